@@ -1,0 +1,16 @@
+// Where the game's data files are looked for. A service header: it includes
+// nothing of the game.
+#pragma once
+
+constexpr int DATA_PATH_MAX = 260;
+
+// The directory part of the path the program was started by, ending in a
+// slash, or nullptr.
+extern char *program_dir;
+
+// Joins prefix and name in one shared buffer, valid until the next call.
+const char *find_data_file(const char *prefix, const char *name);
+
+// The directory prefix of argv0 in new storage, or nullptr when it has none.
+// Sets *failed when the storage could not be obtained.
+char *program_dir_from(const char *argv0, int *failed);

@@ -1,0 +1,13 @@
+// The frame loop: 20 frames a second, or unpaced in benchmark mode.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint32_t FRAME_PERIOD_MS = 50;
+
+extern std::uint32_t last_frame_ticks;
+
+void frame_pace();
+// One frame after the pacing: world, status, events, messages, new game.
+// Returns 1 when the player asked to quit.
+int run_frame();

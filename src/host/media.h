@@ -1,0 +1,14 @@
+// Start-up and shutdown of SDL, the joystick and the video mode.
+#pragma once
+
+#include <SDL.h>
+
+extern SDL_Joystick *joystick;
+extern int joystick_button_count;
+extern int *joystick_buttons;
+// The mode flags chosen at start-up; a resize re-opens the window with these.
+extern Uint32 video_flags;
+
+void start_media(const int table[16][3]);
+void stop_media();
+void quit_hook();

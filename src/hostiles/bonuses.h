@@ -1,0 +1,18 @@
+// Bonus stars: they home in on the ship and give something when collected.
+#pragma once
+
+#include <cstdint>
+
+enum BonusKind {
+    BONUS_POINTS = 1,
+    BONUS_SHIELD = 2,
+    BONUS_BOMB   = 3,
+    BONUS_LIFE   = 4,
+    BONUS_CANNON = 5,
+    BONUS_RANGE  = 6,
+};
+
+extern std::int32_t bonus_timer;
+
+void spawn_bonus();
+void update_bonuses();

@@ -1,0 +1,13 @@
+// Gunships and the shots they fire.
+#pragma once
+
+#include <cstdint>
+
+struct Object;
+
+extern std::int32_t gunship_timer;
+
+void spawn_gunship();
+void fire_enemy_shot(const Object *gunship);
+void update_gunships();
+void update_enemy_shots();

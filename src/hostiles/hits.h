@@ -1,0 +1,31 @@
+// The rules every hostile shares: hit boxes, the shot search, contact with
+// the ship, and the count that ends a level.
+#pragma once
+
+#include <cstdint>
+
+struct Object;
+
+enum ContactKind {
+    CONTACT_ENEMY = 0, // a seeker, swarm or gunship
+    CONTACT_ROCK  = 1,
+    CONTACT_SHOT  = 2, // an enemy shot
+};
+
+// The box of half-size h around (x, y) holds (px, py): low edges inside,
+// high edges outside, no wrap.
+inline bool in_hit_box(std::int32_t x, std::int32_t y, std::int32_t h, std::int32_t px, std::int32_t py) {
+    return x - h <= px && px < x + h && y - h <= py && py < y + h;
+}
+
+// The ship's position lies in the box of half-size h around obj.
+bool ship_in_box(const Object *obj, std::int32_t h);
+
+// The first ship shot inside the box of half-size h around obj, already
+// spent (life 1), or nullptr.
+Object *find_shot_hit(const Object *obj, std::int32_t h);
+
+int collide_with_ship(Object *obj, ContactKind contact);
+
+// Bookkeeping for a rock or enemy ship leaving play.
+void remove_hostile();

@@ -1,0 +1,20 @@
+// Moving and drawing objects, and the per-frame loops of the kinds that only age.
+#pragma once
+
+#include <cstdint>
+
+struct Object;
+
+constexpr std::int32_t SHOT_BOX_EMPTY = 32767; // beyond every world coordinate
+
+// Bounds of the ship shots' positions this frame, for the hit tests.
+struct ShotBox {
+    std::int32_t min_x, max_x, min_y, max_y;
+};
+
+extern ShotBox shot_box;
+
+void move_and_draw(Object *obj);
+void update_sparks();
+void update_ship_shots();
+void update_letters();
