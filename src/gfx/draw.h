@@ -10,8 +10,8 @@ struct Point {
 
 // Window-coordinate bounds of every pixel plotted since draw_begin.
 struct DirtyBox {
-    int left;   // -1 while nothing has been plotted
-    int top;    // -1 while nothing has been plotted
+    int left; // -1 while nothing has been plotted
+    int top;  // -1 while nothing has been plotted
     int right;
     int bottom;
 };

@@ -32,7 +32,7 @@ constexpr int COLOUR_COUNT = 16;
 // Stores one pixel value at window pixel (x, y) of `screen`; no clipping.
 using PixelWriter = void (*)(std::uint16_t x, std::uint16_t y, std::uint32_t value);
 
-extern SDL_Surface *screen;  // the display surface; SDL owns and frees it
+extern SDL_Surface *screen;   // the display surface; SDL owns and frees it
 extern PixelWriter put_pixel; // the writer for the screen's bytes per pixel
 
 void put_pixel8(std::uint16_t x, std::uint16_t y, std::uint32_t value);
@@ -43,9 +43,9 @@ void put_pixel32(std::uint16_t x, std::uint16_t y, std::uint32_t value);
 // The writer for a pixel size of 1 to 4 bytes; nullptr for any other size.
 PixelWriter pixel_writer_for(int bytes_per_pixel);
 
-extern const int colour_table[COLOUR_COUNT][3];  // red, green, blue of each colour index
+extern const int colour_table[COLOUR_COUNT][3];    // red, green, blue of each colour index
 extern std::uint32_t mapped_colours[COLOUR_COUNT]; // the colours as pixel values of the screen's format
-extern SDL_Color *colour_array;                   // 256 entries, allocated by setup_colours
+extern SDL_Color *colour_array;                    // 256 entries, allocated by setup_colours
 
 void setup_colours(const int table[COLOUR_COUNT][3]);
 void release_colours();

@@ -11,6 +11,8 @@ enum MessageKind {
 };
 
 constexpr std::int32_t MESSAGE_FRAMES = 60;
+constexpr const char *GAME_NAME       = "Mirovast";
+constexpr const char *GAME_VERSION    = "1.3.4";
 
 extern std::int32_t paused;
 extern std::int32_t message_active;

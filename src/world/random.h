@@ -12,4 +12,5 @@ extern int rng_index; // entry most recently produced
 
 std::uint32_t rng_seed_next();
 void rng_init(std::uint32_t seed);
-std::uint32_t rnd(std::uint32_t n);
+// A number from 0 to n - 1 (n >= 1). Every call advances the generator.
+std::int32_t rnd(std::int32_t n);

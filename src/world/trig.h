@@ -21,5 +21,9 @@ inline std::int32_t wrap_coord(std::int32_t c) {
 }
 
 // The x and y amounts of magnitude v at angle a (256 units a turn).
-inline std::int32_t polar_x(std::int32_t v, std::int32_t a) { return v * cos_table[a & 255] / TRIG_ONE; }
-inline std::int32_t polar_y(std::int32_t v, std::int32_t a) { return v * sin_table[a & 255] / TRIG_ONE; }
+inline std::int32_t polar_x(std::int32_t v, std::int32_t a) {
+    return v * cos_table[a & 255] / TRIG_ONE;
+}
+inline std::int32_t polar_y(std::int32_t v, std::int32_t a) {
+    return v * sin_table[a & 255] / TRIG_ONE;
+}

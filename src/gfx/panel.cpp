@@ -1,0 +1,195 @@
+// The status panel above the playfield: level, score, shield energy, lives
+// and bombs as a line of glyph bitmaps, redrawn only where a glyph changed
+// (a Dirty Flag per position).
+
+#include "gfx/panel.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "gfx/images.h"
+#include "gfx/layout.h"
+#include "gfx/screen.h"
+
+constexpr int GLYPH_SIZE = 16;
+constexpr int ICON_RUN   = 5;
+
+int panel_full_redraw = 1;
+int panel_last[5]     = {-1, -1, -1, -1, -1};
+std::uint8_t shown_glyphs[PANEL_MAX_GLYPHS];
+
+// Writes exactly five glyphs: count icons (four and a plus beyond five),
+// padded with blanks. A negative count shows no icons.
+int put_icon_run(std::uint8_t *dest, int icon, int count) {
+    if (count > ICON_RUN) {
+        for (int i = 0; i < ICON_RUN - 1; i++)
+            dest[i] = static_cast<std::uint8_t>(icon);
+        dest[ICON_RUN - 1] = BMP_PLUS;
+        return ICON_RUN;
+    }
+    if (count < 0) count = 0;
+    for (int i = 0; i < ICON_RUN; i++)
+        dest[i] = static_cast<std::uint8_t>(i < count ? icon : BMP_BLANK);
+    return ICON_RUN;
+}
+
+// Appends glyphs to a line without ever passing its end.
+struct GlyphLine {
+    std::uint8_t *glyphs;
+    int count;
+
+    void add(int id) {
+        if (count < PANEL_MAX_GLYPHS) glyphs[count++] = static_cast<std::uint8_t>(id);
+    }
+    // The value in printf's format, one digit glyph per digit; a sign, which
+    // has no glyph, shows as a blank.
+    void add_number(const char *format, int value) {
+        char text[16];
+        std::snprintf(text, sizeof text, format, value);
+        for (const char *c = text; *c; c++)
+            add(*c >= '0' && *c <= '9' ? BMP_NUM0 + (*c - '0') : BMP_BLANK);
+    }
+    void add_icons(int icon, int n) {
+        std::uint8_t run[ICON_RUN];
+        put_icon_run(run, icon, n);
+        for (std::uint8_t id : run)
+            add(id);
+    }
+};
+
+int build_panel_line(std::uint8_t *line, int level, int score, int lives, int shields, int bombs) {
+    GlyphLine g{line, 0};
+    g.add(BMP_LEVEL);
+    g.add_number("%2.2d", level);
+    g.add(BMP_BLANK);
+    g.add(BMP_SCORE);
+    g.add_number("%7.7d", score);
+    g.add(BMP_BLANK);
+    g.add(BMP_SHIELD);
+    g.add_number("%3.3d", shields);
+    g.add(BMP_BLANK);
+    g.add_icons(BMP_LIFE, lives);
+    g.add_icons(BMP_BOMB, bombs);
+    return g.count;
+}
+
+// Redraws the glyphs that differ from what the panel shows, each made
+// visible at once with its own update.
+void draw_panel(int level, int score, int lives, int shields, int bombs) {
+    const int values[5] = {level, score, lives, shields, bombs};
+    if (!panel_full_redraw) {
+        bool same = true;
+        for (int i = 0; i < 5; i++)
+            same = same && values[i] == panel_last[i];
+        if (same) return;
+    }
+    for (int i = 0; i < 5; i++)
+        panel_last[i] = values[i];
+    if (panel_full_redraw) {
+        for (std::uint8_t &id : shown_glyphs)
+            id = GLYPH_NONE;
+        panel_full_redraw = 0;
+    }
+
+    std::uint8_t line[PANEL_MAX_GLYPHS];
+    const int c = build_panel_line(line, level, score, lives, shields, bombs);
+
+    const int w = screen->w;
+    int g, first_x;
+    if (c * GLYPH_SIZE <= w) {
+        g       = GLYPH_SIZE;
+        first_x = (w - GLYPH_SIZE * c) / 2;
+        if (field_left < first_x) first_x = field_left;
+    } else {
+        g       = static_cast<int>(std::floor((static_cast<double>(w) / (GLYPH_SIZE * c)) * GLYPH_SIZE));
+        first_x = 0;
+    }
+    int y = static_cast<std::int16_t>(field_top - 2 - g);
+    if (y < 0) y = 0;
+
+    for (int i = 0; i < c; i++) {
+        if (line[i] == shown_glyphs[i]) continue;
+        shown_glyphs[i]    = line[i];
+        const int x        = first_x + g * i;
+        SDL_Rect src       = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
+        SDL_Rect dst       = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(g),
+                              static_cast<Uint16>(g)};
+        SDL_Surface *glyph = bitmaps[line[i]];
+        if (g == GLYPH_SIZE) {
+            SDL_UpperBlit(glyph, &src, screen, &dst);
+        } else {
+            lock_screen();
+            scale_blit(glyph, &src, &dst);
+            unlock_screen();
+        }
+        SDL_UpdateRect(screen, x, y, g, g);
+    }
+}
+
+// Reads one pixel of any depth as red, green and blue.
+int read_pixel_rgb(SDL_Surface *surface, unsigned x, unsigned y, std::uint8_t *red, std::uint8_t *green,
+                   std::uint8_t *blue) {
+    if (!surface || x >= static_cast<unsigned>(surface->w) || y >= static_cast<unsigned>(surface->h))
+        return -1;
+    const int bytes = surface->format->BytesPerPixel;
+    const std::uint8_t *p =
+        static_cast<const std::uint8_t *>(surface->pixels) + y * surface->pitch + x * bytes;
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; i++)
+        value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    SDL_GetRGB(value, surface->format, red, green, blue);
+    return 0;
+}
+
+// Copies src_rect of src onto the screen at dst_rect, scaled to its size by
+// area averaging in 16.16 fixed point. Source reads stay inside the bitmap
+// (the nearest existing pixel stands in for a missing one) and destination
+// writes stay inside the screen.
+int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_rect) {
+    if (!src || !src_rect || !dst_rect || dst_rect->w == 0 || dst_rect->h == 0) return -1;
+    constexpr std::int64_t ONE = 65536;
+
+    const std::int64_t step_x = (static_cast<std::int64_t>(src_rect->w) * ONE) / dst_rect->w;
+    const std::int64_t step_y = (static_cast<std::int64_t>(src_rect->h) * ONE) / dst_rect->h;
+    const std::int64_t box_w  = step_x < ONE ? ONE : step_x;
+    const std::int64_t box_h  = step_y < ONE ? ONE : step_y;
+    const auto area           = static_cast<std::uint32_t>((box_w * box_h) / ONE);
+
+    const int last_col = src_rect->x + src_rect->w - 1;
+    const int last_row = src_rect->y + src_rect->h - 1;
+
+    for (int j = 0; j < dst_rect->h; j++) {
+        const int out_y = dst_rect->y + j;
+        if (out_y < 0 || out_y >= screen->h) continue;
+        const std::int64_t sy = src_rect->y * ONE + j * step_y;
+        for (int i = 0; i < dst_rect->w; i++) {
+            const int out_x = dst_rect->x + i;
+            if (out_x < 0 || out_x >= screen->w) continue;
+            const std::int64_t sx = src_rect->x * ONE + i * step_x;
+            std::uint32_t sum_r = 0, sum_g = 0, sum_b = 0;
+            for (std::int64_t v = sy / ONE; v * ONE < sy + box_h; v++) {
+                const std::int64_t oy = std::min(sy + box_h, (v + 1) * ONE) - std::max(sy, v * ONE);
+                for (std::int64_t u = sx / ONE; u * ONE < sx + box_w; u++) {
+                    const std::int64_t ox      = std::min(sx + box_w, (u + 1) * ONE) - std::max(sx, u * ONE);
+                    const std::uint32_t weight = static_cast<std::uint32_t>((ox >> 8) * (oy >> 8));
+                    int col                    = std::min(static_cast<int>(u), last_col);
+                    int row                    = std::min(static_cast<int>(v), last_row);
+                    col                        = std::max(0, std::min(col, src->w - 1));
+                    row                        = std::max(0, std::min(row, src->h - 1));
+                    std::uint8_t r = 0, g = 0, b = 0;
+                    read_pixel_rgb(src, static_cast<unsigned>(col), static_cast<unsigned>(row), &r, &g, &b);
+                    sum_r += weight * r;
+                    sum_g += weight * g;
+                    sum_b += weight * b;
+                }
+            }
+            const Uint32 value =
+                SDL_MapRGB(screen->format, static_cast<Uint8>(sum_r / area), static_cast<Uint8>(sum_g / area),
+                           static_cast<Uint8>(sum_b / area));
+            put_pixel(static_cast<std::uint16_t>(out_x), static_cast<std::uint16_t>(out_y), value);
+        }
+    }
+    return 0;
+}

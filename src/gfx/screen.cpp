@@ -1,0 +1,116 @@
+// The screen surface, its colours and the one-time choice of pixel writer.
+
+#include "gfx/screen.h"
+
+#include <SDL.h>
+#include <cstdlib>
+
+SDL_Surface *screen     = nullptr;
+PixelWriter put_pixel   = nullptr;
+SDL_Color *colour_array = nullptr;
+std::uint32_t mapped_colours[COLOUR_COUNT];
+
+// clang-format off
+const int colour_table[COLOUR_COUNT][3] = {
+    {  0,   0,   0}, // COLOUR_BLACK
+    {128, 128, 128}, // COLOUR_GREY
+    {192, 192, 192}, // COLOUR_LIGHT_GREY
+    {255, 255, 255}, // COLOUR_WHITE
+    {128,   0,   0}, // COLOUR_DARK_RED
+    {255,   0,   0}, // COLOUR_RED
+    {  0, 128,   0}, // COLOUR_DARK_GREEN
+    {  0, 255,   0}, // COLOUR_GREEN
+    {  0,   0, 128}, // COLOUR_DARK_BLUE
+    {  0,   0, 255}, // COLOUR_BLUE
+    {128, 128,   0}, // COLOUR_DARK_YELLOW
+    {255, 255,   0}, // COLOUR_YELLOW
+    {  0, 128, 128}, // COLOUR_DARK_CYAN
+    {  0, 255, 255}, // COLOUR_CYAN
+    {128,   0, 128}, // COLOUR_DARK_MAGENTA
+    {255,   0, 255}, // COLOUR_MAGENTA
+};
+// clang-format on
+
+// Address of window pixel (x, y) of the screen.
+static inline std::uint8_t *pixel_address(std::uint16_t x, std::uint16_t y, int bytes) {
+    return static_cast<std::uint8_t *>(screen->pixels) + y * screen->pitch + x * bytes;
+}
+
+// Stores the low byte of value: a palette index.
+void put_pixel8(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
+    *pixel_address(x, y, 1) = static_cast<std::uint8_t>(value);
+}
+
+// Stores the low 16 bits of value in one store.
+void put_pixel16(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
+    *reinterpret_cast<std::uint16_t *>(pixel_address(x, y, 2)) = static_cast<std::uint16_t>(value);
+}
+
+// Stores the low 24 bits of value as three bytes in the machine's byte order;
+// the byte after them belongs to the next pixel and is left alone.
+void put_pixel24(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
+    std::uint8_t *p = pixel_address(x, y, 3);
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    p[0] = static_cast<std::uint8_t>(value >> 16);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value);
+#else
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+#endif
+}
+
+// Stores the whole value in one 32-bit store.
+void put_pixel32(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
+    *reinterpret_cast<std::uint32_t *>(pixel_address(x, y, 4)) = value;
+}
+
+// Chooses the writer once per screen format, so no pixel branches on it.
+PixelWriter pixel_writer_for(int bytes_per_pixel) {
+    switch (bytes_per_pixel) {
+    case 1:
+        return put_pixel8;
+    case 2:
+        return put_pixel16;
+    case 3:
+        return put_pixel24;
+    case 4:
+        return put_pixel32;
+    default:
+        return nullptr;
+    }
+}
+
+// Maps the 16 game colours into the screen's format; an 8-bit screen also
+// gets them as palette entries 0 to 15 (mapped against the palette before).
+void setup_colours(const int table[COLOUR_COUNT][3]) {
+    colour_array = static_cast<SDL_Color *>(std::calloc(256, sizeof(SDL_Color)));
+    SDL_Color palette[COLOUR_COUNT];
+    const bool has_palette = screen->format->palette != nullptr;
+    for (int i = 0; i < COLOUR_COUNT; i++) {
+        const Uint8 r = static_cast<Uint8>(table[i][0]);
+        const Uint8 g = static_cast<Uint8>(table[i][1]);
+        const Uint8 b = static_cast<Uint8>(table[i][2]);
+        if (colour_array) colour_array[i] = SDL_Color{r, g, b, 0};
+        if (has_palette) palette[i] = SDL_Color{r, g, b, 0};
+        mapped_colours[i] = SDL_MapRGB(screen->format, r, g, b);
+    }
+    if (has_palette) SDL_SetColors(screen, palette, 0, COLOUR_COUNT);
+}
+
+// Frees the colour array made by setup_colours.
+void release_colours() {
+    std::free(colour_array);
+    colour_array = nullptr;
+}
+
+// Locks the screen for direct pixel access when SDL requires it.
+void lock_screen() {
+    if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
+}
+
+// Undoes lock_screen.
+void unlock_screen() {
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}

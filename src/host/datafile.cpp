@@ -1,0 +1,40 @@
+// Candidate paths for the game's data files.
+
+#include "host/datafile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+char *program_dir = nullptr;
+
+static char path_buffer[DATA_PATH_MAX];
+
+// prefix + name in the shared buffer; the name alone when there is no
+// prefix or the two would not fit (the prefix is dropped, not the name cut).
+const char *find_data_file(const char *prefix, const char *name) {
+    if (!prefix) return name;
+    const std::size_t prefix_length = std::strlen(prefix);
+    const std::size_t name_length   = std::strlen(name);
+    if (prefix_length + name_length > DATA_PATH_MAX - 1) return name;
+    std::memcpy(path_buffer, prefix, prefix_length);
+    std::memcpy(path_buffer + prefix_length, name, name_length + 1);
+    return path_buffer;
+}
+
+// Everything of argv0 up to and including its last forward slash. A path
+// whose only slash is its first character ("/game") gives none.
+char *program_dir_from(const char *argv0, int *failed) {
+    *failed = 0;
+    if (!argv0) return nullptr;
+    const char *slash = std::strrchr(argv0, '/');
+    if (!slash || slash == argv0) return nullptr;
+    const std::size_t keep = static_cast<std::size_t>(slash - argv0) + 1;
+    char *dir              = static_cast<char *>(std::malloc(keep + 1));
+    if (!dir) {
+        *failed = 1;
+        return nullptr;
+    }
+    std::memcpy(dir, argv0, keep);
+    dir[keep] = '\0';
+    return dir;
+}

@@ -1,0 +1,133 @@
+// Bonus stars: they home in on the ship, step down through their kinds and
+// burn out, and give something when the flying ship collects them.
+
+#include "hostiles/bonuses.h"
+
+#include <cstdio>
+
+#include "gfx/screen.h"
+#include "host/sound.h"
+#include "hostiles/hits.h"
+#include "hostiles/seekers.h"
+#include "world/explode.h"
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/random.h"
+#include "world/ship.h"
+#include "world/trig.h"
+
+std::int32_t bonus_timer = 1000;
+
+constexpr std::int32_t BONUS_BOX    = 150;
+constexpr std::int32_t BONUS_PERIOD = 1000;
+
+// clang-format off
+static constexpr ShapePoint BONUS_SHAPE[6] = {{0, 150}, {102, 150}, {205, 150}, {51, 150}, {154, 150}, {0, 150}};
+// clang-format on
+
+// A new bonus of a random kind on the bottom edge.
+void spawn_bonus() {
+    Object *bonus = take_object();
+    if (!bonus) return;
+    play_sound(5, SOUND_NEWBONUS);
+    bonus->x           = -WORLD_LIMIT + rnd(16984);
+    bonus->y           = -WORLD_LIMIT;
+    bonus->dx          = 0;
+    bonus->dy          = 0;
+    bonus->angle       = rnd(256);
+    bonus->spin        = rnd(2) != 0 ? 12 : -12;
+    bonus->life        = 1 + rnd(6);
+    bonus->counter     = 64 + rnd(128);
+    bonus->mass        = 1;
+    bonus->colour      = COLOUR_YELLOW;
+    bonus->point_count = 6;
+    for (int i = 0; i < 6; i++)
+        bonus->shape[i] = BONUS_SHAPE[i];
+    bonus->dx += polar_x(2 * level + 30, bonus->angle);
+    bonus->dy += polar_y(2 * level + 30, bonus->angle);
+    list_push_front(&bonuses, bonus);
+}
+
+// What a bonus of this kind gives the flying ship, announced below it.
+static void collect(std::int32_t kind) {
+    switch (kind) {
+    case BONUS_POINTS: {
+        score += 1000 * level;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", 1000 * level);
+        announce(text);
+        break;
+    }
+    case BONUS_SHIELD:
+        spawn_shield_timer = 30;
+        shield.colour      = COLOUR_GREEN;
+        shield_energy += 50;
+        announce("EXTRA SHIELD");
+        break;
+    case BONUS_BOMB:
+        bombs += 1;
+        announce("EXTRA BOMB");
+        break;
+    case BONUS_LIFE:
+        award_extra_life();
+        break;
+    case BONUS_CANNON:
+        if (cannons < 3) {
+            announce("EXTRA CANNON");
+            cannons += 1;
+            break;
+        }
+        [[fallthrough]]; // with three cannons it gives range instead
+    case BONUS_RANGE:
+        gun_range = static_cast<float>(static_cast<double>(gun_range) + (1 + rnd(3)) * 0.1);
+        announce("INCREASED GUN RANGE");
+        break;
+    default:
+        break;
+    }
+}
+
+// A bonus leaves play in a burst, with the sound of how it went.
+static void bonus_ends(Object *bonus, int sound) {
+    bonus->life = 0;
+    shatter(bonus);
+    play_sound(3, sound);
+    end_object(&bonuses, bonus);
+}
+
+// One frame of bonus spawning and of every bonus.
+void update_bonuses() {
+    if (hostiles_left != 0) {
+        bonus_timer -= 1;
+        if (bonus_timer < 0) {
+            spawn_bonus();
+            bonus_timer = BONUS_PERIOD;
+        }
+    }
+
+    for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {
+        next = bonus->next;
+        if (ship_in_box(bonus, BONUS_BOX)) {
+            // A ship that is not flying uses the bonus up for nothing.
+            if (ship->life > 0) collect(bonus->life);
+            bonus_ends(bonus, SOUND_BONUSGOT);
+            continue;
+        }
+        if (find_shot_hit(bonus, BONUS_BOX)) {
+            bonus_ends(bonus, SOUND_EXPLODE);
+            continue;
+        }
+        bonus->counter -= 1;
+        if (bonus->counter <= 0) {
+            bonus->life -= 1;
+            bonus->counter = 64 + rnd(128);
+            if (bonus->life == 0) {
+                bonus_ends(bonus, SOUND_EXPLODE);
+                continue;
+            }
+        }
+        home_on_ship(bonus);
+        move_and_draw(bonus);
+    }
+}

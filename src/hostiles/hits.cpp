@@ -1,0 +1,84 @@
+// The hit rules every hostile updater shares.
+
+#include "hostiles/hits.h"
+
+#include "gfx/screen.h"
+#include "host/sound.h"
+#include "hostiles/rocks.h"
+#include "world/explode.h"
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/ship.h"
+
+bool ship_in_box(const Object *obj, std::int32_t h) {
+    return in_hit_box(obj->x, obj->y, h, ship->x, ship->y);
+}
+
+// Finds the first ship shot inside obj's box, after a quick test against
+// the box around all shots. The shot is spent (it ends at its next ageing)
+// but may still hit something else later in this frame.
+Object *find_shot_hit(const Object *obj, std::int32_t h) {
+    const std::int32_t x = obj->x;
+    const std::int32_t y = obj->y;
+    if (!(x + h >= shot_box.min_x && x - h < shot_box.max_x && y + h >= shot_box.min_y &&
+          y - h < shot_box.max_y))
+        return nullptr;
+    for (Object *shot = ship_shots.head; shot; shot = shot->next) {
+        if (in_hit_box(x, y, h, shot->x, shot->y)) {
+            shot->life = 1;
+            return shot;
+        }
+    }
+    return nullptr;
+}
+
+// What a touch between the ship and obj does: the two exchange motion by
+// their masses; then the shield destroys obj (or breaks a rock), or the ship
+// loses a life. Returns 1 when the ship lost a life and has lives left.
+int collide_with_ship(Object *obj, ContactKind contact) {
+    Object *s = ship;
+    if (s->life <= 0) return 0;
+
+    const std::int32_t m = s->mass + obj->mass;
+    const std::int32_t t = s->spin + obj->spin;
+    const std::int32_t a = s->dx - obj->dx;
+    const std::int32_t b = s->dy - obj->dy;
+    obj->spin -= t * s->mass / m;
+    s->spin -= t * obj->mass / m;
+    obj->dx += a * s->mass / m;
+    obj->dy += b * s->mass / m;
+    s->dx -= a * obj->mass / m;
+    s->dy -= b * obj->mass / m;
+
+    if (shield_up) {
+        if (contact == CONTACT_ROCK) {
+            split_rock(obj, nullptr);
+        } else {
+            obj->life = 1;
+            shatter(obj);
+            play_sound(5, SOUND_PHIT);
+        }
+        make_sparks(s);
+        return 0;
+    }
+
+    s->life -= 1;
+    if (s->life == 0) {
+        s->colour = COLOUR_WHITE;
+        shatter(s);
+        play_sound(5, SOUND_EXPLODE2);
+        game_over_pending = 1;
+        return 0;
+    }
+    s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
+    make_sparks(s);
+    play_sound(5, SOUND_PHIT);
+    return 1;
+}
+
+// A rock or enemy ship leaves play; the last one ends the level.
+void remove_hostile() {
+    hostiles_left -= 1;
+    if (hostiles_left <= 0) show_message(MSG_LEVEL);
+}

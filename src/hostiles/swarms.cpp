@@ -1,0 +1,91 @@
+// Swarms: one enemy ship standing for many members, which splits in two
+// again and again until every part holds one.
+
+#include "hostiles/swarms.h"
+
+#include "gfx/screen.h"
+#include "host/sound.h"
+#include "hostiles/hits.h"
+#include "world/explode.h"
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/random.h"
+#include "world/trig.h"
+
+std::int32_t swarm_timer = 1000;
+
+// A swarm of members at (x, y), launched from rest along angle; its square
+// outline grows with the members.
+void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t members) {
+    Object *swarm = take_object();
+    if (!swarm) return;
+    play_sound(5, SOUND_NEWBAD);
+    swarm->x             = x;
+    swarm->y             = y;
+    swarm->dx            = 0;
+    swarm->dy            = 0;
+    swarm->angle         = angle;
+    swarm->spin          = -15 + rnd(31);
+    swarm->life          = members;
+    swarm->counter       = 64 + rnd(64);
+    swarm->mass          = 32;
+    swarm->colour        = COLOUR_DARK_GREEN;
+    swarm->point_count   = 5;
+    const std::int32_t r = 100 + 10 * members;
+    for (int i = 0; i < 4; i++)
+        swarm->shape[i] = ShapePoint{64 * i, r};
+    swarm->shape[4] = ShapePoint{0, r};
+    swarm->dx += polar_x(2 * level + 30, angle);
+    swarm->dy += polar_y(2 * level + 30, angle);
+    list_push_front(&swarms, swarm);
+    hostiles_left += 1;
+}
+
+// One frame of swarm spawning and of every swarm. A split empties the old
+// swarm, which stays one more turn and then dies with the split's sound and
+// debris.
+void update_swarms() {
+    if (hostiles_left != 0) {
+        swarm_timer -= 1;
+        if (swarm_timer < 0) {
+            const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
+            const std::int32_t angle = rnd(256);
+            spawn_swarm(x, -WORLD_LIMIT, angle, 2 * level + 8);
+            swarm_timer = 1000 + rnd(500) - 4 * level;
+        }
+    }
+
+    for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
+        next                 = swarm->next;
+        const std::int32_t h = 10 * swarm->life + 150;
+        if (ship_in_box(swarm, h)) {
+            collide_with_ship(swarm, CONTACT_ENEMY);
+            swarm->life = 0;
+        } else if (find_shot_hit(swarm, h)) {
+            score += 25 * swarm->life;
+            swarm->life = 0;
+        }
+
+        if (swarm->life <= 0) {
+            remove_hostile();
+            swarm->colour = COLOUR_GREEN;
+            shatter(swarm);
+            play_sound(3, SOUND_SWARMSPLIT);
+            end_object(&swarms, swarm);
+            continue;
+        }
+
+        if (swarm->life > 1) {
+            swarm->counter -= 1;
+            if (swarm->counter <= 0) {
+                const std::int32_t a    = rnd(256);
+                const std::int32_t half = swarm->life / 2;
+                spawn_swarm(swarm->x, swarm->y, a, half);
+                spawn_swarm(swarm->x, swarm->y, a + 128, swarm->life - half);
+                swarm->life = 0;
+            }
+        }
+        move_and_draw(swarm);
+    }
+}

@@ -1,0 +1,168 @@
+// The game flow: one frame of the world in its fixed order, and the steps
+// from one phase to the next (new game, level, lives, messages).
+
+#include "world/game.h"
+
+#include <cstdio>
+
+#include "gfx/panel.h"
+#include "gfx/screen.h"
+#include "host/sound.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
+#include "world/explode.h"
+#include "world/letters.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/random.h"
+#include "world/ship.h"
+
+std::int32_t paused            = 0;
+std::int32_t message_active    = 0;
+std::int32_t message_timer     = 0;
+std::int32_t game_over_pending = 0;
+std::int32_t level             = 0;
+std::int32_t hostiles_left     = 0;
+std::int32_t score             = 0;
+std::int32_t extra_life_score  = 0;
+
+constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
+
+// One frame of the world. The ship moves and fires first, so that its new
+// shots are in shot_box before any hostile is tested; letters come last,
+// drawn over everything else.
+void update_world() {
+    lock_screen();
+    update_ship();
+    update_sparks();
+    update_ship_shots();
+    update_rocks();
+    update_seekers();
+    update_swarms();
+    update_gunships();
+    update_enemy_shots();
+    update_bonuses();
+    update_letters();
+    unlock_screen();
+}
+
+// The extra life earned by points, then the status panel.
+void update_status() {
+    if (score - extra_life_score > EXTRA_LIFE_POINTS) {
+        award_extra_life();
+        extra_life_score = score;
+    }
+    const std::int32_t lives = ship->life < 0 ? -ship->life : ship->life;
+    draw_panel(level, score, lives, shield_energy, bombs);
+}
+
+// One more life; a ship waiting to be placed comes back with it.
+void award_extra_life() {
+    announce("EXTRA LIFE");
+    play_sound(5, SOUND_BONUSGOT);
+    if (ship->life > 0) {
+        ship->life += 1;
+        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
+    } else if (ship->life < 0) {
+        ship->life -= 1;
+    }
+}
+
+// Green letters that sink away below the ship.
+void announce(const char *text) {
+    write_text(text, ship->x, ship->y - 400, 0, -50, COLOUR_GREEN, 150);
+}
+
+// Starts a centre-screen message of 60 frames; refused while one runs.
+void show_message(int kind) {
+    if (message_active) return;
+    message_timer  = MESSAGE_FRAMES;
+    message_active = 1;
+    switch (kind) {
+    case MSG_GET_READY:
+        write_text("GET READY", 0, 0, 0, 0, COLOUR_BLUE, 300);
+        break;
+    case MSG_LEVEL: {
+        char text[24];
+        std::snprintf(text, sizeof text, "LEVEL %d", level + 1);
+        write_text(text, 0, 0, 0, 0, COLOUR_BLUE, 300);
+        break;
+    }
+    case MSG_GAME_OVER:
+        write_text_spread("GAME OVER", 0, 0, 0, 0, COLOUR_RED, 400);
+        break;
+    default:
+        break; // MSG_NONE: no text, but the timer runs all the same
+    }
+}
+
+// Ends the running game: the ship bursts, the hostiles go, and the message
+// of that kind starts. Shots, sparks, letters, enemy shots and bonuses live
+// out their time.
+void end_game(int kind) {
+    lock_screen();
+    shield.colour     = 0;
+    game_over_pending = 0;
+    ship->life        = 0;
+    shatter(ship);
+    ship->colour = COLOUR_WHITE;
+    show_message(kind);
+    clear_hostile_list(&rocks);
+    clear_hostile_list(&seekers);
+    clear_hostile_list(&swarms);
+    clear_hostile_list(&gunships);
+    hostiles_left = 0;
+    unlock_screen();
+}
+
+// Decides from the ship's lives and the hostiles left what comes next: a
+// new game, the ship placed again, and the next level's rocks.
+void start_round() {
+    if (ship->life == 0) {
+        write_text(GAME_VERSION, 0, -4246, 0, 150, COLOUR_YELLOW, 800);
+        write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
+        play_sound(3, SOUND_TITLE);
+        play_sound(4, SOUND_TITLE);
+        ship->life       = 3;
+        score            = 0;
+        extra_life_score = 0;
+        level            = 0;
+        shield_energy    = 150;
+        bombs            = 3;
+        cannons          = 1;
+        gun_range        = 1.0f;
+    } else if (ship->life < 0) {
+        ship->life = -ship->life;
+    }
+
+    ship->x      = 0;
+    ship->y      = 0;
+    ship->dx     = 0;
+    ship->dy     = 0;
+    ship->angle  = 64;
+    ship->spin   = 0;
+    ship->colour = COLOUR_WHITE;
+
+    spawn_shield_timer = 30;
+    shield.colour      = COLOUR_GREEN;
+
+    for (Object *shot = ship_shots.head; shot; shot = shot->next)
+        shot->life = 1;
+
+    if (hostiles_left == 0) {
+        const std::int32_t n = level + 6;
+        level += 1;
+        for (std::int32_t i = 0; i < n; i++) {
+            const std::int32_t x       = rnd(16384) - 8192;
+            const std::int32_t y       = rnd(16384) - 8192;
+            const std::int32_t speed   = 30 + rnd(8 * level);
+            const std::int32_t heading = rnd(16384);
+            const int colour           = rnd(2) != 0 ? COLOUR_DARK_YELLOW : COLOUR_GREY;
+            const std::int32_t size    = 6 + rnd(2);
+            create_rock(x, y, 0, 0, size, colour, heading, speed, 0);
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// The object pool (an Object Pool used as a stack) and the intrusive,
+// doubly linked lists that hold every live object.
+
+#include "world/objects.h"
+
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/ship.h"
+#include "world/trig.h"
+
+Object pool_records[POOL_SIZE];
+ObjectList object_pool;
+
+ObjectList ship_shots;
+ObjectList sparks;
+ObjectList letters;
+ObjectList rocks;
+ObjectList seekers;
+ObjectList swarms;
+ObjectList gunships;
+ObjectList enemy_shots;
+ObjectList bonuses;
+
+Object *ship = nullptr;
+
+// clang-format off
+static constexpr ShapePoint SHIP_SHAPE[5] = {
+    {  0,   0}, // centre
+    {160, 150}, // rear right corner
+    {  0, 250}, // nose
+    { 96, 150}, // rear left corner
+    {  0,   0}, // back to the centre: an arrowhead with a notch
+};
+// clang-format on
+
+// Adds obj at the head of list.
+void list_push_front(ObjectList *list, Object *obj) {
+    obj->prev = nullptr;
+    obj->next = list->head;
+    if (list->head)
+        list->head->prev = obj;
+    else
+        list->tail = obj;
+    list->head = obj;
+}
+
+// Removes and returns the head of list, or nullptr. The object's own links
+// are left as they were.
+Object *list_pop_front(ObjectList *list) {
+    Object *obj = list->head;
+    if (!obj) return nullptr;
+    if (obj == list->tail) {
+        list->head = nullptr;
+        list->tail = nullptr;
+    } else {
+        list->head       = obj->next;
+        list->head->prev = nullptr;
+    }
+    return obj;
+}
+
+// Removes obj from anywhere in list.
+void list_unlink(ObjectList *list, Object *obj) {
+    if (obj->prev)
+        obj->prev->next = obj->next;
+    else
+        list->head = obj->next;
+    if (obj->next)
+        obj->next->prev = obj->prev;
+    else
+        list->tail = obj->prev;
+}
+
+Object *take_object() {
+    Object *obj = list_pop_front(&object_pool);
+    if (obj) obj->on_screen = 0;
+    return obj;
+}
+
+void end_object(ObjectList *list, Object *obj) {
+    list_unlink(list, obj);
+    list_push_front(&object_pool, obj);
+}
+
+// Erases and ends every object of a hostile list.
+void clear_hostile_list(ObjectList *list) {
+    while (Object *obj = list->head) {
+        hostiles_left -= 1;
+        obj->life = 0;
+        move_and_draw(obj);
+        end_object(list, obj);
+    }
+}
+
+// Builds the tables, fills the pool and takes the ship's record, once.
+void world_init() {
+    build_trig_tables();
+    for (Object &record : pool_records)
+        list_push_front(&object_pool, &record);
+    ship              = take_object();
+    ship->point_count = 5;
+    ship->mass        = 256;
+    for (int i = 0; i < 5; i++)
+        ship->shape[i] = SHIP_SHAPE[i];
+    shield.radius    = 200;
+    shield.on_screen = 0;
+}

@@ -1,0 +1,201 @@
+// The player's ship: it reads the controls once a frame and applies them.
+
+#include "world/ship.h"
+
+#include "gfx/draw.h"
+#include "gfx/screen.h"
+#include "host/input.h"
+#include "host/sound.h"
+#include "world/explode.h"
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/random.h"
+#include "world/trig.h"
+
+Shield shield;
+
+std::int32_t shield_energy      = 0;
+std::int32_t spawn_shield_timer = 0;
+std::int32_t shield_up          = 0;
+std::int32_t bombs              = 0;
+std::int32_t bomb_timer         = 0;
+std::int32_t fire_delay         = 0;
+std::int32_t cannons            = 1;
+float gun_range                 = 1.0f;
+
+// clang-format off
+static constexpr ShapePoint SHOT_SHAPE[2] = {{128, 50}, {0, 50}}; // a 100-unit line along the heading
+// clang-format on
+
+static bool active(int control) {
+    return control_level(control) != 0.0f;
+}
+
+// One frame of the ship: shield, bomb, turning, thrust and guns, in that
+// order, then its move and its shield circle. Turning is damped: the spin
+// halves every frame.
+void update_ship() {
+    if (ship->life <= 0) return;
+
+    if (spawn_shield_timer != 0) {
+        shield.colour = COLOUR_GREEN;
+        shield_up     = 1;
+        spawn_shield_timer -= 1;
+    } else if (active(CTRL_SHIELDS) && shield_energy != 0) {
+        shield.colour = COLOUR_GREEN;
+        shield_up     = 1;
+        shield_energy -= 1;
+    } else if (shield.colour != 0) {
+        shield.colour = 0;
+        shield_up     = 0;
+        draw_shield();
+    }
+
+    if (bomb_timer > 0) {
+        bomb_timer -= 1;
+        if (bomb_timer == 0) {
+            bomb_kill(&seekers);
+            bomb_kill(&swarms);
+            bomb_kill(&gunships);
+            play_sound(5, SOUND_EXPLODE2);
+        } else {
+            bomb_flash(&seekers);
+            bomb_flash(&swarms);
+            bomb_flash(&gunships);
+        }
+    } else if (bombs != 0 && active(CTRL_BOMB)) {
+        bomb_timer = 5;
+        bombs -= 1;
+    }
+
+    if (const float v = control_level(CTRL_LEFT); v != 0.0f)
+        ship->spin += static_cast<std::int32_t>(v * 8.0);
+    else if (const float r = control_level(CTRL_RIGHT); r != 0.0f)
+        ship->spin -= static_cast<std::int32_t>(r * 8.0);
+
+    if (const float v = control_level(CTRL_THRUST); v != 0.0f)
+        thrust(0, static_cast<std::int32_t>(v * 12.0));
+    else if (const float r = control_level(CTRL_REVERSE); r != 0.0f)
+        thrust(128, static_cast<std::int32_t>(r * 12.0));
+
+    if (fire_delay != 0) {
+        fire_delay -= 1;
+    } else if (active(CTRL_FIRE)) {
+        fire_guns();
+        fire_delay = 2;
+    }
+
+    move_and_draw(ship);
+    if (shield.colour != 0) {
+        shield.x = ship->x;
+        shield.y = ship->y;
+        draw_shield();
+    }
+    ship->spin /= 2;
+}
+
+// Accelerates the ship along its heading (offset 0) or against it (128),
+// with one flame particle thrown out behind.
+void thrust(std::int32_t angle_offset, std::int32_t power) {
+    const std::int32_t a = ship->angle + angle_offset;
+    if (power != 0) {
+        ship->dx += polar_x(power, a);
+        ship->dy += polar_y(power, a);
+    }
+    Object *flame = take_object();
+    if (!flame) return;
+    flame->x           = ship->x;
+    flame->y           = ship->y;
+    flame->dx          = ship->dx;
+    flame->dy          = ship->dy;
+    flame->angle       = a + 100 + rnd(57);
+    flame->spin        = 0;
+    flame->life        = power + rnd(7);
+    flame->colour      = COLOUR_YELLOW;
+    flame->point_count = 1;
+    flame->shape[0]    = ShapePoint{0, 0};
+    flame->dx += cos_table[flame->angle & 255] * (rnd(10) + 50) / TRIG_ONE;
+    flame->dy += sin_table[flame->angle & 255] * (rnd(10) + 50) / TRIG_ONE;
+    list_push_front(&sparks, flame);
+}
+
+// One volley from every cannon, with one jitter and one life for the volley.
+void fire_guns() {
+    const std::int32_t a    = ship->angle + rnd(5) - 2;
+    const std::int32_t life = static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * gun_range);
+    play_sound(0, SOUND_PSHOT);
+    switch (cannons) {
+    case 1:
+        make_shot(a, life);
+        break;
+    case 2:
+        make_shot(a - 5, life);
+        make_shot(a + 5, life);
+        break;
+    default:
+        make_shot(a, life);
+        make_shot(a - 15, life - 5);
+        make_shot(a + 15, life - 5);
+        break;
+    }
+}
+
+// One shot from the ship; a longer-lived shot also flies faster.
+void make_shot(std::int32_t angle, std::int32_t life) {
+    Object *shot = take_object();
+    if (!shot) return;
+    shot->x           = ship->x;
+    shot->y           = ship->y;
+    shot->dx          = ship->dx;
+    shot->dy          = ship->dy;
+    shot->mass        = 8;
+    shot->spin        = 0;
+    shot->colour      = COLOUR_CYAN;
+    shot->point_count = 2;
+    shot->shape[0]    = SHOT_SHAPE[0];
+    shot->shape[1]    = SHOT_SHAPE[1];
+    shot->angle       = angle;
+    shot->life        = life;
+    shot->dx += polar_x(life + 200, angle);
+    shot->dy += polar_y(life + 200, angle);
+    list_push_front(&ship_shots, shot);
+}
+
+// Sparks on every live enemy ship of list while a smart bomb is pending.
+void bomb_flash(ObjectList *list) {
+    for (Object *obj = list->head; obj; obj = obj->next)
+        if (obj->life != 0) make_sparks(obj);
+}
+
+// Destroys every enemy ship of list, without score.
+void bomb_kill(ObjectList *list) {
+    while (Object *obj = list->head) {
+        hostiles_left -= 1;
+        if (hostiles_left <= 0) show_message(MSG_LEVEL);
+        obj->life = 0;
+        shatter(obj);
+        end_object(list, obj);
+    }
+}
+
+// Erases the shield circle where it was and draws it where the ship is,
+// unless the shield is off.
+void draw_shield() {
+    draw_begin();
+    if (shield.on_screen) {
+        set_colour(COLOUR_BLACK);
+        draw_circle(static_cast<std::int16_t>(shield.drawn_x), static_cast<std::int16_t>(shield.drawn_y),
+                    shield.radius);
+    }
+    if (shield.colour == 0) {
+        shield.on_screen = 0;
+    } else {
+        set_colour(shield.colour);
+        draw_circle(static_cast<std::int16_t>(shield.x), static_cast<std::int16_t>(shield.y), shield.radius);
+        shield.drawn_x   = shield.x;
+        shield.drawn_y   = shield.y;
+        shield.on_screen = 1;
+    }
+    draw_end();
+}
