@@ -1,0 +1,345 @@
+// The generated glyphs, icons and samples, loaded the way the game loads them
+// (SDL's BMP reader, SDL_mixer at the game's device format) and checked for
+// what the game and its player need of them.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path data_dir = GAME_DATA_DIR;
+
+constexpr const char *glyph_files[] = {
+    "bmp/num0.bmp",  "bmp/num1.bmp", "bmp/num2.bmp", "bmp/num3.bmp",  "bmp/num4.bmp",   "bmp/num5.bmp",
+    "bmp/num6.bmp",  "bmp/num7.bmp", "bmp/num8.bmp", "bmp/num9.bmp",  "bmp/blank.bmp",  "bmp/bomb.bmp",
+    "bmp/level.bmp", "bmp/life.bmp", "bmp/plus.bmp", "bmp/score.bmp", "bmp/shield.bmp",
+};
+constexpr int BLANK_GLYPH = 10;
+
+constexpr const char *ICON_FILE = "bmp/icon.bmp";
+constexpr const char *PNG_FILE  = "mirovast.png";
+
+struct SampleCase {
+    const char *file;
+    double min_seconds, max_seconds;
+};
+
+constexpr SampleCase sample_cases[] = {
+    {"sounds/pshot.wav",      0.05, 0.5},
+    {"sounds/thrust.wav",     0.25, 2.0},
+    {"sounds/explode.wav",    0.3,  1.5},
+    {"sounds/explode2.wav",   0.5,  2.5},
+    {"sounds/bshot.wav",      0.05, 0.5},
+    {"sounds/phit.wav",       0.1,  0.8},
+    {"sounds/title.wav",      1.0,  2.0},
+    {"sounds/newbonus.wav",   0.2,  1.0},
+    {"sounds/newbad.wav",     0.2,  1.0},
+    {"sounds/bonusgot.wav",   0.1,  0.8},
+    {"sounds/bwound.wav",     0.1,  0.8},
+    {"sounds/swarmsplit.wav", 0.2,  1.0},
+};
+constexpr int THRUST_SAMPLE = 1;
+
+// Every file the generator writes.
+std::set<std::string> expected_files() {
+    std::set<std::string> files(std::begin(glyph_files), std::end(glyph_files));
+    files.insert(ICON_FILE);
+    files.insert(PNG_FILE);
+    for (const SampleCase &c : sample_cases)
+        files.insert(c.file);
+    return files;
+}
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs a shell command and returns its exit status (-1 if it did not exit normally).
+int run(const std::string &command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A fresh empty directory, removed with everything in it when the test ends.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "assets_test.XXXXXX").string();
+        path                = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    }
+    ~TempDir() {
+        if (!path.empty()) fs::remove_all(path);
+    }
+};
+
+// A BMP loaded with SDL's reader, freed when it goes out of scope.
+struct LoadedBmp {
+    SDL_Surface *surface;
+    explicit LoadedBmp(const fs::path &path) : surface(SDL_LoadBMP(path.c_str())) {}
+    ~LoadedBmp() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    LoadedBmp(const LoadedBmp &)            = delete;
+    LoadedBmp &operator=(const LoadedBmp &) = delete;
+
+    Uint8 at(int x, int y) const { return static_cast<Uint8 *>(surface->pixels)[y * surface->pitch + x]; }
+
+    // The first palette entry that is magenta, -1 if there is none.
+    int magenta_index() const {
+        SDL_Palette *palette = surface->format->palette;
+        for (int i = 0; palette && i < palette->ncolors; i++) {
+            const SDL_Color &c = palette->colors[i];
+            if (c.r == 255 && c.g == 0 && c.b == 255) return i;
+        }
+        return -1;
+    }
+
+    // The picture's pixels row by row, without the row padding.
+    std::vector<Uint8> rows() const {
+        std::vector<Uint8> out;
+        for (int y = 0; y < surface->h; y++)
+            for (int x = 0; x < surface->w; x++)
+                out.push_back(at(x, y));
+        return out;
+    }
+};
+
+// Checks a loaded bitmap's format and returns the share of its pixels that are background.
+void expect_palettised(const LoadedBmp &bmp, int size, const char *file, double *background_share) {
+    ASSERT_NE(bmp.surface, nullptr) << file << ": " << SDL_GetError();
+    EXPECT_EQ(bmp.surface->format->BitsPerPixel, 8) << file;
+    EXPECT_EQ(bmp.surface->w, size) << file;
+    EXPECT_EQ(bmp.surface->h, size) << file;
+    int background = bmp.magenta_index();
+    ASSERT_GE(background, 0) << file << " has no magenta in its palette";
+    int count = 0;
+    for (int y = 0; y < bmp.surface->h; y++)
+        for (int x = 0; x < bmp.surface->w; x++)
+            count += bmp.at(x, y) == background;
+    *background_share = static_cast<double>(count) / (size * size);
+}
+
+TEST(Bitmaps, GlyphsAre8Bit16By16OnMagentaAndOnlyBlankIsEmpty) {
+    for (int id = 0; id < static_cast<int>(std::size(glyph_files)); id++) {
+        LoadedBmp bmp(data_dir / glyph_files[id]);
+        double background = 0;
+        expect_palettised(bmp, 16, glyph_files[id], &background);
+        if (id == BLANK_GLYPH) {
+            EXPECT_EQ(background, 1.0) << glyph_files[id];
+        } else {
+            EXPECT_LT(background, 0.9) << glyph_files[id] << " is (almost) all background";
+            EXPECT_GT(background, 0.25) << glyph_files[id] << " has hardly any background";
+        }
+    }
+}
+
+TEST(Bitmaps, GlyphsDifferPairwise) {
+    std::vector<std::vector<Uint8>> pictures;
+    for (const char *file : glyph_files) {
+        LoadedBmp bmp(data_dir / file);
+        ASSERT_NE(bmp.surface, nullptr) << file;
+        pictures.push_back(bmp.rows());
+    }
+    for (std::size_t a = 0; a < pictures.size(); a++)
+        for (std::size_t b = a + 1; b < pictures.size(); b++)
+            EXPECT_NE(pictures[a], pictures[b])
+                << glyph_files[a] << " and " << glyph_files[b] << " look the same";
+}
+
+// The ship points up, so its drawing is its own mirror image left to right.
+void expect_mirror_symmetric(const LoadedBmp &bmp, const char *file) {
+    for (int y = 0; y < bmp.surface->h; y++)
+        for (int x = 0; x < bmp.surface->w / 2; x++)
+            ASSERT_EQ(bmp.at(x, y), bmp.at(bmp.surface->w - 1 - x, y)) << file << " at " << x << "," << y;
+}
+
+TEST(Bitmaps, IconAndLifeGlyphAreTheUprightShip) {
+    LoadedBmp icon(data_dir / ICON_FILE);
+    double background = 0;
+    expect_palettised(icon, 32, ICON_FILE, &background);
+    EXPECT_GT(background, 0.4);
+    EXPECT_LT(background, 0.9);
+    expect_mirror_symmetric(icon, ICON_FILE);
+
+    LoadedBmp life(data_dir / "bmp/life.bmp");
+    ASSERT_NE(life.surface, nullptr);
+    expect_mirror_symmetric(life, "bmp/life.bmp");
+
+    // The nose is the one narrow top point; the notch opens the bottom in the middle.
+    int bg = icon.magenta_index(), top = -1, bottom = -1;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++)
+            if (icon.at(x, y) != bg) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    ASSERT_GE(top, 0);
+    int top_width = 0;
+    for (int x = 0; x < 32; x++)
+        top_width += icon.at(x, top) != bg;
+    EXPECT_LE(top_width, 2);
+    EXPECT_EQ(icon.at(15, bottom), bg) << "no notch at the rear";
+    EXPECT_GE(bottom - top, 26) << "the ship should fill the icon's height";
+}
+
+TEST(Icon, PngDecodesAndMatchesTheWindowIcon) {
+    TempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    fs::path raw = tmp.path / "icon.rgba", errors = tmp.path / "errors.txt";
+    ASSERT_EQ(run("/usr/bin/convert '" + (data_dir / PNG_FILE).string() + "' -depth 8 'rgba:" + raw.string() +
+                  "' 2>'" + errors.string() + "'"),
+              0);
+    EXPECT_EQ(read_file(errors), "") << "the PNG reader complained";
+    std::string pixels = read_file(raw);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    auto alpha = [&](int x, int y) { return static_cast<unsigned char>(pixels[(y * 64 + x) * 4 + 3]); };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+
+    // Each icon pixel covers a 2 by 2 block of the PNG: background where the PNG is mostly transparent.
+    LoadedBmp icon(data_dir / ICON_FILE);
+    ASSERT_NE(icon.surface, nullptr);
+    int bg = icon.magenta_index(), agree = 0;
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            int a = alpha(2 * x, 2 * y) + alpha(2 * x + 1, 2 * y) + alpha(2 * x, 2 * y + 1) +
+                    alpha(2 * x + 1, 2 * y + 1);
+            agree += (icon.at(x, y) == bg) == (a < 2 * 255);
+        }
+    EXPECT_GE(agree, 32 * 32 * 95 / 100);
+}
+
+// The mixer opened at the game's device format for the whole suite.
+class Samples : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // The machine has no sound card: without a driver named, SDL would try the real ones.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256), 0) << Mix_GetError();
+        int channels  = 0;
+        Uint16 format = 0;
+        ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+        ASSERT_EQ(format, AUDIO_S16LSB);
+        ASSERT_EQ(channels, 2);
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+
+    // The left channel of a sample as the mixer holds it.
+    static std::vector<int> left_channel(const Mix_Chunk *chunk) {
+        const Sint16 *frames = reinterpret_cast<const Sint16 *>(chunk->abuf);
+        std::vector<int> out(chunk->alen / 4);
+        for (std::size_t i = 0; i < out.size(); i++)
+            out[i] = frames[2 * i];
+        return out;
+    }
+
+    static int rate;
+};
+
+int Samples::rate = 0;
+
+TEST_F(Samples, LoadWithSensibleLengthLevelAndQuietEdges) {
+    for (int id = 0; id < static_cast<int>(std::size(sample_cases)); id++) {
+        const SampleCase &c = sample_cases[id];
+        Mix_Chunk *chunk    = Mix_LoadWAV((data_dir / c.file).c_str());
+        ASSERT_NE(chunk, nullptr) << c.file << ": " << Mix_GetError();
+        std::vector<int> s = left_channel(chunk);
+        double seconds     = static_cast<double>(s.size()) / rate;
+        EXPECT_GE(seconds, c.min_seconds) << c.file;
+        EXPECT_LE(seconds, c.max_seconds) << c.file;
+        int peak = 0;
+        for (int v : s)
+            peak = std::abs(v) > peak ? std::abs(v) : peak;
+        EXPECT_LT(peak, 32767) << c.file << " clips";
+        EXPECT_GT(peak, 8000) << c.file << " is too quiet";
+        if (id != THRUST_SAMPLE) {
+            EXPECT_LT(std::abs(s.front()), 330) << c.file << " starts with a click";
+            EXPECT_LT(std::abs(s.back()), 330) << c.file << " ends with a click";
+        }
+        Mix_FreeChunk(chunk);
+    }
+}
+
+TEST_F(Samples, ThrustLoopsWithoutAJump) {
+    Mix_Chunk *chunk = Mix_LoadWAV((data_dir / sample_cases[THRUST_SAMPLE].file).c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    std::vector<int> s = left_channel(chunk);
+    Mix_FreeChunk(chunk);
+    ASSERT_GT(s.size(), 2u);
+    long long total = 0;
+    int worst       = 0;
+    for (std::size_t i = 1; i < s.size(); i++) {
+        int step = std::abs(s[i] - s[i - 1]);
+        total += step;
+        worst = step > worst ? step : worst;
+    }
+    int wrap    = std::abs(s.front() - s.back());
+    double mean = static_cast<double>(total) / static_cast<double>(s.size() - 1);
+    EXPECT_LE(wrap, worst);
+    EXPECT_LE(wrap, 3 * mean) << "the loop's end does not run smoothly into its start";
+}
+
+TEST_F(Samples, DifferPairwise) {
+    std::vector<std::string> data;
+    for (const SampleCase &c : sample_cases) {
+        Mix_Chunk *chunk = Mix_LoadWAV((data_dir / c.file).c_str());
+        ASSERT_NE(chunk, nullptr) << c.file;
+        data.emplace_back(reinterpret_cast<const char *>(chunk->abuf), chunk->alen);
+        Mix_FreeChunk(chunk);
+    }
+    for (std::size_t a = 0; a < data.size(); a++)
+        for (std::size_t b = a + 1; b < data.size(); b++)
+            EXPECT_NE(data[a], data[b]) << sample_cases[a].file << " and " << sample_cases[b].file;
+}
+
+// The files under dir, as paths relative to it.
+std::set<std::string> files_below(const fs::path &dir) {
+    std::set<std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), dir).string());
+    return files;
+}
+
+TEST(Generator, WritesTheSameBytesEveryRunAndTheBuildHasThem) {
+    TempDir first, second;
+    ASSERT_FALSE(first.path.empty());
+    ASSERT_FALSE(second.path.empty());
+    ASSERT_EQ(run(std::string("'") + MAKE_ASSETS_PATH + "' '" + first.path.string() + "'"), 0);
+    ASSERT_EQ(run(std::string("'") + MAKE_ASSETS_PATH + "' '" + second.path.string() + "'"), 0);
+    EXPECT_EQ(files_below(first.path), expected_files());
+    for (const std::string &file : expected_files()) {
+        std::string bytes = read_file(first.path / file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(bytes, read_file(second.path / file)) << file << " differs between two runs";
+        EXPECT_EQ(bytes, read_file(data_dir / file)) << file << " in the build is out of date";
+    }
+}
+
+TEST(Generator, FailsWhenItCannotWrite) {
+    TempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    fs::path blocker = tmp.path / "not_a_dir";
+    std::ofstream(blocker) << "x";
+    EXPECT_EQ(run(std::string("'") + MAKE_ASSETS_PATH + "' '" + blocker.string() + "' 2>/dev/null"), 1);
+    EXPECT_EQ(run(std::string("'") + MAKE_ASSETS_PATH + "' 2>/dev/null"), 2);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+// make_assets <output dir>: writes the game's data files (bmp/, sounds/ and
+// the desktop icon mirovast.png) below the output directory.
+#include "assets.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// The desktop icon's size in pixels: the window icon's drawing at twice its size.
+constexpr int DESKTOP_ICON_SIZE = 64;
+
+// Writes one file, creating its directory; prints the reason and returns 0 on failure.
+int write_file(const std::filesystem::path &dir, const AssetFile &file) {
+    std::filesystem::path path = dir / file.path;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        std::fprintf(stderr, "make_assets: cannot create %s: %s\n", path.parent_path().c_str(),
+                     error.message().c_str());
+        return 0;
+    }
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (!out) {
+        std::perror(path.c_str());
+        return 0;
+    }
+    bool ok = std::fwrite(file.data.data(), 1, file.data.size(), out) == file.data.size();
+    ok      = std::fclose(out) == 0 && ok;
+    if (!ok) std::perror(path.c_str());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets <output dir>\n");
+        return 2;
+    }
+    std::vector<AssetFile> files = make_bitmaps();
+    for (AssetFile &file : make_samples())
+        files.push_back(std::move(file));
+    files.push_back({"mirovast.png", encode_png(draw_icon_rgba(DESKTOP_ICON_SIZE))});
+
+    for (const AssetFile &file : files)
+        if (!write_file(argv[1], file)) return 1;
+    return 0;
+}
