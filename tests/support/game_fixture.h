@@ -1,0 +1,57 @@
+// Shared set-up for in-process tests: a real SDL screen of a chosen size and
+// depth, a fresh world, scripted controls, a frame runner and checksums.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+// Starts SDL's video (SDL_VIDEODRIVER=dummy in the test environment) once.
+void sdl_video_up();
+
+// Makes `screen` a fresh software surface of w by h pixels at bpp bits per
+// pixel (8, 16, 24 or 32; 8 gets the game's palette), picks its pixel
+// writer, maps the colours and clears the dirty rectangle list. The surface
+// is not the display surface: use it for pixel-level tests.
+SDL_Surface *make_test_screen(int w, int h, int bpp);
+
+// Opens the real display surface (dummy driver) at w by h in the desktop's
+// depth, as start-up does, with colours, bitmaps from the build tree and the
+// playfield layout.
+SDL_Surface *open_display(int w = 480, int h = 480);
+
+// Resets every piece of world and game state to its program-start value,
+// runs world_init and seeds the generator. The screen (make_test_screen or
+// open_display) must exist; the layout is redone for it at w by h.
+void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
+
+// Scripted controls: holds or releases a key in the state control_level reads.
+void hold_key(SDLKey key, bool held = true);
+void release_all_keys();
+
+// Runs n frames of the real frame loop body (world, status, events,
+// messages, new game), without pacing.
+void run_frames(int n);
+
+// Number of records in a list, and of all records accounted for (pool,
+// every list, the ship): POOL_SIZE when nothing leaked.
+struct ObjectList;
+int list_length(const ObjectList &list);
+int records_accounted_for();
+
+// FNV-1a checksums of the world (every list's objects, in order, and the
+// game state) and of a surface's pixels.
+std::uint64_t world_checksum();
+std::uint64_t surface_checksum(const SDL_Surface *surface);
+
+// Reads the colour index drawn at window pixel (x, y) of `screen`, or -1
+// when the pixel holds none of the 16 mapped colours.
+int colour_at(int x, int y);
+
+// A test that owns a fresh 480 by 480 32-bit world.
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
