@@ -213,7 +213,7 @@ std::vector<std::int16_t> enemy_shot() {
         double f = (900 - 600 * u) * (1 + 0.08 * sine_turns(40 * t));
         s[i]     = square_wave(ph.step(f), f) * rise(t, 0.002) * fall(u, 1);
     }
-    return finish(s, 0.6, true);
+    return finish(s, 0.5, true);
 }
 
 // The ship is hit: a sharp crack over a dull falling thud.
@@ -264,7 +264,8 @@ std::vector<std::int16_t> title() {
     Signal s(static_cast<std::size_t>(frames(LENGTH)));
     for (const Note &note : melody)
         add_note(s, note, partials, 0.08, 2);
-    return finish(s, 0.7, true);
+    // A new game starts this on two mixer channels at once: the pair must stay below full scale.
+    return finish(s, 0.6, true);
 }
 
 // A bonus appears: two bell strikes, the second higher.
@@ -307,7 +308,7 @@ std::vector<std::int16_t> new_enemy() {
             s[static_cast<std::size_t>(first + k)] += square_wave(ph.step(f), f) * gate;
         }
     }
-    return finish(s, 0.6, true);
+    return finish(s, 0.45, true); // a square wave sounds loud for its peak
 }
 
 // A pickup: a quick rising arpeggio.
