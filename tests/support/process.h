@@ -1,0 +1,25 @@
+// Runs a program as a child process, the way a user starts it from a shell
+// (but without one): an argument vector, optional extra environment and
+// working directory, its output captured, a time limit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int status     = -1;    // exit status; 128 + signal number when a signal ended it
+    int signal     = 0;     // the signal that ended it, or 0 when it exited
+    bool timed_out = false; // the time limit passed and the child was killed
+    std::string out;        // everything written to standard output
+    std::string err;        // everything written to the error stream
+};
+
+// Runs argv[0] (a path, not looked up in PATH) with argv as its argument
+// vector, standard input from /dev/null. The child inherits this process's
+// environment with extra_env applied: "NAME=VALUE" sets a variable, a bare
+// "NAME" removes it. cwd, when not empty, is the child's working directory
+// (a relative argv[0] is then taken from there). After timeout_ms the child
+// is killed with SIGKILL. A program that cannot be started exits with 127.
+ProcessResult run_process(const std::vector<std::string> &argv,
+                          const std::vector<std::string> &extra_env = {}, int timeout_ms = 20000,
+                          const std::string &cwd = "");
