@@ -1,0 +1,200 @@
+// The pixel writers on real surfaces of every depth, the mapping of the 16
+// colours (and the palette of an 8-bit screen), and when the screen is locked.
+
+#include "gfx/screen.h"
+
+#include <cstring>
+#include <vector>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+// A copy of every byte of the surface's pixel rows, padding included.
+std::vector<Uint8> surface_bytes(const SDL_Surface *s) {
+    const auto *p = static_cast<const Uint8 *>(s->pixels);
+    return std::vector<Uint8>(p, p + s->h * s->pitch);
+}
+
+// The bytes a writer must leave at a pixel for value, in the machine's order.
+void expect_store(std::vector<Uint8> &bytes, const SDL_Surface *s, int x, int y, std::uint32_t value) {
+    const int n = s->format->BytesPerPixel;
+    Uint8 *p    = bytes.data() + y * s->pitch + x * n;
+    for (int i = 0; i < n; i++) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+        p[i] = static_cast<Uint8>(value >> (8 * (n - 1 - i)));
+#else
+        p[i] = static_cast<Uint8>(value >> (8 * i));
+#endif
+    }
+}
+
+TEST(GfxScreen, WriterChosenByBytesPerPixel) {
+    EXPECT_EQ(pixel_writer_for(1), &put_pixel8);
+    EXPECT_EQ(pixel_writer_for(2), &put_pixel16);
+    EXPECT_EQ(pixel_writer_for(3), &put_pixel24);
+    EXPECT_EQ(pixel_writer_for(4), &put_pixel32);
+    for (int bytes : {0, 5, 8, -1})
+        EXPECT_EQ(pixel_writer_for(bytes), nullptr) << bytes;
+}
+
+// Each writer stores exactly the low bytes of its value at row y * pitch plus
+// x * bytes; every other byte of the surface, the next pixel's first byte and
+// the row padding among them, keeps what it held. A width of 5 makes the
+// pitch wider than the row for 1, 2 and 3 bytes per pixel.
+TEST(GfxScreen, WritersStoreOnlyTheirPixelsBytes) {
+    for (int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        SDL_Surface *s = make_test_screen(5, 3, bpp);
+        ASSERT_EQ(s->format->BitsPerPixel, bpp);
+        std::memset(s->pixels, 0xEE, static_cast<std::size_t>(s->h * s->pitch));
+        std::vector<Uint8> expected = surface_bytes(s);
+
+        put_pixel(2, 1, 0xA1B2C3D4u);
+        expect_store(expected, s, 2, 1, 0xA1B2C3D4u);
+        put_pixel(4, 2, 0x01020304u); // the last pixel of the last row
+        expect_store(expected, s, 4, 2, 0x01020304u);
+
+        EXPECT_EQ(surface_bytes(s), expected);
+    }
+}
+
+// The 24-bit writer on a little-endian machine: least significant byte first,
+// and the byte above bit 23 is never written.
+TEST(GfxScreen, TwentyFourBitByteOrder) {
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    GTEST_SKIP() << "little-endian layout";
+#endif
+    SDL_Surface *s = make_test_screen(4, 1, 24);
+    auto *p        = static_cast<Uint8 *>(s->pixels);
+    std::memset(p, 0x55, 12);
+    put_pixel24(1, 0, 0xFFAABBCCu);
+    const Uint8 expected[12] = {0x55, 0x55, 0x55, 0xCC, 0xBB, 0xAA, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+    EXPECT_EQ(std::memcmp(p, expected, 12), 0);
+}
+
+// On screens without a palette every colour maps through SDL_MapRGB and reads
+// back as its table colour (exactly at 24 and 32 bits, to the format's
+// precision at 16); only the low byte of each table value counts.
+TEST(GfxScreen, ColoursMappedWithoutPalette) {
+    int table[COLOUR_COUNT][3];
+    std::memcpy(table, colour_table, sizeof table);
+    table[COLOUR_MAGENTA][0] = 0x1FF;
+    table[COLOUR_MAGENTA][1] = 0x100;
+    table[COLOUR_MAGENTA][2] = 0x3FF;
+    for (int bpp : {16, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        SDL_Surface *s = make_test_screen(COLOUR_COUNT, 1, bpp);
+        EXPECT_EQ(s->format->palette, nullptr);
+        release_colours();
+        setup_colours(table);
+        const int loss = bpp == 16 ? 3 : 0;
+        for (int c = 0; c < COLOUR_COUNT; c++) {
+            put_pixel(static_cast<std::uint16_t>(c), 0, mapped_colours[c]);
+            Uint32 value = 0;
+            std::memcpy(&value, static_cast<Uint8 *>(s->pixels) + c * s->format->BytesPerPixel,
+                        s->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(value, s->format, &r, &g, &b);
+            EXPECT_EQ(r >> loss, colour_table[c][0] >> loss) << c;
+            EXPECT_EQ(g >> loss, colour_table[c][1] >> loss) << c;
+            EXPECT_EQ(b >> loss, colour_table[c][2] >> loss) << c;
+            ASSERT_NE(colour_array, nullptr);
+            EXPECT_EQ(colour_array[c].r, colour_table[c][0]);
+            EXPECT_EQ(colour_array[c].g, colour_table[c][1]);
+            EXPECT_EQ(colour_array[c].b, colour_table[c][2]);
+        }
+    }
+    release_colours();
+    setup_colours(colour_table);
+}
+
+// An 8-bit surface whose palette holds colour i at entry 200 + i: the mapping
+// is taken before the palette changes, so mapped_colours points at entries
+// 200 to 215, and afterwards entries 0 to 15 hold the table in order while
+// the rest of the palette is left alone.
+TEST(GfxScreen, EightBitSurfaceMapsBeforeThePaletteChanges) {
+    SDL_Surface *s = make_test_screen(4, 4, 8);
+    SDL_Color before[256];
+    for (SDL_Color &c : before)
+        c = SDL_Color{1, 2, 3, 0};
+    for (int i = 0; i < COLOUR_COUNT; i++)
+        before[200 + i] =
+            SDL_Color{static_cast<Uint8>(colour_table[i][0]), static_cast<Uint8>(colour_table[i][1]),
+                      static_cast<Uint8>(colour_table[i][2]), 0};
+    SDL_SetColors(s, before, 0, 256);
+    ASSERT_EQ(s->format->palette->colors[200].r, 0);
+    ASSERT_EQ(s->format->palette->colors[0].b, 3);
+
+    release_colours();
+    setup_colours(colour_table);
+
+    const SDL_Palette *palette = s->format->palette;
+    ASSERT_NE(palette, nullptr);
+    for (int i = 0; i < 256; i++) {
+        SDL_Color want = before[i];
+        if (i < COLOUR_COUNT)
+            want = SDL_Color{static_cast<Uint8>(colour_table[i][0]), static_cast<Uint8>(colour_table[i][1]),
+                             static_cast<Uint8>(colour_table[i][2]), 0};
+        EXPECT_EQ(palette->colors[i].r, want.r) << i;
+        EXPECT_EQ(palette->colors[i].g, want.g) << i;
+        EXPECT_EQ(palette->colors[i].b, want.b) << i;
+    }
+    for (int i = 0; i < COLOUR_COUNT; i++)
+        EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(200 + i)) << i;
+}
+
+// The same on the real 8-bit display surface: its palette starts as SDL's
+// colour cube, so the indices are those the cube gave.
+TEST(GfxScreen, EightBitDisplayGetsThePalette) {
+    sdl_video_up();
+    screen = SDL_SetVideoMode(64, 64, 8, SDL_SWSURFACE);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    if (screen->format->BytesPerPixel != 1) GTEST_SKIP() << "the driver gave no 8-bit display";
+    put_pixel = pixel_writer_for(1);
+    std::uint32_t cube_index[COLOUR_COUNT];
+    for (int i = 0; i < COLOUR_COUNT; i++)
+        cube_index[i] =
+            SDL_MapRGB(screen->format, static_cast<Uint8>(colour_table[i][0]),
+                       static_cast<Uint8>(colour_table[i][1]), static_cast<Uint8>(colour_table[i][2]));
+    ASSERT_NE(cube_index[COLOUR_RED], static_cast<std::uint32_t>(COLOUR_RED)); // the cube is not the table
+
+    release_colours();
+    setup_colours(colour_table);
+
+    for (int i = 0; i < COLOUR_COUNT; i++) {
+        EXPECT_EQ(mapped_colours[i], cube_index[i]) << i;
+        EXPECT_EQ(screen->format->palette->colors[i].r, colour_table[i][0]) << i;
+        EXPECT_EQ(screen->format->palette->colors[i].g, colour_table[i][1]) << i;
+        EXPECT_EQ(screen->format->palette->colors[i].b, colour_table[i][2]) << i;
+    }
+    make_test_screen(4, 4, 32);
+}
+
+// SDL_LockSurface hands the surface's pixel pointer back; a cleared pointer
+// that stays cleared shows that no lock call was made.
+TEST(GfxScreen, LockedOnlyWhenSdlRequiresIt) {
+    SDL_Surface *s     = make_test_screen(8, 8, 32);
+    void *const pixels = s->pixels;
+    ASSERT_FALSE(SDL_MUSTLOCK(s));
+    s->pixels = nullptr;
+    lock_screen();
+    EXPECT_EQ(s->pixels, nullptr) << "a plain software surface was locked";
+    unlock_screen();
+    EXPECT_EQ(s->pixels, nullptr);
+    s->pixels = pixels;
+
+    for (Uint32 flag : {Uint32{SDL_HWSURFACE}, Uint32{SDL_ASYNCBLIT}, Uint32{SDL_RLEACCEL}}) {
+        SCOPED_TRACE(flag);
+        s->flags |= flag;
+        ASSERT_TRUE(SDL_MUSTLOCK(s));
+        s->pixels = nullptr;
+        lock_screen();
+        EXPECT_EQ(s->pixels, pixels) << "the surface was not locked";
+        unlock_screen();
+        s->flags &= ~flag;
+        s->pixels = pixels;
+    }
+}
+
+} // namespace
