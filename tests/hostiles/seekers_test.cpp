@@ -38,15 +38,17 @@ int expected_colour(std::int32_t hit_points) {
 
 } // namespace
 
+class HostilesSeekers : public WorldTest {};
+
 // Draws in the order x, angle, hit points; launched at 2 * level + 30.
-TEST_F(WorldTest, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
+TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
     for (std::int32_t lv : {1, 7}) {
-        level                = lv;
-        const RngState state = save_rng();
-        const std::int32_t x = -8492 + rnd(16984);
-        const std::int32_t a = rnd(256);
-        const std::int32_t h = 1 + rnd(level);
-        restore_rng(state);
+        level                   = lv;
+        const RngSnapshot state = rng_snapshot();
+        const std::int32_t x    = -8492 + rnd(16984);
+        const std::int32_t a    = rnd(256);
+        const std::int32_t h    = 1 + rnd(level);
+        rng_rewind(state);
         const std::int32_t counted = hostiles_left;
 
         spawn_seeker();
@@ -72,7 +74,7 @@ TEST_F(WorldTest, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
     }
 }
 
-TEST_F(WorldTest, LevelOneSeekerHasOneHitPointColour14Mass96) {
+TEST_F(HostilesSeekers, LevelOneSeekerHasOneHitPointColour14Mass96) {
     level = 1;
     for (int i = 0; i < 50; i++) {
         spawn_seeker();
@@ -84,7 +86,7 @@ TEST_F(WorldTest, LevelOneSeekerHasOneHitPointColour14Mass96) {
 
 // From level 16 on hit points can pass 15; such seekers are black, like
 // one with exactly 15, and no colour leaves the palette.
-TEST_F(WorldTest, StrongSeekersStayInsideThePalette) {
+TEST_F(HostilesSeekers, StrongSeekersStayInsideThePalette) {
     level            = 30;
     int strongest    = 0;
     int beyond_black = 0;
@@ -117,7 +119,7 @@ TEST_F(WorldTest, StrongSeekersStayInsideThePalette) {
 
 // Each shot scores 500 per hit point the seeker had; the colour tracks the
 // hit points left, and the last hit leaves debris in colour 15.
-TEST_F(WorldTest, ThreePointSeekerShotThreeTimes) {
+TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
     level = 3;
     place_ship(-6000, -6000);
     Object *s = seeker_at(2000, 2000, 3);
@@ -162,7 +164,7 @@ TEST_F(WorldTest, ThreePointSeekerShotThreeTimes) {
     EXPECT_EQ(total, 3000);
 }
 
-TEST_F(WorldTest, LevelOneSeekerDiesToOneShotFor500) {
+TEST_F(HostilesSeekers, LevelOneSeekerDiesToOneShotFor500) {
     level = 1;
     place_ship(-6000, -6000);
     spawn_seeker();
@@ -179,7 +181,7 @@ TEST_F(WorldTest, LevelOneSeekerDiesToOneShotFor500) {
 
 // Contact: the ship's lives, the seeker's hit points and colour, score and
 // which sparks appear.
-TEST_F(WorldTest, SeekerContactWithAndWithoutShield) {
+TEST_F(HostilesSeekers, SeekerContactWithAndWithoutShield) {
     struct Case {
         std::int32_t ship_lives;
         int shield;
@@ -221,7 +223,7 @@ TEST_F(WorldTest, SeekerContactWithAndWithoutShield) {
 
 // The pull halves the distance down to within 16 units; the drag takes a
 // sixteenth, truncated toward zero; no wrap.
-TEST_F(WorldTest, HomingStepExamples) {
+TEST_F(HostilesSeekers, HomingStepExamples) {
     struct Case {
         std::int32_t ship_at, obj_at, v, expected;
     };
@@ -261,7 +263,7 @@ TEST_F(WorldTest, HomingStepExamples) {
 
 // In play the homing step runs before the move, on a ship that is not
 // flying too, and the seeker crosses the field the direct way.
-TEST_F(WorldTest, SeekerFliesTheLongWayToTheShip) {
+TEST_F(HostilesSeekers, SeekerFliesTheLongWayToTheShip) {
     level = 1;
     place_ship(8000, 0, 0);
     Object *s = seeker_at(-8000, 0, 1);
@@ -280,7 +282,7 @@ TEST_F(WorldTest, SeekerFliesTheLongWayToTheShip) {
 
 // The first seeker 1001 counted frames after start; frames without
 // hostiles do not count; the next interval follows the spawn's own draws.
-TEST_F(WorldTest, SeekerTimer) {
+TEST_F(HostilesSeekers, SeekerTimer) {
     level = 4;
     place_ship(0, 0, 0);
     EXPECT_EQ(frames_until_spawn(update_seekers, seekers, 500), -1);
@@ -294,12 +296,12 @@ TEST_F(WorldTest, SeekerTimer) {
         update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
 
-    const RngState state = save_rng();
+    const RngSnapshot state = rng_snapshot();
     rnd(16984);
     rnd(256);
     rnd(level);
     const std::int32_t next = 100 + rnd(900) - 2 * level;
-    restore_rng(state);
+    rng_rewind(state);
     hostiles_left = 1;
     update_seekers(); // counted frame 1001
     ASSERT_NE(seekers.head, nullptr);
@@ -312,15 +314,15 @@ TEST_F(WorldTest, SeekerTimer) {
 
 // With the pool empty nothing is made, and the timer starts over from one
 // draw alone.
-TEST_F(WorldTest, SeekerTimerResetsWithThePoolEmpty) {
+TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
     level = 2;
     PoolHoard hoard;
     starve_pool(hoard);
     seeker_timer            = 0;
     hostiles_left           = 1;
-    const RngState state    = save_rng();
+    const RngSnapshot state = rng_snapshot();
     const std::int32_t next = 100 + rnd(900) - 2 * level;
-    restore_rng(state);
+    rng_rewind(state);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
     EXPECT_EQ(hostiles_left, 1);
@@ -330,7 +332,7 @@ TEST_F(WorldTest, SeekerTimerResetsWithThePoolEmpty) {
 }
 
 // Far up the levels the interval drops to a single frame.
-TEST_F(WorldTest, SeekerEveryFrameAtVeryHighLevels) {
+TEST_F(HostilesSeekers, SeekerEveryFrameAtVeryHighLevels) {
     level = 600;
     place_ship(0, 0, 0);
     seeker_timer = 0;
@@ -343,7 +345,7 @@ TEST_F(WorldTest, SeekerEveryFrameAtVeryHighLevels) {
 }
 
 // Channel plan: spawn on 5, a survived hit or touch on 3, a death on 3.
-TEST_F(WorldTest, SeekerSoundsOnTheirChannels) {
+TEST_F(HostilesSeekers, SeekerSoundsOnTheirChannels) {
     if (!open_game_sound()) GTEST_SKIP() << "no audio device";
     level = 3;
     place_ship(-6000, -6000);

@@ -80,8 +80,8 @@ void drain_list(ObjectList *list, bool counted) {
     }
 }
 
-RngState save_rng() {
-    RngState state;
+RngSnapshot rng_snapshot() {
+    RngSnapshot state;
     state.s1 = rng_s1;
     state.s2 = rng_s2;
     std::memcpy(state.table, rng_table, sizeof rng_table);
@@ -89,7 +89,7 @@ RngState save_rng() {
     return state;
 }
 
-void restore_rng(const RngState &state) {
+void rng_rewind(const RngSnapshot &state) {
     rng_s1 = state.s1;
     rng_s2 = state.s2;
     std::memcpy(rng_table, state.table, sizeof rng_table);

@@ -26,13 +26,13 @@ void clear_ship_shots();
 void drain_list(ObjectList *list, bool counted);
 
 // The generator's whole state, to replay the draws a step is about to make.
-struct RngState {
+struct RngSnapshot {
     std::uint32_t s1, s2;
     std::uint32_t table[RNG_TABLE_SIZE];
     int index;
 };
-RngState save_rng();
-void restore_rng(const RngState &state);
+RngSnapshot rng_snapshot();
+void rng_rewind(const RngSnapshot &state);
 
 // The line of text the letters list shows, read from each letter's glyph
 // and position (spaces from the gaps), first letter at the list's head.
