@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+
+// The option library stores integer values through an int pointer.
+static_assert(std::is_same_v<std::int32_t, int>);
 
 std::int32_t fullscreen;
 std::int32_t benchmark_frames;
