@@ -1,0 +1,388 @@
+// Lines, runs and circles pixel by pixel, clipping to the playfield, and the
+// dirty rectangles that drawing steps leave for the present.
+
+#include "gfx/draw.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "gfx/dirty.h"
+#include "gfx/layout.h"
+#include "gfx/panel.h"
+#include "gfx/screen.h"
+#include "host/input.h"
+#include "support/game_fixture.h"
+#include "world/motion.h"
+#include "world/objects.h"
+
+namespace {
+
+using Pixels = std::set<std::pair<int, int>>;
+
+constexpr int LEFT = 3; // where the small playfield of the pixel tests sits in its window
+constexpr int TOP  = 5;
+constexpr int SIDE = 20;
+
+// A 40 by 40 window holding a 20 by 20 playfield at (LEFT, TOP), drawn white.
+void small_playfield() {
+    make_test_screen(40, 40, 32);
+    view_width = view_height = SIDE;
+    field_left               = LEFT;
+    field_top                = TOP;
+    set_colour(COLOUR_WHITE);
+    draw_begin();
+}
+
+// The lit pixels of the window, in playfield coordinates.
+Pixels lit_playfield_pixels() {
+    Pixels p;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (colour_at(x, y) != COLOUR_BLACK) p.insert({x - LEFT, y - TOP});
+    return p;
+}
+
+// The lit pixels of the whole window, in window coordinates.
+Pixels lit_window_pixels() {
+    Pixels p;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (colour_at(x, y) != COLOUR_BLACK && colour_at(x, y) != COLOUR_RED) p.insert({x, y});
+    return p;
+}
+
+// The default 480 by 480 window, laid out, with an empty rectangle list.
+void default_window() {
+    make_test_screen(480, 480, 32);
+    view_width  = 480;
+    view_height = 480;
+    layout_playfield();
+    dirty_count    = 0;
+    dirty_overflow = 0;
+}
+
+void expect_rect(const SDL_Rect &r, int x, int y, int w, int h) {
+    EXPECT_EQ(r.x, x);
+    EXPECT_EQ(r.y, y);
+    EXPECT_EQ(r.w, w);
+    EXPECT_EQ(r.h, h);
+}
+
+struct LineCase {
+    int x0, y0, x1, y1;
+    Pixels expected;
+};
+
+// Both ends drawn; the walk starts at the first point with the d >= 0 test,
+// so reversed lines may differ.
+TEST(GfxDraw, LinePixels) {
+    const LineCase cases[] = {
+        {0, 0, 2, 2, {{0, 0}, {1, 1}, {2, 2}}                                },
+        {0, 0, 1, 2, {{0, 0}, {1, 1}, {1, 2}}                                },
+        {1, 2, 0, 0, {{1, 2}, {0, 1}, {0, 0}}                                },
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}                },
+        {4, 1, 0, 0, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}                },
+        {6, 7, 4, 1, {{6, 7}, {6, 6}, {5, 5}, {5, 4}, {5, 3}, {4, 2}, {4, 1}}},
+        {3, 3, 3, 3, {{3, 3}}                                                },
+        {5, 2, 1, 2, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}                },
+        {2, 5, 2, 1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}                },
+    };
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")");
+        small_playfield();
+        draw_line(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(lit_playfield_pixels(), c.expected);
+    }
+}
+
+// The eight symmetric points per step, from r = 0 (the centre alone) up.
+TEST(GfxDraw, CirclePixels) {
+    struct CircleCase {
+        int r;
+        std::vector<std::pair<int, int>> octant; // one point per step; the rest is symmetry
+    };
+    const CircleCase cases[] = {
+        {0, {{0, 0}}                },
+        {1, {{0, 1}}                },
+        {2, {{0, 2}, {1, 2}}        },
+        {3, {{0, 3}, {1, 3}, {2, 2}}},
+    };
+    for (const CircleCase &c : cases) {
+        SCOPED_TRACE(c.r);
+        small_playfield();
+        plot_circle(10, 10, c.r);
+        Pixels expected;
+        for (auto [x, y] : c.octant)
+            for (auto [a, b] : {
+                     std::pair{x, y},
+                     std::pair{y, x}
+            })
+                for (int sa : {1, -1})
+                    for (int sb : {1, -1})
+                        expected.insert({10 + sa * a, 10 + sb * b});
+        EXPECT_EQ(lit_playfield_pixels(), expected);
+    }
+    small_playfield();
+    plot_circle(10, 10, 1);
+    EXPECT_EQ(lit_playfield_pixels().count({10, 10}), 0u);
+}
+
+// The shield's world radius 200 scales by the whole side: 462 * 200 / 8192
+// = 11 pixels around the centre pixel (231, 231).
+TEST(GfxDraw, WorldCircleRadiusScalesByTheSide) {
+    default_window();
+    draw_begin();
+    set_colour(COLOUR_WHITE);
+    draw_circle(0, 0, 200);
+    const Pixels drawn = lit_window_pixels();
+
+    default_window();
+    draw_begin();
+    set_colour(COLOUR_WHITE);
+    plot_circle(231, 231, 11);
+    EXPECT_EQ(drawn, lit_window_pixels());
+    EXPECT_EQ(drawn.count({240 + 11, 248}), 1u);
+    EXPECT_EQ(drawn.count({240, 248 - 11}), 1u);
+    EXPECT_EQ(drawn.count({240 + 12, 248}), 0u);
+}
+
+// Pixels outside the playfield are dropped one by one, and the dirty box
+// holds the visible ones only.
+TEST(GfxDraw, ClippedToThePlayfield) {
+    small_playfield();
+    draw_line(-2, -1, 3, 1); // enters at the top-left corner
+    EXPECT_EQ(lit_playfield_pixels(), (Pixels{
+                                          {0, 0},
+                                          {1, 0},
+                                          {2, 1},
+                                          {3, 1}
+    }));
+    EXPECT_EQ(dirty_box.left, LEFT);
+    EXPECT_EQ(dirty_box.top, TOP);
+    EXPECT_EQ(dirty_box.right, LEFT + 3);
+    EXPECT_EQ(dirty_box.bottom, TOP + 1);
+
+    small_playfield();
+    draw_hline(17, 23, 19); // leaves at the right edge of the bottom row
+    draw_vline(-1, 4, 6);
+    plot(SIDE, 0);
+    plot(0, SIDE);
+    plot(-1, 0);
+    plot(0, -1);
+    EXPECT_EQ(lit_playfield_pixels(), (Pixels{
+                                          {17, 19},
+                                          {18, 19},
+                                          {19, 19}
+    }));
+
+    small_playfield();
+    draw_line(-5, -5, -1, 30);
+    draw_line(SIDE, 0, SIDE + 5, SIDE + 5);
+    EXPECT_TRUE(lit_playfield_pixels().empty());
+    EXPECT_EQ(dirty_box.left, -1);
+    EXPECT_EQ(dirty_box.top, -1);
+}
+
+// A point at world (0, 0) of the default window, and what one drawing step
+// adds to the list.
+TEST(GfxDraw, DirtyRectanglePerDrawingStep) {
+    default_window();
+    draw_begin();
+    draw_point(0, 0, COLOUR_WHITE);
+    draw_end();
+    EXPECT_EQ(colour_at(240, 248), COLOUR_WHITE);
+    EXPECT_EQ(current_colour, COLOUR_WHITE);
+    ASSERT_EQ(dirty_count, 1);
+    expect_rect(dirty_rects[0], 240, 248, 1, 1);
+
+    draw_end(); // the box is not reset by draw_end
+    ASSERT_EQ(dirty_count, 2);
+    expect_rect(dirty_rects[1], 240, 248, 1, 1);
+
+    draw_begin();
+    draw_end();
+    EXPECT_EQ(dirty_count, 2);
+
+    // Entirely beyond the right edge: nothing.
+    const Point outside[] = {
+        {8300, 0    },
+        {8400, 100  },
+        {9000, -3000}
+    };
+    draw_begin();
+    set_colour(COLOUR_WHITE);
+    draw_polyline(outside, 3);
+    draw_end();
+    EXPECT_EQ(dirty_count, 2);
+
+    // Partly beyond the left edge: the box of the visible columns 0 to 6.
+    const Point partly[] = {
+        {-8500, 0},
+        {-8000, 0}
+    };
+    draw_begin();
+    draw_polyline(partly, 2);
+    draw_end();
+    ASSERT_EQ(dirty_count, 3);
+    expect_rect(dirty_rects[2], 9, 248, 7, 1);
+
+    // Erase and redraw in one step: one box around both.
+    draw_begin();
+    draw_point(0, 0, COLOUR_BLACK);
+    draw_point(4000, -4000, COLOUR_WHITE);
+    draw_end();
+    ASSERT_EQ(dirty_count, 4);
+    expect_rect(dirty_rects[3], 240, 248, 113, 113);
+    EXPECT_EQ(colour_at(240, 248), COLOUR_BLACK);
+    EXPECT_EQ(colour_at(352, 360), COLOUR_WHITE);
+}
+
+// An open chain through the points: the last is not joined to the first, and
+// fewer than two points draw nothing and leave the pen alone.
+TEST(GfxDraw, PolylineIsAnOpenChain) {
+    default_window();
+    const Point triangle[] = {
+        {0,    0   },
+        {4000, 0   },
+        {4000, 4000}
+    };
+    set_colour(COLOUR_WHITE);
+    draw_polyline(triangle, 3);
+    EXPECT_EQ(colour_at(9 + 287, 17 + 231), COLOUR_WHITE); // on the first side
+    EXPECT_EQ(colour_at(9 + 343, 17 + 175), COLOUR_WHITE); // on the second side
+    EXPECT_EQ(colour_at(9 + 287, 17 + 175), COLOUR_BLACK); // on the missing third side
+    EXPECT_EQ(pen_x, 343);
+    EXPECT_EQ(pen_y, 119);
+
+    default_window();
+    const std::uint64_t blank = surface_checksum(screen);
+    move_to(-2000, 3000);
+    EXPECT_EQ(surface_checksum(screen), blank);
+    draw_begin();
+    draw_polyline(triangle, 1);
+    draw_polyline(triangle, 0);
+    EXPECT_EQ(surface_checksum(screen), blank);
+    EXPECT_EQ(dirty_box.left, -1);
+    EXPECT_EQ(pen_x, map_x[-2000]);
+    EXPECT_EQ(pen_y, map_y[3000]);
+    set_colour(COLOUR_WHITE);
+    line_to(2000, 3000);
+    EXPECT_EQ(pen_x, map_x[2000]);
+    EXPECT_EQ(colour_at(9 + map_x[0], 17 + map_y[3000]), COLOUR_WHITE);
+}
+
+// Points beyond the tables are drawn where the formula puts them: a line from
+// far off the right edge to the centre lights the centre row from the centre
+// to the playfield's last column.
+TEST(GfxDraw, CoordinatesBeyondTheTablesDrawWhereTheyBelong) {
+    default_window();
+    const Point far[] = {
+        {20000, 0},
+        {0,     0}
+    };
+    set_colour(COLOUR_WHITE);
+    draw_begin();
+    draw_polyline(far, 2);
+    draw_end();
+    Pixels expected;
+    for (int x = 240; x <= 470; x++)
+        expected.insert({x, 248});
+    EXPECT_EQ(lit_window_pixels(), expected);
+    ASSERT_EQ(dirty_count, 1);
+    expect_rect(dirty_rects[0], 240, 248, 231, 1);
+
+    default_window();
+    draw_point(-32768, 32767, COLOUR_WHITE); // far off the top-left corner: nothing
+    const Point corner[] = {
+        {-30000, 30000 },
+        {-30000, -30000},
+        {30000,  -30000}
+    };
+    draw_polyline(corner, 3);
+    EXPECT_TRUE(lit_window_pixels().empty());
+}
+
+// A two-point object crossing the right edge wraps to the left edge: the
+// step that erases it at the right and draws it at the left adds one
+// rectangle spanning the whole row between.
+class GfxDrawWorld : public WorldTest {};
+
+TEST_F(GfxDrawWorld, WrapAcrossTheFieldGivesOneSpanningRectangle) {
+    Object *obj = take_object();
+    ASSERT_NE(obj, nullptr);
+    obj->x = 8200, obj->y = 0, obj->dx = 200, obj->dy = 0;
+    obj->angle = 0, obj->spin = 0, obj->life = 10;
+    obj->colour      = COLOUR_WHITE;
+    obj->point_count = 2;
+    obj->shape[0]    = ShapePoint{0, 600};
+    obj->shape[1]    = ShapePoint{128, 600};
+
+    lock_screen();
+    move_and_draw(obj); // at 8400: world x 7800..9000, columns 450..461 visible
+    unlock_screen();
+    ASSERT_EQ(dirty_count, 1);
+    expect_rect(dirty_rects[0], 459, 248, 12, 1);
+    EXPECT_EQ(colour_at(470, 248), COLOUR_WHITE);
+
+    lock_screen();
+    move_and_draw(obj); // past 8492: wraps to -8492, world x -9092..-7892, columns 0..9
+    unlock_screen();
+    EXPECT_EQ(obj->x, -8492);
+    ASSERT_EQ(dirty_count, 2);
+    expect_rect(dirty_rects[1], 9, 248, 462, 1);
+    Pixels expected;
+    for (int x = 9; x <= 18; x++)
+        expected.insert({x, 248});
+    EXPECT_EQ(lit_window_pixels(), expected);
+}
+
+// More steps than the list holds: it fills to DIRTY_MAX and is never written
+// past; the present then covers the whole window and starts a fresh list.
+TEST(GfxDraw, FullRectangleListFallsBackToTheWholeWindow) {
+    open_display(480, 480);
+    panel_full_redraw = 0;
+    lock_screen();
+    for (int i = 0; i < DIRTY_MAX + 5; i++) {
+        draw_begin();
+        draw_point(static_cast<std::int16_t>(-8192 + 35 * i), 0, COLOUR_WHITE);
+        draw_end();
+        EXPECT_EQ(dirty_overflow, i >= DIRTY_MAX ? 1 : 0) << i;
+    }
+    unlock_screen();
+    EXPECT_EQ(dirty_count, DIRTY_MAX);
+    for (int i = 0; i < DIRTY_MAX; i++) {
+        ASSERT_EQ(dirty_rects[i].x, 9 + map_x[-8192 + 35 * i]) << i;
+        ASSERT_EQ(dirty_rects[i].w, 1) << i;
+    }
+
+    present_frame();
+    EXPECT_EQ(dirty_count, 0);
+    EXPECT_EQ(dirty_overflow, 0);
+
+    lock_screen();
+    draw_begin();
+    draw_point(0, 0, COLOUR_WHITE);
+    draw_end();
+    unlock_screen();
+    ASSERT_EQ(dirty_count, 1);
+    expect_rect(dirty_rects[0], 240, 248, 1, 1);
+    EXPECT_EQ(dirty_overflow, 0);
+    present_frame();
+    EXPECT_EQ(dirty_count, 0);
+}
+
+// While the panel waits for its full redraw nothing is presented, but the
+// list and the overflow mark are cleared all the same.
+TEST(GfxDraw, PresentClearsTheListWhileThePanelWaits) {
+    open_display(480, 480);
+    panel_full_redraw = 1;
+    for (int i = 0; i < DIRTY_MAX + 1; i++)
+        dirty_add(0, 0, 1, 1);
+    EXPECT_EQ(dirty_overflow, 1);
+    present_frame();
+    EXPECT_EQ(dirty_count, 0);
+    EXPECT_EQ(dirty_overflow, 0);
+}
+
+} // namespace
