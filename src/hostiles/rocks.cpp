@@ -10,6 +10,7 @@
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/ship.h"
 #include "world/trig.h"
 
 // One rock of size 3 to 7 (size + 1 outline points, the first repeated to
@@ -101,6 +102,10 @@ void update_rocks() {
         const std::int32_t h = rock->life;
         move_and_draw(rock);
         if (ship_in_box(rock, h)) {
+            // Read before the contact: a shielded contact splits the rock and
+            // its record goes back to the pool, where the ship's sparks may
+            // take it at once, so the record itself cannot tell afterwards.
+            const bool shield_breaks_it = ship->life > 0 && shield_up;
             if (collide_with_ship(rock, CONTACT_ROCK) == 1) {
                 // The unshielded ship is destroyed and waits to be placed again.
                 ship->colour = 3;
@@ -110,7 +115,7 @@ void update_rocks() {
                 show_message(hostiles_left != 0 ? MSG_GET_READY : MSG_LEVEL);
                 continue;
             }
-            if (rock->life <= 0) continue; // broken by the shielded ship
+            if (shield_breaks_it) continue;
         }
         if (Object *shot = find_shot_hit(rock, h)) split_rock(rock, shot);
     }

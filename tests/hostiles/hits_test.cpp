@@ -1,0 +1,314 @@
+// The hit rules every hostile shares: the half-open hit box, the shot
+// search behind shot_box, the contact response and the hostile removal.
+
+#include <vector>
+
+#include "gfx/screen.h"
+#include "host/sound.h"
+#include "hostiles/hits.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "support/game_support.h"
+#include "world/game.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/ship.h"
+
+namespace {
+
+struct BoxCase {
+    std::int32_t px, py;
+    bool inside;
+};
+
+// Low edges belong to the box, high edges do not.
+TEST(HitBox, HalfOpenEdges) {
+    const std::int32_t x = 1000, y = -500, h = 300;
+    const BoxCase cases[] = {
+        {1000, -500, true },
+        {700,  -500, true },
+        {699,  -500, false},
+        {1299, -500, true },
+        {1300, -500, false},
+        {1000, -800, true },
+        {1000, -801, false},
+        {1000, -201, true },
+        {1000, -200, false},
+        {700,  -800, true },
+        {1299, -201, true },
+        {1300, -200, false},
+        {700,  -200, false},
+        {1299, -800, true },
+    };
+    for (const BoxCase &c : cases)
+        EXPECT_EQ(in_hit_box(x, y, h, c.px, c.py), c.inside) << c.px << "," << c.py;
+}
+
+// The box does not wrap: an object near the right edge does not catch a
+// ship near the left edge, although the playfield wraps between them.
+TEST_F(WorldTest, BoxDoesNotWrap) {
+    ready_ship();
+    Object *seeker                              = add_object(&seekers, 8400, 0, 96, 1);
+    const std::pair<std::int32_t, bool> ships[] = {
+        {-8480, false},
+        {8549,  true },
+        {8550,  false},
+        {8250,  true }
+    };
+    for (const auto &[sx, inside] : ships) {
+        ship->x = sx;
+        EXPECT_EQ(ship_in_box(seeker, 150), inside) << sx;
+    }
+}
+
+struct SearchCase {
+    const char *name;
+    std::vector<Point> shots; // head of ship_shots first
+    int hit;                  // index of the shot found, -1 for none
+};
+
+class ShotSearch : public WorldTest, public ::testing::WithParamInterface<SearchCase> {};
+
+// The search first tests the object's box against shot_box with its exact
+// comparisons, then takes the first shot in list order inside the box and
+// spends it; every other shot is left alone.
+TEST_P(ShotSearch, FindsTheFirstShotInTheBox) {
+    const SearchCase &c = GetParam();
+    Object *target      = add_object(&seekers, 1000, 2000, 96, 1);
+    for (auto it = c.shots.rbegin(); it != c.shots.rend(); ++it)
+        add_shot(it->x, it->y, 64, 12);
+    std::vector<Object *> shots;
+    for (Object *s = ship_shots.head; s; s = s->next)
+        shots.push_back(s);
+
+    Object *found = find_shot_hit(target, 150);
+    if (c.hit < 0) {
+        EXPECT_EQ(found, nullptr);
+    } else {
+        ASSERT_EQ(found, shots[static_cast<std::size_t>(c.hit)]);
+        EXPECT_EQ(found->life, 1);
+    }
+    for (std::size_t i = 0; i < shots.size(); i++) {
+        if (static_cast<int>(i) != c.hit) EXPECT_EQ(shots[i]->life, 12) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, ShotSearch,
+    ::testing::Values(
+        SearchCase{
+            "no_shots", {},
+             -1
+},
+        SearchCase{"centre", {{1000, 2000}}, 0}, SearchCase{"outside", {{1200, 2000}}, -1},
+        // Alone on the low x edge: shot_box ends there, and the quick test passes it over.
+        SearchCase{"alone_on_low_x_edge", {{850, 2000}}, -1},
+        SearchCase{"alone_on_low_y_edge", {{1000, 1850}}, -1},
+        SearchCase{"low_x_edge_with_a_shot_further_right", {{850, 2000}, {5000, 2000}}, 0},
+        SearchCase{"low_y_edge_with_a_shot_higher", {{1000, 1850}, {-4000, 6000}}, 0},
+        SearchCase{"on_high_x_edge", {{1150, 2000}}, -1},
+        SearchCase{"just_inside_high_edges", {{1149, 2149}}, 0},
+        SearchCase{"far_shot_first", {{-6000, -6000}, {1000, 2000}}, 1},
+        SearchCase{"two_in_the_box_first_spent", {{1100, 2100}, {900, 1900}}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// With no shots, shot_box holds 32767 everywhere and nothing is found.
+TEST_F(WorldTest, EmptyShotBoxFindsNothing) {
+    update_ship_shots();
+    EXPECT_EQ(shot_box.min_x, SHOT_BOX_EMPTY);
+    Object *target = add_object(&seekers, 8000, 8000, 96, 1);
+    EXPECT_EQ(find_shot_hit(target, 150), nullptr);
+}
+
+// A shot spent on a rock stays in ship_shots for the rest of the frame and
+// can still hit an object of a later list; the next ageing removes it.
+TEST_F(WorldTest, SpentShotHitsAgainLaterInTheFrame) {
+    ready_ship();
+    ship->x = -5000; // out of the way
+    add_rock(2000, 2000, 3);
+    Object *seeker = add_object(&seekers, 2100, 2100, 96, 1);
+    Object *shot   = add_shot(2050, 2050);
+    update_rocks();
+    EXPECT_EQ(list_length(rocks), 0);
+    EXPECT_EQ(shot->life, 1);
+    EXPECT_EQ(ship_shots.head, shot);
+    EXPECT_EQ(find_shot_hit(seeker, 150), shot);
+    update_ship_shots();
+    EXPECT_EQ(list_length(ship_shots), 0);
+}
+
+struct ExchangeCase {
+    const char *name;
+    std::int32_t mass;
+    std::int32_t ship_dx, ship_dy, ship_spin;
+    std::int32_t dx, dy, spin;
+    std::int32_t want_dx, want_dy, want_spin;                // the object's
+    std::int32_t want_ship_dx, want_ship_dy, want_ship_spin; // the ship's
+};
+
+class MotionExchange : public WorldTest, public ::testing::WithParamInterface<ExchangeCase> {};
+
+// Both end near the mass-weighted mean velocity, spins equal and opposite,
+// every division truncating toward zero; shield or not.
+TEST_P(MotionExchange, ByMass) {
+    const ExchangeCase &c = GetParam();
+    for (int shielded : {0, 1}) {
+        SCOPED_TRACE(shielded);
+        fresh_world();
+        ready_ship();
+        shield_up     = shielded;
+        ship->dx      = c.ship_dx;
+        ship->dy      = c.ship_dy;
+        ship->spin    = c.ship_spin;
+        Object *other = add_object(&gunships, 0, 0, c.mass, 5);
+        other->dx     = c.dx;
+        other->dy     = c.dy;
+        other->spin   = c.spin;
+        collide_with_ship(other, CONTACT_ENEMY);
+        EXPECT_EQ(other->dx, c.want_dx);
+        EXPECT_EQ(other->dy, c.want_dy);
+        EXPECT_EQ(other->spin, c.want_spin);
+        EXPECT_EQ(ship->dx, c.want_ship_dx);
+        EXPECT_EQ(ship->dy, c.want_ship_dy);
+        EXPECT_EQ(ship->spin, c.want_ship_spin);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, MotionExchange,
+    ::testing::Values(
+        // A gunship's mass equals the ship's: both end with half.
+        ExchangeCase{"gunship", 256, 0, 0, 0, 100, 0, 0, 50, 0, 0, 50, 0, 0},
+        // A size-7 rock (896): 100 - 22 = 78 for the rock, 77 for the ship.
+        ExchangeCase{"size_7_rock", 896, 0, 0, 0, 100, 0, 0, 78, 0, 0, 77, 0, 0},
+        ExchangeCase{"size_7_rock_backwards", 896, 0, 0, 0, -100, -100, 0, -78, -78, 0, -77, -77, 0},
+        ExchangeCase{"ship_moving_into_shot", 8, 120, -40, 0, 0, 0, 0, 116, -38, 0, 117, -39, 0},
+        ExchangeCase{"spins", 256, 0, 0, 6, 0, 0, 10, 0, 0, 2, 0, 0, -2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ContactCase {
+    const char *name;
+    int lives;
+    int shielded;
+    ContactKind contact;
+    int result;
+    int want_lives;
+    int want_colour;
+    int want_other_life; // the object's life afterwards (it starts at 5)
+    int game_over;
+    bool ship_shattered; // debris of the ship in sparks (not only six sparks)
+    int sparks;          // sparks list grows by at least this much
+};
+
+class Contact : public WorldTest, public ::testing::WithParamInterface<ContactCase> {};
+
+// What a touch does to the ship and to the other object, and what it
+// returns.
+TEST_P(Contact, Response) {
+    const ContactCase &c = GetParam();
+    ready_ship(c.lives);
+    ship->colour  = c.lives > 0 ? (c.lives < 3 ? c.lives : 3) : 3;
+    shield_up     = c.shielded;
+    Object *other = add_object(c.contact == CONTACT_SHOT ? &enemy_shots : &gunships, 0, 0, 256, 5);
+    other->dx     = 100;
+
+    EXPECT_EQ(collide_with_ship(other, c.contact), c.result);
+    EXPECT_EQ(ship->life, c.want_lives);
+    EXPECT_EQ(ship->colour, c.want_colour);
+    EXPECT_EQ(other->life, c.want_other_life);
+    EXPECT_EQ(game_over_pending, c.game_over);
+    EXPECT_GE(list_length(sparks), c.sparks);
+    bool debris = false;
+    for (const Object *s = sparks.head; s; s = s->next)
+        debris = debris || s->point_count == 2;
+    EXPECT_EQ(debris, c.ship_shattered || (c.shielded && c.lives > 0));
+    if (c.lives <= 0) {
+        EXPECT_EQ(other->dx, 100) << "no contact with a ship that is not flying";
+        EXPECT_EQ(list_length(sparks), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, Contact,
+    ::testing::Values(ContactCase{"three_lives_enemy_shot", 3, 0, CONTACT_SHOT, 1, 2, 2, 5, 0, false, 6},
+                      ContactCase{"two_lives_enemy", 2, 0, CONTACT_ENEMY, 1, 1, 1, 5, 0, false, 6},
+                      ContactCase{"five_lives_enemy", 5, 0, CONTACT_ENEMY, 1, 4, 3, 5, 0, false, 6},
+                      ContactCase{"last_life_enemy", 1, 0, CONTACT_ENEMY, 0, 0, 3, 5, 1, true, 6},
+                      ContactCase{"last_life_enemy_shot", 1, 0, CONTACT_SHOT, 0, 0, 3, 5, 1, true, 6},
+                      // Shield up: the other is forced to life 1 and shattered, the ship
+                      // throws sparks and keeps its lives.
+                      ContactCase{"shield_enemy", 3, 1, CONTACT_ENEMY, 0, 3, 3, 1, 0, false, 12},
+                      ContactCase{"shield_enemy_shot", 1, 1, CONTACT_SHOT, 0, 1, 1, 1, 0, false, 12},
+                      ContactCase{"no_game", 0, 0, CONTACT_ENEMY, 0, 0, 3, 5, 0, false, 0},
+                      ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, 0, -2, 3, 5, 0, false, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Shield down, two enemy ships on the ship in one frame: two lives lost.
+TEST_F(WorldTest, TwoEnemiesInOneFrameTakeTwoLives) {
+    ready_ship(3);
+    add_object(&seekers, 50, 0, 96, 2);
+    add_object(&seekers, -50, 0, 96, 2);
+    hostiles_left = 2;
+    update_seekers();
+    EXPECT_EQ(ship->life, 1);
+    EXPECT_EQ(ship->colour, 1);
+    EXPECT_EQ(game_over_pending, 0);
+}
+
+// Each removal lowers the count; the one that reaches 0 asks for the level
+// message, which a running message refuses.
+TEST_F(WorldTest, HostileRemovalEndsTheLevel) {
+    level         = 3;
+    hostiles_left = 2;
+    remove_hostile();
+    EXPECT_EQ(hostiles_left, 1);
+    EXPECT_EQ(message_active, 0);
+    remove_hostile();
+    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(message_timer, 60);
+    EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 4"
+
+    message_timer = 25;
+    remove_hostile();
+    EXPECT_EQ(hostiles_left, -1);
+    EXPECT_EQ(message_timer, 25);
+    EXPECT_EQ(list_length(letters), 6);
+}
+
+TEST_F(WorldTest, HostileRemovalDuringAnotherMessage) {
+    hostiles_left = 1;
+    show_message(MSG_GET_READY);
+    const int letters_before = list_length(letters);
+    message_timer            = 40;
+    remove_hostile();
+    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(message_timer, 40);
+    EXPECT_EQ(list_length(letters), letters_before);
+}
+
+class HitSound : public SoundTest {};
+
+// Channel plan: every contact sound on channel 5.
+TEST_F(HitSound, ContactSoundsOnChannel5) {
+    const struct {
+        int lives, shielded, sound;
+    } cases[] = {
+        {3, 0, SOUND_PHIT    },
+        {3, 1, SOUND_PHIT    },
+        {1, 0, SOUND_EXPLODE2}
+    };
+    for (const auto &c : cases) {
+        fresh_world();
+        halt_all();
+        ready_ship(c.lives);
+        shield_up     = c.shielded;
+        Object *other = add_object(&gunships, 0, 0, 256, 5);
+        collide_with_ship(other, CONTACT_ENEMY);
+        EXPECT_EQ(playing(5), c.sound) << c.lives << " " << c.shielded;
+        for (int ch : {0, 1, 2, 3, 4})
+            EXPECT_EQ(playing(ch), -1);
+    }
+}
+
+} // namespace
