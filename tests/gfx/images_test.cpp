@@ -1,0 +1,231 @@
+// Loading the panel glyphs: where each file is looked for, the magenta
+// background of 8-bit images turning black, the conversion to the screen's
+// format, and a missing image ending the program.
+
+#include "gfx/images.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gfx/panel.h"
+#include "gfx/screen.h"
+#include "host/datafile.h"
+#include "support/game_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const SDL_Color MAGENTA = {255, 0, 255, 0};
+const SDL_Color WHITE   = {255, 255, 255, 0};
+const SDL_Color BLACK   = {0, 0, 0, 0};
+const SDL_Color GREEN   = {0, 255, 0, 0};
+
+// An 8-bit 16 by 16 image whose palette holds magenta at entries 3 and 7 and
+// white at entry 1: columns 0-4 use entry 3, columns 5-9 entry 7, the rest 1.
+void write_8bit_fixture(const fs::path &path) {
+    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 8, 0, 0, 0, 0);
+    SDL_Color palette[256];
+    for (SDL_Color &c : palette)
+        c = SDL_Color{10, 20, 30, 0};
+    palette[1] = WHITE;
+    palette[3] = MAGENTA;
+    palette[7] = MAGENTA;
+    SDL_SetColors(s, palette, 0, 256);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            static_cast<Uint8 *>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>(x < 5    ? 3
+                                                                                   : x < 10 ? 7
+                                                                                            : 1);
+    ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+// A 24-bit 16 by 16 image: magenta on the left half, `right` on the right.
+void write_24bit_fixture(const fs::path &path, SDL_Color right = WHITE) {
+    SDL_Surface *s   = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 24, 0, 0, 0, 0);
+    SDL_Rect left    = {0, 0, 8, 16};
+    SDL_Rect right_r = {8, 0, 8, 16};
+    SDL_FillRect(s, &left, SDL_MapRGB(s->format, MAGENTA.r, MAGENTA.g, MAGENTA.b));
+    SDL_FillRect(s, &right_r, SDL_MapRGB(s->format, right.r, right.g, right.b));
+    ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+}
+
+SDL_Color rgb_at(SDL_Surface *s, int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    EXPECT_EQ(read_pixel_rgb(s, static_cast<unsigned>(x), static_cast<unsigned>(y), &r, &g, &b), 0);
+    return SDL_Color{r, g, b, 0};
+}
+
+::testing::AssertionResult column_is(SDL_Surface *s, int x, SDL_Color c) {
+    for (int y = 0; y < s->h; y++) {
+        const SDL_Color got = rgb_at(s, x, y);
+        if (got.r != c.r || got.g != c.g || got.b != c.b)
+            return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(got.r) << ","
+                                                 << int(got.g) << "," << int(got.b);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A scratch directory with `here` (the working directory during the test)
+// and `beside` (the program's directory) inside; the working directory,
+// program_dir and the loaded bitmaps are put back afterwards.
+class GfxImages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        open_display(480, 480);
+        std::memcpy(saved_, bitmaps, sizeof saved_);
+        char pattern[] = "/tmp/mirovast-images-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_  = pattern;
+        here   = root_ / "here";
+        beside = root_ / "beside";
+        fs::create_directories(here / "bmp");
+        fs::create_directories(beside / "bmp");
+        old_cwd_ = fs::current_path();
+        fs::current_path(here);
+        saved_dir_  = program_dir;
+        dir_text_   = beside.string() + "/";
+        program_dir = dir_text_.data();
+    }
+    void TearDown() override {
+        fs::current_path(old_cwd_);
+        program_dir = saved_dir_;
+        for (int id = 0; id < BMP_COUNT; id++)
+            forget(id);
+        std::memcpy(bitmaps, saved_, sizeof saved_);
+        fs::remove_all(root_);
+    }
+
+    // Frees what a test loaded into entry id, so that it can load again.
+    void forget(int id) {
+        if (bitmaps[id] != saved_[id]) SDL_FreeSurface(bitmaps[id]);
+        bitmaps[id] = nullptr;
+    }
+
+    fs::path here, beside;
+
+  private:
+    fs::path root_, old_cwd_;
+    SDL_Surface *saved_[BMP_COUNT];
+    char *saved_dir_ = nullptr;
+    std::string dir_text_;
+};
+
+// The first magenta palette entry becomes black; the second stays magenta,
+// and the image arrives in the screen's format.
+TEST_F(GfxImages, EightBitImageLosesItsFirstMagentaEntry) {
+    write_8bit_fixture(here / "bmp/level.bmp");
+    SDL_Surface *raw = SDL_LoadBMP("bmp/level.bmp");
+    ASSERT_NE(raw, nullptr);
+    ASSERT_EQ(raw->format->BytesPerPixel, 1); // the fixture really is palettised
+    SDL_FreeSurface(raw);
+
+    ASSERT_EQ(load_bitmap(BMP_LEVEL), 1);
+    SDL_Surface *b = bitmaps[BMP_LEVEL];
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->format->BitsPerPixel, screen->format->BitsPerPixel);
+    EXPECT_EQ(b->w, 16);
+    EXPECT_EQ(b->h, 16);
+    for (int x = 0; x < 16; x++)
+        EXPECT_TRUE(column_is(b, x, x < 5 ? BLACK : x < 10 ? MAGENTA : WHITE));
+}
+
+TEST_F(GfxImages, TwentyFourBitImageKeepsItsMagenta) {
+    write_24bit_fixture(here / "bmp/level.bmp");
+    ASSERT_EQ(load_bitmap(BMP_LEVEL), 1);
+    for (int x = 0; x < 16; x++)
+        EXPECT_TRUE(column_is(bitmaps[BMP_LEVEL], x, x < 8 ? MAGENTA : WHITE));
+}
+
+// The working directory first, then the name behind ".\", then the
+// program's directory; an unreadable file counts as missing.
+TEST_F(GfxImages, SearchOrder) {
+    write_24bit_fixture(beside / "bmp/score.bmp", GREEN);
+    ASSERT_EQ(load_bitmap(BMP_SCORE), 1);
+    EXPECT_TRUE(column_is(bitmaps[BMP_SCORE], 15, GREEN)) << "found beside the program";
+    forget(BMP_SCORE);
+
+    std::ofstream(here / "bmp/score.bmp") << "not a bitmap";
+    ASSERT_EQ(load_bitmap(BMP_SCORE), 1);
+    EXPECT_TRUE(column_is(bitmaps[BMP_SCORE], 15, GREEN)) << "a corrupt file was taken";
+    forget(BMP_SCORE);
+
+    fs::create_directories(here / ".\\bmp");
+    write_24bit_fixture(here / ".\\bmp/score.bmp", BLACK);
+    ASSERT_EQ(load_bitmap(BMP_SCORE), 1);
+    EXPECT_TRUE(column_is(bitmaps[BMP_SCORE], 15, BLACK)) << "the .\\ prefix comes before the program";
+    forget(BMP_SCORE);
+
+    write_24bit_fixture(here / "bmp/score.bmp", WHITE);
+    ASSERT_EQ(load_bitmap(BMP_SCORE), 1);
+    EXPECT_TRUE(column_is(bitmaps[BMP_SCORE], 15, WHITE)) << "the working directory comes first";
+}
+
+// No place holds the file: the message names the table's file name, the
+// entry is left as it was and the result is 0.
+TEST_F(GfxImages, MissingImageIsReported) {
+    SDL_Surface *const before = bitmaps[BMP_SHIELD];
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(load_bitmap(BMP_SHIELD), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error loading image bmp/shield.bmp!\n");
+    EXPECT_EQ(bitmaps[BMP_SHIELD], before);
+
+    program_dir = nullptr;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(load_bitmap(BMP_SHIELD), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error loading image bmp/shield.bmp!\n");
+}
+
+// Which of the 18 entries are set, as a string of 0s and 1s, written to the
+// error stream when the process ends.
+void report_loaded() {
+    std::string set;
+    for (SDL_Surface *b : bitmaps)
+        set += b ? '1' : '0';
+    std::fprintf(stderr, "loaded %s\n", set.c_str());
+}
+
+// With bmp/level.bmp missing everywhere, ids 0 to 11 load, the one message
+// names it, and the process ends with status 1 before any later id.
+using GfxImagesDeathTest = GfxImages;
+
+TEST_F(GfxImagesDeathTest, MissingImageEndsStartUp) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (int id = 0; id <= BMP_BOMB; id++)
+        fs::copy_file(fs::path(MIROVAST_BUILD_DIR) / bitmap_files[id], here / bitmap_files[id]);
+    for (int id = BMP_LIFE; id < BMP_COUNT; id++)
+        fs::copy_file(fs::path(MIROVAST_BUILD_DIR) / bitmap_files[id], beside / bitmap_files[id]);
+    EXPECT_EXIT(
+        {
+            for (SDL_Surface *&b : bitmaps)
+                b = nullptr;
+            std::atexit(report_loaded);
+            load_bitmaps();
+        },
+        ::testing::ExitedWithCode(1), "^Error loading image bmp/level\\.bmp!\nloaded 111111111111000000\n$");
+}
+
+// The generated game data loads completely, every glyph at least 16 by 16.
+TEST_F(GfxImages, GameDataLoads) {
+    program_dir = nullptr;
+    fs::current_path(MIROVAST_BUILD_DIR);
+    for (int id = 0; id < BMP_COUNT; id++) {
+        forget(id);
+        ASSERT_EQ(load_bitmap(id), 1) << bitmap_files[id];
+        EXPECT_EQ(bitmaps[id]->format->BitsPerPixel, screen->format->BitsPerPixel) << id;
+        if (id < BMP_ICON) {
+            EXPECT_GE(bitmaps[id]->w, 16) << id;
+            EXPECT_GE(bitmaps[id]->h, 16) << id;
+        }
+    }
+}
+
+} // namespace
