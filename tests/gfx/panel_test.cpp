@@ -273,6 +273,33 @@ bool shows_scaled_gradient(int x, int y) {
     return true;
 }
 
+// A glyph whose conversion failed is missing: its positions draw nothing,
+// at full size and shrunk, and the rest of the line is drawn as usual.
+TEST(GfxPanel, MissingGlyphDrawsNothing) {
+    open_display(480, 480);
+    SDL_Surface *const score_glyph = bitmaps[BMP_SCORE];
+    bitmaps[BMP_SCORE]             = nullptr;
+    mark_strip();
+    draw_panel(3, 12345, 2, 150, 7);
+    EXPECT_TRUE(block_is(9 + 16 * 4, 0, 16, 16, MARK));
+    EXPECT_TRUE(shows_glyph(BMP_NUM0, 9 + 16 * 5, 0));
+    bitmaps[BMP_SCORE] = score_glyph;
+
+    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    {
+        GlyphsReplaced replaced(glyph);
+        bitmaps[BMP_SCORE] = nullptr;
+        make_test_screen(300, 300, 32);
+        view_width = view_height = 300;
+        layout_playfield();
+        panel_full_redraw = 1;
+        draw_panel(3, 12345, 2, 150, 7);
+        EXPECT_TRUE(block_is(40, 5, 10, 10, BLACK));
+        EXPECT_TRUE(shows_scaled_gradient(50, 5));
+    }
+    SDL_FreeSurface(glyph);
+}
+
 // A 300 by 300 window: 28 glyphs of 16 need 448 columns, so g = 10, the line
 // starts at column 0 and row 17 - 2 - 10 = 5, and each glyph is averaged.
 TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
