@@ -1,0 +1,248 @@
+// The game's window in a real X server: its size and caption, the keys that
+// end the game, the close request, pause, full screen and the input grab,
+// and the screens it cannot open.
+#include "support/xserver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The playfield without the border and the panel, in the default window.
+constexpr int FIELD_X0 = 9, FIELD_Y0 = 17, FIELD_X1 = 470, FIELD_Y1 = 478;
+
+struct QuitCase {
+    std::vector<std::string> words; // after the program name
+    std::string key;                // X keysym that ends the game
+    int width, height;              // the window's size
+};
+
+class E2eWindow : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(x.ok()) << x.failure(); }
+    XServer x;
+};
+
+TEST_F(E2eWindow, OpensAtItsSizeWithItsCaptionAndEndsOnEscapeOrQ) {
+    const QuitCase cases[] = {
+        {{},                     "Escape", 480, 480},
+        {{"-g", "640x400"},      "q",      640, 400},
+        {{"--geometry=300x200"}, "Escape", 300, 200},
+    };
+    for (const QuitCase &c : cases) {
+        SCOPED_TRACE(c.key + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        std::vector<std::string> argv{game_binary()};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        GameProcess game(x, argv);
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "") << game.err();
+        int w = 0, h = 0;
+        ASSERT_TRUE(window_size(x, window, w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        // (The icon title "Mirovast" does not reach X: SDL 2 has no icon names.)
+        EXPECT_EQ(window_property(x, window, "WM_NAME"), "Mirovast 1.3.4");
+
+        pause_ms(300);
+        EXPECT_TRUE(game.running());
+        ASSERT_TRUE(press_key(x, window, c.key));
+        ASSERT_TRUE(game.wait(5000)) << "still running after " << c.key;
+        EXPECT_EQ(game.status(), 0);
+        EXPECT_EQ(game.out(), "");
+        EXPECT_EQ(game.err(), "");
+    }
+}
+
+// Only Escape and q end the game (each press here outlasts a frame).
+TEST_F(E2eWindow, OtherKeysDoNotEndTheGame) {
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    for (const char *key : {"Return", "w", "Tab", "F2", "Left"})
+        ASSERT_TRUE(press_key(x, window, key, 120));
+    pause_ms(200);
+    EXPECT_TRUE(game.running());
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+// The close button ends the process at once with status 0, even in the
+// middle of a benchmark run, and no report is printed.
+TEST_F(E2eWindow, CloseRequestEndsAtOnceWithoutReport) {
+    GameProcess game(x, {game_binary(), "-b", "100000000"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(300);
+    ASSERT_TRUE(game.running()) << game.out();
+    ASSERT_TRUE(close_window(x, window));
+    ASSERT_TRUE(game.wait(3000)) << "still running after the close request";
+    EXPECT_EQ(game.status(), 0);
+    EXPECT_EQ(game.out(), "Running in benchmark mode (100000000 frames)\n");
+    EXPECT_EQ(game.err(), "");
+}
+
+// While paused nothing on the screen moves; unpaused, the rocks drift again.
+TEST_F(E2eWindow, PauseFreezesThePicture) {
+    GameProcess game(x, {game_binary()});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(400);
+    ASSERT_TRUE(press_key(x, window, "Pause", 100));
+    pause_ms(200);
+    const Picture frozen = screenshot(x, window);
+    pause_ms(1000);
+    const Picture later = screenshot(x, window);
+    ASSERT_FALSE(frozen.empty());
+    EXPECT_TRUE(frozen.same_as(later)) << "the picture moved while paused";
+    EXPECT_GT(frozen.count_lit(FIELD_X0, FIELD_Y0, FIELD_X1, FIELD_Y1), 100);
+
+    ASSERT_TRUE(press_key(x, window, "Pause", 100));
+    pause_ms(500);
+    const Picture resumed = screenshot(x, window);
+    EXPECT_FALSE(frozen.same_as(resumed)) << "the picture did not move after unpausing";
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+// Alt+Return and Backspace switch to full screen and back: the window
+// covers the screen (SDL scales the 480x480 picture up to fill it) and comes
+// back at 480x480 with the border where it was. Going to full screen grabs
+// the input and coming back releases it; in a window Ctrl+g grabs and
+// releases. Full screen needs a window manager to act on SDL's request.
+TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
+    ASSERT_TRUE(x.start_window_manager());
+    const Rgb red{255, 0, 0};
+    for (const char *toggle : {"alt+Return", "BackSpace"}) {
+        SCOPED_TRACE(toggle);
+        GameProcess game(x, {game_binary(), "-s"});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        pause_ms(300);
+        EXPECT_FALSE(pointer_grabbed(x));
+
+        ASSERT_TRUE(press_key(x, window, toggle, 100));
+        pause_ms(500);
+        EXPECT_TRUE(pointer_grabbed(x)) << "full screen did not grab the input";
+        int w = 0, h = 0;
+        ASSERT_TRUE(window_size(x, window, w, h));
+        EXPECT_EQ(w, 1280);
+        EXPECT_EQ(h, 1024);
+        const Picture full = screenshot(x, window);
+        ASSERT_FALSE(full.empty());
+        // The scaled picture is smoothed: the border comes out in shades of red.
+        int reddish = 0;
+        for (int py = 0; py < full.height; py++)
+            for (int px = 0; px < full.width; px++) {
+                const Rgb c = full.at(px, py);
+                if (c.r >= 150 && c.g <= 40 && c.b <= 40) reddish++;
+            }
+        EXPECT_GT(reddish, 4 * 900) << "no scaled border";
+
+        ASSERT_TRUE(press_key(x, window, toggle, 100));
+        pause_ms(500);
+        EXPECT_FALSE(pointer_grabbed(x)) << "back in a window, the grab stayed";
+        ASSERT_TRUE(window_size(x, window, w, h));
+        EXPECT_EQ(w, 480);
+        EXPECT_EQ(h, 480);
+        const Picture back = screenshot(x, window);
+        EXPECT_EQ(back.count(8, 16, 8, 479, red), 464);
+        EXPECT_EQ(back.count(472, 16, 472, 479, red), 464);
+
+        ASSERT_TRUE(press_key(x, window, "ctrl+g", 100));
+        pause_ms(200);
+        EXPECT_TRUE(pointer_grabbed(x)) << "Ctrl+g did not grab the input";
+        ASSERT_TRUE(press_key(x, window, "ctrl+g", 100));
+        pause_ms(200);
+        EXPECT_FALSE(pointer_grabbed(x)) << "a second Ctrl+g did not release the grab";
+
+        EXPECT_TRUE(game.running());
+        ASSERT_TRUE(press_key(x, window, "Escape"));
+        ASSERT_TRUE(game.wait(5000));
+        EXPECT_EQ(game.status(), 0);
+    }
+}
+
+// Whether the picture moves over half a second.
+bool picture_moves(const XServer &x, const std::string &window) {
+    const Picture before = screenshot(x, window);
+    pause_ms(500);
+    const Picture after = screenshot(x, window);
+    return !before.empty() && !before.same_as(after);
+}
+
+// Losing the window (iconified: SDL reports it minimised when it is
+// unmapped) pauses, getting it back resumes, even after the player paused
+// with the Pause key. Ctrl+z pauses and asks to be iconified; with no window
+// manager here the request fails, and the game ends up running, even though
+// it was paused before.
+TEST_F(E2eWindow, PauseKeyIconifyAndRestore) {
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(300);
+    ASSERT_TRUE(picture_moves(x, window));
+
+    ASSERT_TRUE(press_key(x, window, "Pause", 100));
+    pause_ms(150);
+    EXPECT_FALSE(picture_moves(x, window)) << "Pause did not pause";
+
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowunmap", "--sync", window}).status, 0);
+    pause_ms(200);
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowmap", "--sync", window}).status, 0);
+    pause_ms(300);
+    EXPECT_TRUE(picture_moves(x, window)) << "still paused after the window came back";
+
+    ASSERT_TRUE(press_key(x, window, "Pause", 100));
+    pause_ms(150);
+    ASSERT_FALSE(picture_moves(x, window));
+    ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
+    pause_ms(150);
+    EXPECT_TRUE(picture_moves(x, window)) << "paused after an iconify that did not happen";
+
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+// An X screen of 16 bits per pixel is played in 16 bits: the red border
+// stands where it does at 24 bits.
+TEST(E2eWindowDepth, SixteenBitScreenShowsTheBorder) {
+    XServer x("640x480x16");
+    ASSERT_TRUE(x.ok()) << x.failure();
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(400);
+    const Picture shot = screenshot(x, window);
+    ASSERT_FALSE(shot.empty());
+    const Rgb red{255, 0, 0};
+    EXPECT_EQ(shot.count(8, 16, 8, 479, red), 464);
+    EXPECT_EQ(shot.count(472, 16, 472, 479, red), 464);
+    EXPECT_EQ(shot.count(8, 16, 472, 16, red), 465);
+    EXPECT_EQ(shot.count(8, 479, 472, 479, red), 465);
+    EXPECT_GT(shot.count_lit(9, 0, 456, 15), 200) << "no panel";
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+// A palettised 8-bit X screen gets no window from SDL: start-up reports the
+// video mode it could not set and ends with status 1.
+TEST(E2eWindowDepth, EightBitScreenFailsWithTheVideoModeMessage) {
+    XServer x("640x480x8");
+    ASSERT_TRUE(x.ok()) << x.failure();
+    GameProcess game(x, {game_binary(), "-s", "-g", "320x240"});
+    ASSERT_TRUE(game.wait(10000));
+    EXPECT_EQ(game.status(), 1);
+    const std::string err = game.err();
+    EXPECT_EQ(err.rfind("Couldn't set 320x240 video mode: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(game.out(), "");
+}
+
+} // namespace
