@@ -1,0 +1,191 @@
+// Golden runs: a fixed seed and a scripted player through the real frame
+// loop, long enough that every enemy kind and bonuses spawn, are shot and
+// die. The checksums pin the whole behaviour; the counts along the way
+// prove the run covers what it claims.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "gfx/screen.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
+#include "support/game_fixture.h"
+#include "world/game.h"
+#include "world/objects.h"
+#include "world/ship.h"
+
+class HostilesGolden : public WorldTest {};
+
+namespace {
+
+enum Kind { SEEKER, SWARM, GUNSHIP, BONUS, KINDS };
+ObjectList *const KIND_LISTS[KINDS] = {&seekers, &swarms, &gunships, &bonuses};
+const char *const KIND_NAMES[KINDS] = {"seekers", "swarms", "gunships", "bonuses"};
+
+struct Seen {
+    const Object *record;
+    std::int32_t x, y, life, counter;
+};
+
+// What the run did, kind by kind.
+struct Tally {
+    int spawned[KINDS]   = {};
+    int shot_down[KINDS] = {}; // left play far from the ship, not by a split or burn-out
+    int gone[KINDS]      = {}; // left play in any way
+    int enemy_shots      = 0;
+    int enemy_shots_gone = 0;
+    int games            = 1;
+};
+
+std::vector<Seen> snapshot(const ObjectList &list) {
+    std::vector<Seen> seen;
+    for (const Object *obj = list.head; obj; obj = obj->next)
+        seen.push_back(Seen{obj, obj->x, obj->y, obj->life, obj->counter});
+    return seen;
+}
+
+bool in_list(const ObjectList &list, const Object *record) {
+    for (const Object *obj = list.head; obj; obj = obj->next)
+        if (obj == record) return true;
+    return false;
+}
+
+// A ship shot spent in this frame (life 1) close to where the object was.
+bool spent_shot_near(const Seen &s) {
+    for (const Object *shot = ship_shots.head; shot; shot = shot->next)
+        if (shot->life == 1 && std::abs(shot->x - s.x) < 1200 && std::abs(shot->y - s.y) < 1200) return true;
+    return false;
+}
+
+// The scripted player: always firing, turning left in bursts, thrusting
+// now and then, the shield in short presses.
+void script(int frame) {
+    hold_key(SDLK_SPACE, true);
+    hold_key(SDLK_LEFT, (frame / 18) % 3 == 0);
+    hold_key(SDLK_RIGHT, (frame / 97) % 7 == 3);
+    hold_key(SDLK_UP, (frame / 30) % 5 == 2);
+    hold_key(SDLK_TAB, frame % 211 < 6);
+}
+
+// Runs `frames` frames of the script from a fresh world, tallying, and
+// collects the world checksum every 1000 frames. Every new game is lifted
+// to min_level at once, so that the enemies come with that level's
+// strengths.
+Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
+                 std::vector<std::uint64_t> &checksums) {
+    fresh_world(seed);
+    start_round();
+    level = std::max(level, min_level);
+    Tally tally;
+    std::int32_t *const timers[KINDS] = {&seeker_timer, &swarm_timer, &gunship_timer, &bonus_timer};
+    for (int frame = 0; frame < frames; frame++) {
+        script(frame);
+        std::vector<Seen> before[KINDS];
+        for (int k = 0; k < KINDS; k++)
+            before[k] = snapshot(*KIND_LISTS[k]);
+        const std::vector<Seen> shots_before = snapshot(enemy_shots);
+        std::int32_t timers_before[KINDS];
+        for (int k = 0; k < KINDS; k++)
+            timers_before[k] = *timers[k];
+        const std::int32_t ship_x = ship->x, ship_y = ship->y, lives = ship->life;
+        const std::int32_t level_before = level;
+
+        run_frames(1);
+
+        if (level < level_before) tally.games++;
+        level              = std::max(level, min_level);
+        const bool cleared = ship->life <= 0 || lives <= 0; // end_game, or nothing flying to hit
+        for (int k = 0; k < KINDS; k++) {
+            if (*timers[k] > timers_before[k] && list_length(*KIND_LISTS[k]) > 0) tally.spawned[k]++;
+            for (const Seen &s : before[k]) {
+                if (in_list(*KIND_LISTS[k], s.record)) continue;
+                tally.gone[k]++;
+                const bool near  = std::abs(s.x - ship_x) < 1500 && std::abs(s.y - ship_y) < 1500;
+                const bool split = k == SWARM && s.life == 0;
+                const bool burnt = k == BONUS && s.life == 1 && s.counter <= 1;
+                if (!cleared && !near && !split && !burnt && spent_shot_near(s)) tally.shot_down[k]++;
+            }
+        }
+        for (const Seen &s : shots_before)
+            if (!in_list(enemy_shots, s.record)) tally.enemy_shots_gone++;
+        for (const Object *e = enemy_shots.head; e; e = e->next) {
+            bool old_shot = false;
+            for (const Seen &s : shots_before)
+                old_shot = old_shot || s.record == e;
+            if (!old_shot) tally.enemy_shots++;
+        }
+
+        if ((frame + 1) % 1000 == 0) checksums.push_back(world_checksum());
+        EXPECT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << frame;
+    }
+    release_all_keys();
+    return tally;
+}
+
+// The run's figures, printed when a checksum no longer matches so that a
+// deliberate change can be recorded.
+void print_tally(const Tally &t, const std::vector<std::uint64_t> &sums) {
+    for (int k = 0; k < KINDS; k++)
+        std::printf("%s: spawned %d, shot down %d, gone %d\n", KIND_NAMES[k], t.spawned[k], t.shot_down[k],
+                    t.gone[k]);
+    std::printf("enemy shots: fired %d, gone %d; games %d; score %d, level %d\n", t.enemy_shots,
+                t.enemy_shots_gone, t.games, score, level);
+    for (std::size_t i = 0; i < sums.size(); i++)
+        std::printf("checksum after %zu frames: 0x%016llxull\n", (i + 1) * 1000,
+                    static_cast<unsigned long long>(sums[i]));
+    std::printf("screen: 0x%016llxull\n", static_cast<unsigned long long>(surface_checksum(screen)));
+}
+
+struct Golden {
+    std::uint32_t seed;
+    std::int32_t min_level;
+    std::uint64_t at_2000, at_5000, at_8000, screen;
+};
+
+void check_golden(const Golden &g) {
+    std::vector<std::uint64_t> sums;
+    const Tally t = run_golden(g.seed, 8000, g.min_level, sums);
+    for (int k = 0; k < KINDS; k++) {
+        EXPECT_GT(t.spawned[k], 0) << KIND_NAMES[k];
+        EXPECT_GT(t.shot_down[k], 0) << KIND_NAMES[k];
+        EXPECT_GT(t.gone[k], 0) << KIND_NAMES[k];
+    }
+    EXPECT_GT(t.enemy_shots, 0);
+    EXPECT_GT(t.enemy_shots_gone, 0);
+    EXPECT_GT(t.games, 1);
+    ASSERT_EQ(sums.size(), 8u);
+    const bool same = sums[1] == g.at_2000 && sums[4] == g.at_5000 && sums[7] == g.at_8000 &&
+                      surface_checksum(screen) == g.screen;
+    EXPECT_TRUE(same) << "the run no longer matches its recording";
+    if (!same || ::testing::Test::HasFailure()) print_tally(t, sums);
+}
+
+} // namespace
+
+// Level 1: single-hit seekers and gunships, swarms of 10, three games.
+TEST_F(HostilesGolden, LevelOneRun) {
+    check_golden(Golden{20261222u, 1, 0x630384492bd4aa3full, 0xbc8403064dc707fbull, 0x6118ca9032a32107ull,
+                        0x61eb4406426dfb09ull});
+}
+
+// Every game lifted to level 5: seekers and gunships of up to 5 hit
+// points, swarms of 18.
+TEST_F(HostilesGolden, LevelFiveRun) {
+    check_golden(Golden{777u, 5, 0x75b047d4f3bd08d5ull, 0xaaada04701608bb0ull, 0x28a2ad290e0c1991ull,
+                        0xc0291733ce15b25aull});
+}
+
+// The same seed and script give the same run twice in one process.
+TEST_F(HostilesGolden, RunsRepeatExactly) {
+    std::vector<std::uint64_t> first, second;
+    run_golden(4242u, 3000, 3, first);
+    const std::uint64_t screen_first = surface_checksum(screen);
+    make_test_screen(480, 480, 32);
+    run_golden(4242u, 3000, 3, second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(surface_checksum(screen), screen_first);
+}
