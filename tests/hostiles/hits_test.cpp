@@ -89,7 +89,8 @@ TEST_P(ShotSearch, FindsTheFirstShotInTheBox) {
         EXPECT_EQ(found->life, 1);
     }
     for (std::size_t i = 0; i < shots.size(); i++) {
-        if (static_cast<int>(i) != c.hit) EXPECT_EQ(shots[i]->life, 12) << i;
+        if (static_cast<int>(i) == c.hit) continue;
+        EXPECT_EQ(shots[i]->life, 12) << i;
     }
 }
 

@@ -14,3 +14,31 @@ TEST_F(WorldTest, AttractRunKeepsEveryRecord) {
         ASSERT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << i;
     }
 }
+
+// Left alone, the game ends and starts again by itself: every game over
+// is followed 60 frames later by a new game at level 1 with 3 lives and no
+// score.
+TEST_F(WorldTest, AttractRunPlaysGameAfterGame) {
+    start_round();
+    int game_overs = 0, new_games = 0;
+    int previous = ship->life;
+    for (int i = 0; i < 5000; i++) {
+        run_frames(1);
+        if (previous > 0 && ship->life == 0) {
+            game_overs++;
+            ASSERT_EQ(message_active, 1);
+            ASSERT_EQ(message_timer, 60);
+            ASSERT_EQ(hostiles_left, 0);
+        }
+        if (previous == 0 && ship->life > 0) {
+            new_games++;
+            ASSERT_EQ(ship->life, 3);
+            ASSERT_EQ(level, 1);
+            ASSERT_EQ(score, 0);
+            ASSERT_EQ(list_length(rocks), 6);
+        }
+        previous = ship->life;
+    }
+    EXPECT_GE(game_overs, 2);
+    EXPECT_GE(new_games, game_overs - 1);
+}
