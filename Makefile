@@ -28,3 +28,39 @@ test: build
 
 clean:
 	rm -rf $(BUILD) build-*
+
+# Installing and removing the game:
+#   make install     build the game, its launcher and data, then install them
+#                    under PREFIX (default /usr/local); DESTDIR=/some/root
+#                    stages the whole tree under that root
+#   make uninstall   remove every file the last install from $(BUILD) wrote
+#                    (the list CMake keeps in $(BUILD)/install_manifest.txt),
+#                    under the same DESTDIR, and the game's own folders
+#                    (those named mirovast and their subfolders) once empty
+
+PREFIX ?= /usr/local
+
+.PHONY: install uninstall
+
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target mirovast mirovast_launcher game_data
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@manifest=$(BUILD)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then \
+	    echo "uninstall: no $$manifest, so nothing was installed from $(BUILD)"; exit 1; \
+	fi; \
+	removed=0; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then \
+	        rm -f "$(DESTDIR)$$file" && echo "Removed $(DESTDIR)$$file" && removed=$$((removed + 1)); \
+	    fi; \
+	done < "$$manifest"; \
+	gone() { if [ -d "$(DESTDIR)$$1" ] && rmdir "$(DESTDIR)$$1" 2>/dev/null; then echo "Removed $(DESTDIR)$$1/"; fi; }; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	    dir=$${file%/*}; \
+	    case "$$dir" in */mirovast) gone "$$dir";; esac; \
+	    case "$${dir%/*}" in */mirovast) gone "$$dir"; gone "$${dir%/*}";; esac; \
+	done < "$$manifest"; \
+	echo "uninstall: removed $$removed of the $$(grep -c "" "$$manifest") files listed in $$manifest"

@@ -1,0 +1,302 @@
+// The installed game: `cmake --install` of the build tree into a temporary
+// DESTDIR, then the installed `mirovast` started by name through PATH from a
+// directory that holds none of its data, the way a player starts it from a
+// shell. Also the installed desktop entry, icon and manual page.
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string PREFIX = "/usr/local";
+
+// Every file an install puts under the prefix, and nothing else.
+std::set<std::string> expected_files() {
+    std::set<std::string> files = {
+        "bin/mirovast",
+        "libexec/mirovast/mirovast",
+        "share/man/man6/mirovast.6",
+        "share/applications/mirovast.desktop",
+        "share/icons/hicolor/64x64/apps/mirovast.png",
+    };
+    for (int digit = 0; digit <= 9; ++digit)
+        files.insert("share/mirovast/bmp/num" + std::to_string(digit) + ".bmp");
+    for (const char *glyph : {"blank", "bomb", "level", "life", "plus", "score", "shield", "icon"})
+        files.insert(std::string("share/mirovast/bmp/") + glyph + ".bmp");
+    for (const char *sound : {"pshot", "thrust", "explode", "explode2", "bshot", "phit", "title", "newbonus",
+                              "newbad", "bonusgot", "bwound", "swarmsplit"})
+        files.insert(std::string("share/mirovast/sounds/") + sound + ".wav");
+    return files;
+}
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The build tree's install manifest is what `make uninstall` removes, so the
+// test's own install (to /usr/local under a scratch DESTDIR) must not replace
+// the one a real install left there. A lock on the build tree keeps parallel
+// test processes from interleaving save and restore.
+class ManifestGuard {
+  public:
+    ManifestGuard() : manifest_(fs::path(MIROVAST_BUILD_DIR) / "install_manifest.txt") {
+        lock_fd_ = open((fs::path(MIROVAST_BUILD_DIR) / "install_test.lock").c_str(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_fd_ >= 0) flock(lock_fd_, LOCK_EX);
+        had_manifest_ = fs::exists(manifest_);
+        if (had_manifest_) saved_ = read_file(manifest_);
+    }
+    ~ManifestGuard() {
+        if (had_manifest_) {
+            std::ofstream(manifest_, std::ios::binary | std::ios::trunc) << saved_;
+        } else {
+            std::error_code ignored;
+            fs::remove(manifest_, ignored);
+        }
+        if (lock_fd_ >= 0) close(lock_fd_);
+    }
+    ManifestGuard(const ManifestGuard &)            = delete;
+    ManifestGuard &operator=(const ManifestGuard &) = delete;
+
+  private:
+    fs::path manifest_;
+    bool had_manifest_ = false;
+    std::string saved_;
+    int lock_fd_ = -1;
+};
+
+class Installed : public ::testing::Test {
+  protected:
+    // One install per test process, into a fresh scratch root.
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "mirovast-install-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        root_      = pattern;
+        prefix_    = root_ / "usr/local";
+        elsewhere_ = root_ / "elsewhere";
+        fs::create_directories(elsewhere_);
+        ManifestGuard guard;
+        install_ = new ProcessResult(
+            run_process({CMAKE_COMMAND_PATH, "--install", MIROVAST_BUILD_DIR, "--prefix", PREFIX},
+                        {"DESTDIR=" + root_.string()}, 60000));
+    }
+    static void TearDownTestSuite() {
+        delete install_;
+        install_ = nullptr;
+        std::error_code ignored;
+        if (!root_.empty()) fs::remove_all(root_, ignored);
+    }
+    void SetUp() override {
+        ASSERT_FALSE(root_.empty()) << "no scratch directory";
+        ASSERT_NE(install_, nullptr);
+        ASSERT_EQ(0, install_->status) << install_->out << install_->err;
+    }
+
+    // Runs `mirovast <words>` as a shell would: looked up in PATH with the
+    // installed bin/ first, argv[0] "mirovast", from a directory without data.
+    static ProcessResult run_by_name(const std::vector<std::string> &words) {
+        const char *path = std::getenv("PATH");
+        std::vector<std::string> argv{"/usr/bin/env", "mirovast"};
+        argv.insert(argv.end(), words.begin(), words.end());
+        return run_process(argv,
+                           {"PATH=" + (prefix_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
+                            "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                           20000, elsewhere_.string());
+    }
+
+    static fs::path root_;
+    static fs::path prefix_;
+    static fs::path elsewhere_;
+    static ProcessResult *install_;
+};
+
+fs::path Installed::root_;
+fs::path Installed::prefix_;
+fs::path Installed::elsewhere_;
+ProcessResult *Installed::install_ = nullptr;
+
+TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
+    std::set<std::string> found;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root_)) {
+        if (entry.is_directory()) continue;
+        const fs::path relative = fs::relative(entry.path(), prefix_);
+        found.insert(relative.string());
+    }
+    EXPECT_EQ(expected_files(), found);
+
+    for (const char *program : {"bin/mirovast", "libexec/mirovast/mirovast"}) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(0, access((prefix_ / program).c_str(), X_OK));
+    }
+    // The data and the icon are the build tree's generated files, unchanged.
+    for (const std::string &file : expected_files()) {
+        const std::string under_share = "share/mirovast/";
+        std::string built;
+        if (file.rfind(under_share, 0) == 0) built = file.substr(under_share.size());
+        if (file == "share/icons/hicolor/64x64/apps/mirovast.png") built = "mirovast.png";
+        if (built.empty()) continue;
+        SCOPED_TRACE(file);
+        const std::string installed = read_file(prefix_ / file);
+        EXPECT_FALSE(installed.empty());
+        EXPECT_EQ(read_file(fs::path(MIROVAST_BUILD_DIR) / built), installed);
+    }
+    // A 64x64 PNG, as the icon's folder promises.
+    const std::string png = read_file(prefix_ / "share/icons/hicolor/64x64/apps/mirovast.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
+    EXPECT_EQ(std::string("IHDR", 4), png.substr(12, 4));
+    EXPECT_EQ(std::string("\0\0\0\x40\0\0\0\x40", 8), png.substr(16, 8));
+}
+
+// The benchmark notice and report for `frames` frames, the whole of standard
+// output: "\r%10d frames in %5.2f seconds, %f fps.\n" after the notice.
+bool is_benchmark_output(const std::string &out, int frames) {
+    const std::string notice = "Running in benchmark mode (" + std::to_string(frames) + " frames)\n";
+    if (out.rfind(notice, 0) != 0) return false;
+    std::string report = out.substr(notice.size());
+    std::string count  = std::to_string(frames) + " frames in ";
+    count.insert(0, count.size() < 10 + 11 ? 10 + 11 - count.size() : 0, ' ');
+    const std::string fps = " fps.\n";
+    return report.rfind("\r" + count, 0) == 0 && report.find(" seconds, ") != std::string::npos &&
+           report.size() > fps.size() && report.compare(report.size() - fps.size(), fps.size(), fps) == 0 &&
+           report.find('\n') == report.size() - 1;
+}
+
+// The game finds its data although neither the working directory nor the
+// program name (no slash, so no program directory) leads to it, and its
+// messages name the program as typed.
+TEST_F(Installed, RunsByNameFromAnyDirectory) {
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string out; // standard output, or how it starts; for a benchmark, the notice and report
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-b", "50", "-s"}, 0, "BENCHMARK 50",                                    ""                                                                        },
+ // With sound on (the dummy audio device), every sample is found too.
+        {{"-b", "50"},       0, "BENCHMARK 50",                                    ""                                                                        },
+        {{"-h"},             0, "Usage: mirovast [options]\n\n  -f, --fullscreen", ""                                                                        },
+        {{"--bogus"},        1, "",                                                "Unrecognized option: --bogus.\nRun 'mirovast -h' for more information.\n"},
+        {{"-g", "10x10"},    2, "",                                                "mirovast: Too small window. Minimum size is 30x30.\n"                    },
+    };
+    for (const Case &c : cases) {
+        std::string shown = "mirovast";
+        for (const std::string &w : c.words)
+            shown += " " + w;
+        SCOPED_TRACE(shown);
+        const ProcessResult r = run_by_name(c.words);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(c.status, r.status);
+        if (c.out == "BENCHMARK 50") {
+            EXPECT_TRUE(is_benchmark_output(r.out, 50)) << r.out;
+        } else if (c.out.empty()) {
+            EXPECT_EQ("", r.out);
+        } else {
+            EXPECT_EQ(c.out, r.out.substr(0, c.out.size()));
+        }
+        EXPECT_EQ(c.err, r.err);
+    }
+    // Started by its full path, the argument vector still reaches the game unchanged.
+    const std::string full = (prefix_ / "bin/mirovast").string();
+    const ProcessResult r  = run_process({full, "-h"}, {}, 20000, elsewhere_.string());
+    EXPECT_EQ(0, r.status);
+    const std::string usage = "Usage: " + full + " [options]\n";
+    EXPECT_EQ(usage, r.out.substr(0, usage.size()));
+}
+
+// A launcher without its installation around it says so in one line and ends
+// as a command that cannot be run does.
+TEST_F(Installed, LauncherWithoutTheGameFailsInOneLine) {
+    const fs::path lonely = root_ / "lonely/bin";
+    fs::create_directories(lonely);
+    fs::copy_file(prefix_ / "bin/mirovast", lonely / "mirovast");
+    const ProcessResult r =
+        run_process({(lonely / "mirovast").string(), "-h"}, {}, 20000, elsewhere_.string());
+    EXPECT_EQ(127, r.status);
+    EXPECT_EQ("", r.out);
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(0u, r.err.find((lonely / "mirovast").string() + ": cannot ")) << r.err;
+    fs::remove_all(root_ / "lonely");
+}
+
+TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledFiles) {
+    const fs::path entry  = prefix_ / "share/applications/mirovast.desktop";
+    const ProcessResult r = run_process({"/usr/bin/desktop-file-validate", entry.string()});
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.out + r.err);
+
+    const std::string text = read_file(entry);
+    for (const char *line : {"Type=Application\n", "Name=Mirovast\n", "Exec=mirovast\n", "Icon=mirovast\n",
+                             "Terminal=false\n", "Categories=Game;ArcadeGame;\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(std::string::npos, text.find(line));
+    }
+    // Exec and Icon name what the install put on PATH and in the icon theme.
+    EXPECT_TRUE(fs::exists(prefix_ / "bin/mirovast"));
+    EXPECT_TRUE(fs::exists(prefix_ / "share/icons/hicolor/64x64/apps/mirovast.png"));
+}
+
+// The manual page renders without a warning and documents every option and
+// key the game's own help lists.
+TEST_F(Installed, ManualPageRendersAndCoversTheHelp) {
+    const std::string page = (prefix_ / "share/man/man6/mirovast.6").string();
+    const ProcessResult rendered =
+        run_process({"/usr/bin/groff", "-man", "-ww", "-Tutf8", "-P-cbou", page}, {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(0, rendered.status);
+    EXPECT_EQ("", rendered.err);
+    const ProcessResult man = run_process({"/usr/bin/man", "-l", page}, {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(0, man.status);
+    EXPECT_EQ("", man.err);
+    EXPECT_NE(std::string::npos, man.out.find("mirovast - arcade shooter"));
+
+    const std::string &text = rendered.out;
+    for (const char *section :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "FILES"}) {
+        SCOPED_TRACE(section);
+        EXPECT_NE(std::string::npos, text.find(std::string("\n") + section + "\n"));
+    }
+
+    const ProcessResult help = run_by_name({"-h"});
+    ASSERT_EQ(0, help.status);
+    std::istringstream lines(help.out);
+    std::string line;
+    int options = 0;
+    int keys    = 0;
+    // "  -x, --long ..." for an option; a key line has its key in columns 2 to 35.
+    while (std::getline(lines, line)) {
+        if (line.rfind("  -", 0) == 0 && line.size() > 8 && line.compare(4, 4, ", --") == 0) {
+            ++options;
+            const std::string forms = line.substr(2, line.find(' ', 8) - 2);
+            EXPECT_NE(std::string::npos, text.find(forms)) << line;
+        } else if (line.size() > 36 && line.compare(0, 2, "  ") == 0 && line[2] != ' ' && line[2] != '-') {
+            ++keys;
+            const std::string key = line.substr(2, line.find_last_not_of(' ', 35) - 1);
+            EXPECT_NE(std::string::npos, text.find(key)) << line;
+        }
+    }
+    EXPECT_EQ(12, options);
+    EXPECT_EQ(8, keys);
+    for (const char *extra : {"Alt+Return", "Backspace", "Ctrl+g", "Ctrl+z"})
+        EXPECT_NE(std::string::npos, text.find(extra)) << extra;
+}
+
+} // namespace
