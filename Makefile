@@ -1,13 +1,23 @@
 # The front doors. Each target sets up what it needs itself:
 #   make play   install the packages, build Release in build/, run the game (ARGS="..." for options)
-#   make test   install the packages, build, run every test through CTest
+#   make test   install the packages, build, run every test through CTest, then the same suite with
+#               AddressSanitizer and UndefinedBehaviorSanitizer (with the soak runs), and a bounded fuzz run
+#   make bench  build Release and print the benchmark table
 # Thin wrappers over CMake; the build itself is described in CMakeLists.txt.
 
-BUILD ?= build
-JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-ARGS  ?=
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS       ?=
 
-.PHONY: all deps configure build play test clean
+# A sanitizer finding ends the process with an error. Leak checking is off for
+# the SDL suite: SDL's own libraries leave allocations behind at exit that no
+# suppression can name (they are unloaded by then); the fuzz run checks the
+# option library for leaks.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=0 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: all deps configure build play test test-fast sanitize bench clean
 
 all: build
 
@@ -23,8 +33,19 @@ build: configure
 play: build
 	./$(BUILD)/mirovast $(ARGS)
 
-test: build
+test: test-fast sanitize
+
+test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIROVAST_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	scripts/run-fuzz
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	scripts/bench
 
 clean:
 	rm -rf $(BUILD) build-*

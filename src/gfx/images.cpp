@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/screen.h"
 #include "host/datafile.h"
 
 // clang-format off
@@ -66,6 +67,18 @@ int load_bitmap(int id) {
 void load_bitmaps() {
     for (int id = 0; id < BMP_COUNT; id++)
         if (!load_bitmap(id)) std::exit(1);
+    prepare_blits();
+}
+
+// SDL builds the mapping from a bitmap to the screen at its first blit, on
+// the heap. One blit of every bitmap now, onto the still blank screen, keeps
+// that out of the frame loop; the screen is blanked again afterwards.
+void prepare_blits() {
+    for (SDL_Surface *b : bitmaps) {
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_UpperBlit(b, nullptr, screen, &at);
+    }
+    SDL_FillRect(screen, nullptr, 0);
 }
 
 // Frees the loaded bitmaps.

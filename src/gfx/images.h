@@ -22,4 +22,5 @@ extern SDL_Surface *bitmaps[BMP_COUNT];
 
 int load_bitmap(int id);
 void load_bitmaps();
+void prepare_blits();
 void free_bitmaps();

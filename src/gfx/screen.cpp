@@ -82,21 +82,21 @@ PixelWriter pixel_writer_for(int bytes_per_pixel) {
     }
 }
 
-// Maps the 16 game colours into the screen's format; an 8-bit screen also
-// gets them as palette entries 0 to 15 (mapped against the palette before).
+// Maps the 16 game colours into the screen's format. An 8-bit screen first
+// gets them as palette entries 0 to 15, so that each colour maps to its own
+// entry (mapped against the palette the screen came with, blue would land on
+// entries that the game's palette then turns grey and white).
 void setup_colours(const int table[COLOUR_COUNT][3]) {
     colour_array = static_cast<SDL_Color *>(std::calloc(256, sizeof(SDL_Color)));
     SDL_Color palette[COLOUR_COUNT];
-    const bool has_palette = screen->format->palette != nullptr;
     for (int i = 0; i < COLOUR_COUNT; i++) {
-        const Uint8 r = static_cast<Uint8>(table[i][0]);
-        const Uint8 g = static_cast<Uint8>(table[i][1]);
-        const Uint8 b = static_cast<Uint8>(table[i][2]);
-        if (colour_array) colour_array[i] = SDL_Color{r, g, b, 0};
-        if (has_palette) palette[i] = SDL_Color{r, g, b, 0};
-        mapped_colours[i] = SDL_MapRGB(screen->format, r, g, b);
+        palette[i] = SDL_Color{static_cast<Uint8>(table[i][0]), static_cast<Uint8>(table[i][1]),
+                               static_cast<Uint8>(table[i][2]), 0};
+        if (colour_array) colour_array[i] = palette[i];
     }
-    if (has_palette) SDL_SetColors(screen, palette, 0, COLOUR_COUNT);
+    if (screen->format->palette) SDL_SetColors(screen, palette, 0, COLOUR_COUNT);
+    for (int i = 0; i < COLOUR_COUNT; i++)
+        mapped_colours[i] = SDL_MapRGB(screen->format, palette[i].r, palette[i].g, palette[i].b);
 }
 
 // Frees the colour array made by setup_colours.

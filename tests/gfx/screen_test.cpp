@@ -109,11 +109,10 @@ TEST(GfxScreen, ColoursMappedWithoutPalette) {
     setup_colours(colour_table);
 }
 
-// An 8-bit surface whose palette holds colour i at entry 200 + i: the mapping
-// is taken before the palette changes, so mapped_colours points at entries
-// 200 to 215, and afterwards entries 0 to 15 hold the table in order while
-// the rest of the palette is left alone.
-TEST(GfxScreen, EightBitSurfaceMapsBeforeThePaletteChanges) {
+// An 8-bit surface whose palette already holds colour i at entry 200 + i:
+// entries 0 to 15 receive the table in order, the rest of the palette is left
+// alone, and every colour maps to its own entry, not to an older copy of it.
+TEST(GfxScreen, EightBitSurfaceMapsToItsOwnPaletteEntries) {
     SDL_Surface *s = make_test_screen(4, 4, 8);
     SDL_Color before[256];
     for (SDL_Color &c : before)
@@ -141,11 +140,12 @@ TEST(GfxScreen, EightBitSurfaceMapsBeforeThePaletteChanges) {
         EXPECT_EQ(palette->colors[i].b, want.b) << i;
     }
     for (int i = 0; i < COLOUR_COUNT; i++)
-        EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(200 + i)) << i;
+        EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(i)) << i;
 }
 
-// The same on the real 8-bit display surface: its palette starts as SDL's
-// colour cube, so the indices are those the cube gave.
+// The same on the real 8-bit display surface, whose palette starts as SDL's
+// colour cube: mapped against the cube, blue would take entries that the
+// game's palette turns grey and white.
 TEST(GfxScreen, EightBitDisplayGetsThePalette) {
     sdl_video_up();
     screen = SDL_SetVideoMode(64, 64, 8, SDL_SWSURFACE);
@@ -163,7 +163,7 @@ TEST(GfxScreen, EightBitDisplayGetsThePalette) {
     setup_colours(colour_table);
 
     for (int i = 0; i < COLOUR_COUNT; i++) {
-        EXPECT_EQ(mapped_colours[i], cube_index[i]) << i;
+        EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(i)) << i;
         EXPECT_EQ(screen->format->palette->colors[i].r, colour_table[i][0]) << i;
         EXPECT_EQ(screen->format->palette->colors[i].g, colour_table[i][1]) << i;
         EXPECT_EQ(screen->format->palette->colors[i].b, colour_table[i][2]) << i;
