@@ -205,7 +205,8 @@ TempDir::~TempDir() {
 }
 
 GameProcess::GameProcess(const XServer &x, const std::vector<std::string> &argv,
-                         const std::vector<std::string> &extra_env, const std::string &cwd) {
+                         const std::vector<std::string> &extra_env, const std::string &cwd,
+                         const std::string &program) {
     if (argv.empty() || files_.path().empty()) return;
     std::vector<std::string> args = argv;
     std::vector<std::string> env  = environment_with({
@@ -220,6 +221,7 @@ GameProcess::GameProcess(const XServer &x, const std::vector<std::string> &argv,
     const int err_fd              = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int null_fd             = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const char *dir               = cwd.empty() ? nullptr : cwd.c_str();
+    const std::string file        = program.empty() ? argv[0] : program;
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -227,7 +229,7 @@ GameProcess::GameProcess(const XServer &x, const std::vector<std::string> &argv,
         dup2(out_fd, STDOUT_FILENO);
         dup2(err_fd, STDERR_FILENO);
         if (dir && chdir(dir) != 0) _exit(126);
-        execve(c_args[0], c_args.data(), c_env.data());
+        execve(file.c_str(), c_args.data(), c_env.data());
         _exit(127);
     }
     for (int fd : {out_fd, err_fd, null_fd})

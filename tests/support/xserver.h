@@ -58,8 +58,11 @@ class TempDir {
 // sets, a bare "NAME" removes). Killed when destroyed if still running.
 class GameProcess {
   public:
+    // program is the file run, argv[0] when empty (argv[0] may then be
+    // any text, as a shell that found the program on PATH passes it).
     GameProcess(const XServer &x, const std::vector<std::string> &argv,
-                const std::vector<std::string> &extra_env = {}, const std::string &cwd = "");
+                const std::vector<std::string> &extra_env = {}, const std::string &cwd = "",
+                const std::string &program = "");
     ~GameProcess();
     GameProcess(const GameProcess &)            = delete;
     GameProcess &operator=(const GameProcess &) = delete;
