@@ -156,7 +156,8 @@ TEST_F(Letters, LetterObjects) {
 
 // Characters without a glyph make nothing and take no record.
 TEST_F(Letters, NoGlyphNoRecord) {
-    const int no_glyph[] = {' ', '!', '/', ':', '@', '[', '`', '{', '~', '\t', 0, 0x80, 0xE9, 255, -1, 'A' + 256};
+    const int no_glyph[] = {' ', '!',  '/', ':',  '@',  '[', '`', '{',
+                            '~', '\t', 0,   0x80, 0xE9, 255, -1,  'A' + 256};
     for (int ch : no_glyph) {
         EXPECT_EQ(make_letter(ch, 150), nullptr) << "character " << ch;
     }
