@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -170,9 +171,25 @@ int count_with(const ObjectList &list, int point_count, int colour) {
     return n;
 }
 
+// Closes the device before the process ends: the mixer's thread must not
+// outlive the program's data.
+static void close_game_sound() {
+    if (!sound_enabled) return;
+    Mix_HaltChannel(-1);
+    free_samples();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sound_enabled = 0;
+}
+
 bool open_game_sound() {
-    static char dir[] = MIROVAST_BUILD_DIR "/";
-    program_dir       = dir;
+    static char dir[]      = MIROVAST_BUILD_DIR "/";
+    static bool registered = false;
+    program_dir            = dir;
+    if (!registered) {
+        std::atexit(close_game_sound);
+        registered = true;
+    }
     if (!sound_enabled) init_sound();
     if (!sound_enabled) return false;
     SDL_PauseAudio(1);
