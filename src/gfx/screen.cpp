@@ -2,6 +2,8 @@
 
 #include "gfx/screen.h"
 
+#include "gfx/pixels.h"
+
 #include <SDL.h>
 #include <cstdlib>
 
@@ -38,32 +40,23 @@ static inline std::uint8_t *pixel_address(std::uint16_t x, std::uint16_t y, int 
 
 // Stores the low byte of value: a palette index.
 void put_pixel8(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
-    *pixel_address(x, y, 1) = static_cast<std::uint8_t>(value);
+    store_pixel<1>(pixel_address(x, y, 1), value);
 }
 
 // Stores the low 16 bits of value in one store.
 void put_pixel16(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
-    *reinterpret_cast<std::uint16_t *>(pixel_address(x, y, 2)) = static_cast<std::uint16_t>(value);
+    store_pixel<2>(pixel_address(x, y, 2), value);
 }
 
 // Stores the low 24 bits of value as three bytes in the machine's byte order;
 // the byte after them belongs to the next pixel and is left alone.
 void put_pixel24(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
-    std::uint8_t *p = pixel_address(x, y, 3);
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    p[0] = static_cast<std::uint8_t>(value >> 16);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value);
-#else
-    p[0] = static_cast<std::uint8_t>(value);
-    p[1] = static_cast<std::uint8_t>(value >> 8);
-    p[2] = static_cast<std::uint8_t>(value >> 16);
-#endif
+    store_pixel<3>(pixel_address(x, y, 3), value);
 }
 
 // Stores the whole value in one 32-bit store.
 void put_pixel32(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
-    *reinterpret_cast<std::uint32_t *>(pixel_address(x, y, 4)) = value;
+    store_pixel<4>(pixel_address(x, y, 4), value);
 }
 
 // Chooses the writer once per screen format, so no pixel branches on it.
