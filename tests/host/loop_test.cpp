@@ -1,0 +1,154 @@
+// The frame loop's pacing and one frame's host steps: the first frame starts
+// at once, later ones sleep out 50 ms from the end of the last wait (sleeping,
+// not spinning), a slow frame is not made up, and a message's end resumes
+// the game and its audio.
+#include "host/loop.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <chrono>
+
+#include "host/datafile.h"
+#include "host/input.h"
+#include "host/sound.h"
+#include "support/game_fixture.h"
+#include "world/game.h"
+#include "world/objects.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the calling thread, in milliseconds.
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Busy work for the given time, as a slow frame would do.
+void work_for(double ms) {
+    const Clock::time_point start = Clock::now();
+    while (ms_since(start) < ms) {
+    }
+}
+
+class HostLoop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sdl_video_up();
+        SDL_Delay(2); // so that no tick reading is 0
+        last_frame_ticks = 0;
+    }
+};
+
+TEST_F(HostLoop, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
+    Clock::time_point start = Clock::now();
+    frame_pace();
+    EXPECT_LT(ms_since(start), 10.0);
+    EXPECT_NE(last_frame_ticks, 0u);
+
+    start = Clock::now();
+    frame_pace();
+    const double second = ms_since(start);
+    EXPECT_GE(second, 45.0);
+    EXPECT_LT(second, 200.0);
+}
+
+// The period runs from the end of one wait to the end of the next: 30 ms of
+// work leave 20 ms to sleep; 70 ms of work leave none, and the frame after
+// gets its full 50 ms again (lost time is not made up).
+TEST_F(HostLoop, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
+    frame_pace();
+    work_for(30);
+    Clock::time_point start = Clock::now();
+    frame_pace();
+    const double after_short = ms_since(start);
+    EXPECT_GE(after_short, 12.0);
+    EXPECT_LT(after_short, 40.0);
+
+    work_for(70);
+    start = Clock::now();
+    frame_pace();
+    EXPECT_LT(ms_since(start), 5.0) << "a late frame still waited";
+
+    start = Clock::now();
+    frame_pace();
+    const double next = ms_since(start);
+    EXPECT_GE(next, 45.0);
+    EXPECT_LT(next, 200.0);
+}
+
+// Ten paced frames take about half a second, nearly all of it asleep.
+TEST_F(HostLoop, PacingSleepsRatherThanSpins) {
+    frame_pace();
+    const Clock::time_point start = Clock::now();
+    const double cpu_start        = thread_cpu_ms();
+    for (int i = 0; i < 10; i++)
+        frame_pace();
+    const double wall = ms_since(start);
+    const double cpu  = thread_cpu_ms() - cpu_start;
+    EXPECT_GE(wall, 450.0);
+    EXPECT_LT(wall, 1500.0);
+    EXPECT_LT(cpu, wall * 0.1) << cpu << " ms of CPU in " << wall << " ms";
+}
+
+// A frame on the real display with sound on: the world, the events and the
+// message countdown.
+class HostFrame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        open_display(480, 480);
+        if (!sound_enabled) {
+            SDL_InitSubSystem(SDL_INIT_AUDIO);
+            static char dir[] = MIROVAST_BUILD_DIR "/";
+            program_dir       = dir;
+            init_sound();
+        }
+        ASSERT_EQ(sound_enabled, 1);
+        fresh_world();
+        start_round();
+    }
+    void TearDown() override {
+        release_all_keys();
+        set_paused(0);
+    }
+};
+
+// The end of a message lifts the pause through set_paused, so the audio
+// comes back with the game; the countdown runs while paused.
+TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
+    show_message(MSG_GET_READY);
+    ASSERT_EQ(message_active, 1);
+    message_timer = 3;
+    set_paused(1);
+    ASSERT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    run_frames(2);
+    EXPECT_EQ(message_timer, 1);
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    run_frame();
+    EXPECT_EQ(message_active, 0);
+    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+}
+
+// The frame asks to quit while Escape or q is held, and not otherwise.
+TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
+    EXPECT_EQ(run_frame(), 0);
+    for (SDLKey key : {SDLK_ESCAPE, SDLK_q}) {
+        hold_key(key);
+        EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
+        hold_key(key, false);
+        EXPECT_EQ(run_frame(), 0);
+    }
+}
+
+} // namespace
