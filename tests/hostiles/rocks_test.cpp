@@ -1,6 +1,7 @@
 // Rocks: their making, their splitting when shot or touched, and what a
 // rock does to the ship.
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -160,6 +161,7 @@ TEST_F(RockTest, SizeThreeShotShatters) {
             }
         }
         EXPECT_EQ(sparks_seen, 6);
+        EXPECT_EQ(count_colour_near(2000, 2000, 20, c.colour), 0) << "the rock is erased";
         EXPECT_EQ(records_accounted_for(), POOL_SIZE);
     }
 }
@@ -205,6 +207,7 @@ TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
         }
     }
     EXPECT_EQ(counts, (std::set<int>{2, 3, 4}));
+    EXPECT_EQ(count_colour(COLOUR_GREY), 0) << "split rocks erased, pieces not drawn yet";
 }
 
 struct OnePieceCase {
@@ -258,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Splits, OnePieceSplit,
 // A rock with spin 4 split into 3 at level 2 throws its pieces at
 // 16 + 4 x 4 x 3 + rnd(8) = 64..71 with spins within 5 of 4 / 2.
 TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
-    int threes = 0;
+    int threes        = 0;
+    int fastest_known = 0; // the highest speed a piece surely has
+
     for (std::uint32_t seed = 1; seed <= 30; seed++) {
         SCOPED_TRACE(seed);
         reset(seed);
@@ -279,13 +284,15 @@ TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
             EXPECT_LE(fan, 31);
             EXPECT_GE(p->spin, -3);
             EXPECT_LE(p->spin, 7);
-            bool speed_ok = false;
-            for (int s = 64; s <= 71; s++)
-                speed_ok = speed_ok || (p->dx == polar_x(s, p->angle) && p->dy == polar_y(s, p->angle));
-            EXPECT_TRUE(speed_ok) << p->dx << "," << p->dy;
+            int slowest_match = 0;
+            for (int s = 71; s >= 64; s--)
+                if (p->dx == polar_x(s, p->angle) && p->dy == polar_y(s, p->angle)) slowest_match = s;
+            EXPECT_NE(slowest_match, 0) << p->dx << "," << p->dy;
+            fastest_known = std::max(fastest_known, slowest_match);
         }
     }
-    EXPECT_GT(threes, 0);
+    EXPECT_GT(threes, 3);
+    EXPECT_GE(fastest_known, 68) << "the random part spans 4 x level";
 }
 
 // When the pool runs dry a split yields fewer pieces; the rock goes all the
@@ -412,6 +419,24 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"shielded_shot_in_box", 3, 1, 5, true, true, 3, true, false, 0, 0},
         ContactCase{"shielded_last_rock", 1, 1, 3, false, true, 1, true, false, 6, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The rock that destroyed the ship ends its turn there: its record is
+// already back in the pool (the first letter of "GET READY", the Y at
+// (1800, 0), takes it), so a shot search after the split would act on that
+// letter. A shot placed where both boxes meet must fly on.
+TEST_F(RockTest, DestroyingTheShipEndsTheRocksTurn) {
+    ship->x = 1800;
+    ship->y = 200;
+    add_rock(-5000, -5000, 6);
+    add_rock(1850, 150, 5);
+    Object *shot = add_shot(1800, 100);
+    update_rocks();
+    EXPECT_EQ(ship->life, -2);
+    EXPECT_EQ(shot->life, 10);
+    EXPECT_EQ(score, 500);
+    EXPECT_EQ(list_length(letters), 8);
+    EXPECT_EQ(hostiles_left, list_length(rocks));
+}
 
 // A ship destroyed by a rock waits out "GET READY" and comes back at the
 // centre with the lives it kept; the rocks left stay, no new ones come.

@@ -129,24 +129,23 @@ int letters_of_colour(int c) {
     return n;
 }
 
+// The device is opened for each test and closed after it, so that no
+// mixing thread outlives the test program's last test.
 void SoundTest::SetUp() {
     WorldTest::SetUp();
-    static bool opened  = false;
-    static int audio_ok = 0;
-    if (!opened) {
-        static char dir[] = MIROVAST_BUILD_DIR "/";
-        program_dir       = dir;
-        init_sound();
-        audio_ok = sound_enabled;
-        opened   = true;
-    }
-    sound_enabled = audio_ok;
+    static char dir[] = MIROVAST_BUILD_DIR "/";
+    program_dir       = dir;
+    init_sound();
     ASSERT_EQ(sound_enabled, 1) << "no audio device: " << SDL_GetError();
     halt_all();
 }
 
 void SoundTest::TearDown() {
-    halt_all();
+    if (sound_enabled) {
+        halt_all();
+        free_samples();
+        Mix_CloseAudio();
+    }
     sound_enabled = 0;
     WorldTest::TearDown();
 }

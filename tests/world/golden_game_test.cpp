@@ -17,7 +17,7 @@ std::uint64_t attract_run(int frames) {
 }
 
 // A player who keeps firing, turns left and right in turn and thrusts now
-// and then.
+// and then; the run ends while the flame of the last thrust still burns.
 std::uint64_t scripted_run(int frames) {
     fresh_world(20240);
     start_round();
@@ -33,7 +33,7 @@ std::uint64_t scripted_run(int frames) {
 }
 
 constexpr std::uint64_t ATTRACT_5000  = 0x44797946939dc5a0ull;
-constexpr std::uint64_t SCRIPTED_2000 = 0xd31a4d5667269ce3ull;
+constexpr std::uint64_t SCRIPTED_2004 = 0xf4abab07db3a337eull;
 
 TEST_F(WorldTest, AttractRunChecksum) {
     const std::uint64_t first = attract_run(5000);
@@ -43,10 +43,10 @@ TEST_F(WorldTest, AttractRunChecksum) {
 }
 
 TEST_F(WorldTest, ScriptedRunChecksum) {
-    const std::uint64_t first = scripted_run(2000);
+    const std::uint64_t first = scripted_run(2004);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-    EXPECT_EQ(scripted_run(2000), first) << "the same in a second run";
-    EXPECT_EQ(first, SCRIPTED_2000);
+    EXPECT_EQ(scripted_run(2004), first) << "the same in a second run";
+    EXPECT_EQ(first, SCRIPTED_2004);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The player's ship: turning, thrust with its flame, the guns, the smart
 // bomb, the shield, and a ship that is not flying.
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "gfx/dirty.h"
@@ -215,6 +217,35 @@ INSTANTIATE_TEST_SUITE_P(Cannons, ShipGuns,
                              GunCase{"three_none_free", 3, 1.0f, 0, {}},
                              GunCase{"two_one_free", 2, 1.0f, 1, {{-5, 0}}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Over many volleys the jitter takes every value from -2 to 2 and the life
+// every value from 16 to 23; over many frames of thrust the flame's extra
+// life takes 0 to 6 and its direction spans 100 to 156 from the thrust.
+TEST_F(WorldTest, VolleyAndFlameDrawsCoverTheirRanges) {
+    ready_ship();
+    std::set<int> jitters, lives;
+    for (int v = 0; v < 120; v++) {
+        fire_guns();
+        jitters.insert(ship_shots.head->angle - 64);
+        lives.insert(ship_shots.head->life);
+        end_object(&ship_shots, ship_shots.head);
+    }
+    EXPECT_EQ(jitters, (std::set<int>{-2, -1, 0, 1, 2}));
+    EXPECT_EQ(lives, (std::set<int>{16, 17, 18, 19, 20, 21, 22, 23}));
+
+    std::set<int> extra;
+    int lowest = 1000, highest = -1000;
+    for (int f = 0; f < 400; f++) {
+        thrust(0, 12);
+        extra.insert(sparks.head->life - 12);
+        lowest  = std::min(lowest, sparks.head->angle - 64);
+        highest = std::max(highest, sparks.head->angle - 64);
+        end_object(&sparks, sparks.head);
+    }
+    EXPECT_EQ(extra, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(lowest, 100);
+    EXPECT_EQ(highest, 156);
+}
 
 // Fire held: fire, wait, wait, fire ...; the wait runs out without the key.
 TEST_F(WorldTest, FireRhythm) {
