@@ -21,10 +21,18 @@ void frame_pace() {
 }
 
 int run_frame() {
+    update_frame();
+    return finish_frame();
+}
+
+void update_frame() {
     if (!paused) {
         update_world();
         update_status();
     }
+}
+
+int finish_frame() {
     process_events();
 
     // The running message counts down even while paused; its end resumes
