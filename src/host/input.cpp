@@ -79,6 +79,7 @@ static void resize(int width, int height) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", width, height, SDL_GetError());
         std::exit(1);
     }
+    clear_screen();
     view_width  = width;
     view_height = height;
     layout_playfield();

@@ -60,6 +60,13 @@ static void open_joystick() {
     if (list_joysticks) std::exit(0);
 }
 
+// Blacks out a surface SDL_SetVideoMode has just opened: the layout draws
+// onto it as onto a blank one, and under X the window's pixel memory comes
+// from the heap as it was left.
+void clear_screen() {
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
 void start_media(const int table[16][3]) {
     video_flags = fullscreen ? SDL_FULLSCREEN | SDL_HWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT
                              : SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
@@ -83,6 +90,7 @@ void start_media(const int table[16][3]) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", view_width, view_height, SDL_GetError());
         std::exit(1);
     }
+    clear_screen();
     put_pixel = pixel_writer_for(screen->format->BytesPerPixel);
     if (!put_pixel) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");

@@ -12,3 +12,5 @@ extern Uint32 video_flags;
 void start_media(const int table[16][3]);
 void stop_media();
 void quit_hook();
+// Blacks out the whole of a freshly opened screen surface.
+void clear_screen();

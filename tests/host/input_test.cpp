@@ -509,4 +509,16 @@ TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A resize to a size SDL cannot open ends the program as at start-up.
+TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            push_resize(-1, -1);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Couldn't set -1x-1 video mode: [^\n]+\n$");
+}
+
 } // namespace
