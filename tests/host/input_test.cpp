@@ -44,6 +44,13 @@ class StartUp : public ::testing::Environment {
         start_up_output = ::testing::internal::GetCapturedStdout();
         init_sound();
     }
+    // Shutdown as the program's end runs it, so that no audio thread
+    // outlives the samples.
+    void TearDown() override {
+        free_samples();
+        stop_media();
+        quit_hook();
+    }
 };
 
 const auto *start_up = ::testing::AddGlobalTestEnvironment(new StartUp);

@@ -100,6 +100,18 @@ TEST_F(HostLoop, PacingSleepsRatherThanSpins) {
     EXPECT_LT(cpu, wall * 0.1) << cpu << " ms of CPU in " << wall << " ms";
 }
 
+// SDL shut down at the end as the program's exit hook does, so that no audio
+// thread outlives the samples.
+class ShutDown : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        free_samples();
+        SDL_Quit();
+    }
+};
+
+const auto *shut_down = ::testing::AddGlobalTestEnvironment(new ShutDown);
+
 // A frame on the real display with sound on: the world, the events and the
 // message countdown.
 class HostFrame : public ::testing::Test {

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "host/datafile.h"
+#include "host/media.h"
 #include "support/xserver.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +32,13 @@ class HostSound : public ::testing::Test {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         program_dir = build_dir;
         init_sound();
+    }
+    // Stops the mixer before the process ends, as the program's exit hook
+    // does; the audio thread must not outlive the samples.
+    static void TearDownTestSuite() {
+        free_samples();
+        SDL_Quit();
+        sound_enabled = 0;
     }
     void SetUp() override {
         ASSERT_EQ(sound_enabled, 1);
@@ -164,6 +173,7 @@ TEST(HostSoundDeathTest, MissingSampleEndsTheProgram) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
     EXPECT_EXIT(
         {
+            std::atexit(quit_hook); // as start-up installs it
             init_sound();
             std::exit(3);
         },
