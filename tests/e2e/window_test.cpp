@@ -45,6 +45,9 @@ TEST_F(E2eWindow, OpensAtItsSizeWithItsCaptionAndEndsOnEscapeOrQ) {
         EXPECT_EQ(h, c.height);
         // (The icon title "Mirovast" does not reach X: SDL 2 has no icon names.)
         EXPECT_EQ(window_property(x, window, "WM_NAME"), "Mirovast 1.3.4");
+        const ProcessResult icon = x_tool(x, {"/usr/bin/xprop", "-id", window, "_NET_WM_ICON"});
+        EXPECT_NE(icon.out.find("Icon (32 x 32)"), std::string::npos)
+            << "no window icon: " << icon.out.substr(0, 80);
 
         pause_ms(300);
         EXPECT_TRUE(game.running());
