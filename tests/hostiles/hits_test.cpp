@@ -275,6 +275,13 @@ TEST_F(WorldTest, HostileRemovalEndsTheLevel) {
     EXPECT_EQ(hostiles_left, -1);
     EXPECT_EQ(message_timer, 25);
     EXPECT_EQ(list_length(letters), 6);
+
+    // Below 0 still counts as cleared.
+    message_active = 0;
+    remove_hostile();
+    EXPECT_EQ(hostiles_left, -2);
+    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(list_length(letters), 12);
 }
 
 TEST_F(WorldTest, HostileRemovalDuringAnotherMessage) {

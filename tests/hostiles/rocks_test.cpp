@@ -170,6 +170,7 @@ TEST_F(RockTest, SizeThreeShotShatters) {
 // of one size, spread within 300 of it and fanned out around its heading.
 TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
     std::set<int> counts;
+    int widest_x = 0, widest_y = 0; // the farthest a piece lands from the rock
     for (std::uint32_t seed = 1; seed <= 40; seed++) {
         SCOPED_TRACE(seed);
         reset(seed);
@@ -192,6 +193,8 @@ TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
             EXPECT_EQ(p->colour, COLOUR_GREY);
             EXPECT_LE(std::abs(p->x - 20), 300);
             EXPECT_LE(std::abs(p->y + 10), 300);
+            widest_x      = std::max(widest_x, std::abs(p->x - 20));
+            widest_y      = std::max(widest_y, std::abs(p->y + 10));
             const int fan = p->angle - i * 256 / k;
             EXPECT_GE(fan, 0);
             EXPECT_LE(fan, 31);
@@ -207,6 +210,8 @@ TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
         }
     }
     EXPECT_EQ(counts, (std::set<int>{2, 3, 4}));
+    EXPECT_GT(widest_x, 280) << "pieces spread over 300 each way";
+    EXPECT_GT(widest_y, 280) << "pieces spread over 300 each way";
     EXPECT_EQ(count_colour(COLOUR_GREY), 0) << "split rocks erased, pieces not drawn yet";
 }
 
@@ -224,6 +229,7 @@ class OnePieceSplit : public RockTest, public ::testing::WithParamInterface<OneP
 TEST_P(OnePieceSplit, DriftsAlongTheShot) {
     const OnePieceCase &c = GetParam();
     std::set<int> counts;
+    int widest_x = 0, widest_y = 0;
     for (std::uint32_t seed = 1; seed <= 20; seed++) {
         SCOPED_TRACE(seed);
         reset(seed);
@@ -238,6 +244,8 @@ TEST_P(OnePieceSplit, DriftsAlongTheShot) {
         expect_rock_of_size(p, 4);
         EXPECT_LE(std::abs(p->x + 1000), 150);
         EXPECT_LE(std::abs(p->y - 3000), 150);
+        widest_x = std::max(widest_x, std::abs(p->x + 1000));
+        widest_y = std::max(widest_y, std::abs(p->y - 3000));
         EXPECT_EQ(p->dx, 40 + c.push_dx);
         EXPECT_EQ(p->dy, -20 + c.push_dy);
         EXPECT_EQ(p->angle, c.heading);
@@ -249,6 +257,8 @@ TEST_P(OnePieceSplit, DriftsAlongTheShot) {
         }
     }
     EXPECT_EQ(counts, (std::set<int>{1, 2}));
+    EXPECT_GT(widest_x, 100) << "the piece lands anywhere within 150";
+    EXPECT_GT(widest_y, 100) << "the piece lands anywhere within 150";
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, OnePieceSplit,

@@ -387,6 +387,27 @@ TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
     EXPECT_EQ(panel_last[1], 0);
 }
 
+// The frame that sees the game over does not look at F1: with F1 held the
+// frame ends exactly as without it.
+TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
+    std::uint64_t sums[2];
+    for (int f1 : {0, 1}) {
+        fresh_world(777);
+        start_round();
+        clear_hostile_list(&rocks);
+        ship->life         = 1;
+        spawn_shield_timer = 0;
+        add_rock(0, 0, 7);
+        hold_key(SDLK_F1, f1 != 0);
+        run_frames(1);
+        hold_key(SDLK_F1, false);
+        ASSERT_EQ(ship->life, 0);
+        ASSERT_EQ(letters_of_colour(COLOUR_RED), 8);
+        sums[f1] = world_checksum();
+    }
+    EXPECT_EQ(sums[0], sums[1]);
+}
+
 // end_game clears the hostiles but lets shots, sparks, letters, enemy
 // shots and bonuses live on; the shield circle stays until the next
 // round's first draw erases it.
