@@ -67,10 +67,22 @@ void clear_screen() {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
+// The game draws every pixel itself and shows the window one to one, so the
+// window is presented by SDL's software renderer: a GPU renderer adds nothing
+// but its driver's threads, and without a GPU (a virtual or remote display)
+// a software rasteriser then redraws the whole window for every frame, which
+// costs ten times the game's own work. A renderer the player chose through
+// SDL's own settings is kept.
+static void prefer_software_presentation() {
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
 void start_media(const int table[16][3]) {
     video_flags = fullscreen ? SDL_FULLSCREEN | SDL_HWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT
                              : SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
 
+    prefer_software_presentation();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         std::exit(1);
