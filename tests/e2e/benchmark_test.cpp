@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -17,10 +16,6 @@ namespace {
 
 // The notice of option parsing, then the report: "\r%10d frames in %5.2f
 // seconds, %f fps.\n". The seconds can round to 0.00, and the rate is then inf.
-const std::regex REPORT("Running in benchmark mode \\(([-0-9]+) frames\\)\n"
-                        "\r *([0-9]+) frames in ([ 0-9][0-9]\\.[0-9]{2}|[0-9]{3,}\\.[0-9]{2}) seconds, "
-                        "([0-9]+\\.[0-9]{6}|inf) fps\\.\n");
-
 struct Report {
     bool matched = false;
     std::string notice_count;
@@ -29,18 +24,50 @@ struct Report {
     std::string fps;
 };
 
+bool all_of(const std::string &text, const char *allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+}
+
+// A fixed-point number as printf writes it with the given decimals.
+bool fixed_point(const std::string &text, std::size_t decimals) {
+    const std::size_t dot = text.find('.');
+    return dot != std::string::npos && dot > 0 && all_of(text.substr(0, dot), "0123456789") &&
+           text.size() - dot - 1 == decimals && all_of(text.substr(dot + 1), "0123456789");
+}
+
 Report parse_report(const std::string &out) {
     Report r;
-    std::smatch m;
-    if (!std::regex_match(out, m, REPORT)) return r;
-    r.matched      = true;
-    r.notice_count = m[1];
-    r.frames       = std::atol(m[2].str().c_str());
-    r.seconds      = std::atof(m[3].str().c_str());
-    r.fps          = m[4];
-    // The count field is ten wide, right-aligned.
-    const std::size_t field = out.find('\r') + 1;
-    if (out.find(" frames in", field) - field != 10) r.matched = false;
+    const std::string notice = "Running in benchmark mode (";
+    const std::string joint  = " frames)\n\r";
+    const std::size_t close  = out.find(joint);
+    if (out.rfind(notice, 0) != 0 || close == std::string::npos) return r;
+    r.notice_count = out.substr(notice.size(), close - notice.size());
+    if (!all_of(r.notice_count, "-0123456789")) return r;
+
+    // The count, right-aligned in a field of ten.
+    const std::string report = out.substr(close + joint.size());
+    const std::string in     = " frames in ";
+    if (report.size() < 10 + in.size() || report.compare(10, in.size(), in) != 0) return r;
+    const std::string count  = report.substr(0, 10);
+    const std::size_t digits = count.find_first_not_of(' ');
+    if (digits == std::string::npos || !all_of(count.substr(digits), "0123456789")) return r;
+
+    // The seconds, at least five wide with two decimals, then the rate.
+    const std::string rest    = report.substr(10 + in.size());
+    const std::size_t seconds = rest.find(" seconds, ");
+    if (seconds == std::string::npos || seconds < 5) return r;
+    const std::string secs = rest.substr(0, seconds);
+    const std::size_t lead = secs.find_first_not_of(' ');
+    if (lead == std::string::npos || !fixed_point(secs.substr(lead), 2)) return r;
+    const std::string tail = rest.substr(seconds + 10);
+    const std::string end  = " fps.\n";
+    if (tail.size() <= end.size() || tail.compare(tail.size() - end.size(), end.size(), end) != 0) return r;
+    r.fps = tail.substr(0, tail.size() - end.size());
+    if (r.fps != "inf" && !fixed_point(r.fps, 6)) return r;
+
+    r.matched = true;
+    r.frames  = std::atol(count.c_str() + digits);
+    r.seconds = std::atof(secs.c_str() + lead);
     return r;
 }
 
