@@ -86,9 +86,16 @@ static void resize(int width, int height) {
     panel_full_redraw = 1;
 }
 
-// Handles every pending event, then presents what the frame changed.
+// Handles every pending event, then presents what the frame changed. Of
+// several resizes queued in one frame only the newest is carried out: the
+// window already has that size, while re-opening it at an older one would
+// send it back to a size the player has left (and that resize would come
+// back as one more event). A resize to the size the screen already has
+// changes nothing.
 void process_events() {
     SDL_Event event;
+    bool resized     = false;
+    int resize_width = 0, resize_height = 0;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT:
@@ -120,12 +127,16 @@ void process_events() {
             SDL_Quit();
             std::exit(0);
         case SDL_VIDEORESIZE:
-            resize(event.resize.w, event.resize.h);
+            resized       = true;
+            resize_width  = event.resize.w;
+            resize_height = event.resize.h;
             break;
         default:
             break;
         }
     }
+    if (resized && (resize_width != screen->w || resize_height != screen->h))
+        resize(resize_width, resize_height);
     present_frame();
 }
 

@@ -177,3 +177,55 @@ TEST(E2eScreen, EachResizeLaysTheWindowOutAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// A storm of resizes to sizes drawn from a fixed sequence: narrower than the
+// panel, tall, wide and square, some in quick succession. The last size's
+// layout and a whole panel must be what the window shows at the end.
+TEST(E2eScreen, AStormOfResizesEndsWithTheLastSizesLayout) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    ASSERT_TRUE(x.start_window_manager());
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(300);
+
+    std::uint32_t state = 12345;
+    auto draw           = [&state](int lo, int hi) {
+        state = state * 1103515245u + 12345u;
+        return lo + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    int w = 0, h = 0;
+    for (int i = 0; i < 50; i++) {
+        switch (i % 4) {
+        case 0:
+            w = draw(60, 440), h = draw(60, 440);
+            break; // below the panel's width
+        case 1:
+            w = draw(100, 500), h = w + draw(20, 400);
+            break; // tall
+        case 2:
+            h = draw(100, 500), w = h + draw(20, 500);
+            break; // wide
+        default:
+            w = h = draw(200, 700);
+            break; // square
+        }
+        ASSERT_TRUE(resize_window(x, window, w, h)) << "resize " << i;
+        pause_ms(i % 5 == 0 ? 150 : 20);
+    }
+    pause_ms(500);
+    int shown_w = 0, shown_h = 0;
+    ASSERT_TRUE(window_size(x, window, shown_w, shown_h));
+    ASSERT_EQ(shown_w, w);
+    ASSERT_EQ(shown_h, h);
+    expect_layout(screenshot(x, window), layout_for(w, h));
+    EXPECT_TRUE(game.running());
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+} // namespace

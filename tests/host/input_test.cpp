@@ -487,6 +487,28 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
     }
 }
 
+// Resizes queued in one frame: only the newest is carried out, and one to
+// the size the screen already has leaves screen and layout alone.
+TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
+    push_resize(640, 480);
+    push_resize(300, 400);
+    push_resize(500, 300);
+    panel_full_redraw = 0;
+    handle_events();
+    EXPECT_EQ(screen->w, 500);
+    EXPECT_EQ(screen->h, 300);
+    EXPECT_EQ(view_width, 282);
+    EXPECT_EQ(panel_full_redraw, 1);
+
+    SDL_Surface *const before = screen;
+    panel_full_redraw         = 0;
+    push_resize(500, 300);
+    handle_events();
+    EXPECT_EQ(screen, before);
+    EXPECT_EQ(view_width, 282);
+    EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
+}
+
 // The frame's rectangles are presented and the list emptied; while the panel
 // waits for its full redraw the list is emptied all the same.
 TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
