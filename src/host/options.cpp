@@ -87,7 +87,7 @@ void check_library_result(const char *call, int result) {
 
 // Reads -g's WIDTHxHEIGHT, ending the process with status 2 when it is unusable.
 void set_geometry(const argkit_context *ctx, const char *argument) {
-    // --without-geometry hands over no text at all; that is no specification either.
+    // --without-geometry hands over no text at all: no size given either.
     if (argument == nullptr || std::sscanf(argument, "%dx%d", &geometry_width, &geometry_height) < 2) {
         std::fprintf(stderr, "%s: Invalid geometry specification. Should be WIDTHxHEIGHT.\n",
                      program_name(ctx));
