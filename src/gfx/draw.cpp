@@ -307,6 +307,9 @@ template <int BYTES> void circle_run(int cx, int cy, int radius) {
 // The pixel size of the writer in use, 0 for a writer of another kind. The
 // screen's writer is chosen once, so every run of a frame takes one branch.
 int run_bytes() {
+#ifdef MIROVAST_PLOT_EVERY_PIXEL
+    return 0; // a reference build for the benchmark: every pixel through plot()
+#endif
     if (put_pixel == put_pixel32) return 4;
     if (put_pixel == put_pixel16) return 2;
     if (put_pixel == put_pixel8) return 1;
