@@ -117,10 +117,11 @@ TEST_F(E2eBenchmark, ReportsTheFramesRunInItsFormat) {
         EXPECT_EQ(r.frames, c.frames);
         EXPECT_LT(r.seconds, 10.0);
         if (r.fps != "inf" && r.seconds > 0) {
-            // The rate is frames over the seconds measured in milliseconds,
-            // so it agrees with the rounded seconds only loosely.
+            // The rate is frames over the seconds before their rounding to
+            // two decimals, so the two agree to within half a hundredth of
+            // a second's worth of frames.
             const double fps = std::atof(r.fps.c_str());
-            EXPECT_NEAR(fps * r.seconds, c.frames, c.frames * 0.7 + 1);
+            EXPECT_NEAR(fps * r.seconds, c.frames, fps * 0.005 + 0.001);
         }
     }
 }
