@@ -107,6 +107,36 @@ void expect_layout(const Picture &shot, const Layout &l) {
                         << first_y;
 }
 
+// A screenshot once the window shows the layout's border and first panel
+// glyph, taken again every tenth of a second for up to five seconds (a busy
+// machine may take a while to lay a resized window out); the last one taken
+// when it never does.
+Picture settled_screenshot(const XServer &x, const std::string &window, const Layout &l) {
+    Picture shot;
+    for (int tries = 0; tries < 50; tries++) {
+        shot = screenshot(x, window);
+        const Rgb red{255, 0, 0};
+        const int right  = std::min(l.border_right, l.w - 1);
+        const int bottom = std::min(l.border_bottom, l.h - 1);
+        if (shot.width == l.w && shot.height == l.h &&
+            near_colour(shot.at(l.border_left, l.border_top), red) &&
+            near_colour(shot.at(right, bottom), red) &&
+            shot.count_lit(l.panel_x, l.panel_y, l.panel_x + l.glyph - 1, l.panel_y + l.glyph - 1) > 0)
+            return shot;
+        pause_ms(100);
+    }
+    return shot;
+}
+
+// The window's size once it is w by h, polled for up to five seconds.
+bool settled_size(const XServer &x, const std::string &window, int w, int h, int &shown_w, int &shown_h) {
+    for (int tries = 0; tries < 50; tries++) {
+        if (window_size(x, window, shown_w, shown_h) && shown_w == w && shown_h == h) return true;
+        pause_ms(100);
+    }
+    return false;
+}
+
 TEST(E2eScreen, BorderAndPanelWhereTheLayoutPutsThem) {
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
@@ -122,8 +152,7 @@ TEST(E2eScreen, BorderAndPanelWhereTheLayoutPutsThem) {
         GameProcess game(x, {game_binary(), "-s", "-g", geometry});
         const std::string window = find_window(x);
         ASSERT_NE(window, "");
-        pause_ms(400);
-        const Picture shot = screenshot(x, window);
+        const Picture shot = settled_screenshot(x, window, layout_for(size[0], size[1]));
         expect_layout(shot, layout_for(size[0], size[1]));
         if (size[0] == 480 && size[1] == 480) {
             // The default window, in the numbers of the layout.
@@ -152,8 +181,7 @@ TEST(E2eScreen, EachResizeLaysTheWindowOutAgain) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
-    expect_layout(screenshot(x, window), layout_for(480, 480));
+    expect_layout(settled_screenshot(x, window, layout_for(480, 480)), layout_for(480, 480));
 
     const int sizes[][2] = {
         {640, 480},
@@ -163,12 +191,12 @@ TEST(E2eScreen, EachResizeLaysTheWindowOutAgain) {
     for (const auto &size : sizes) {
         SCOPED_TRACE("resized to " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
         ASSERT_TRUE(resize_window(x, window, size[0], size[1]));
-        pause_ms(400);
         int w = 0, h = 0;
-        ASSERT_TRUE(window_size(x, window, w, h));
+        settled_size(x, window, size[0], size[1], w, h);
         ASSERT_EQ(w, size[0]) << "the window kept its width";
         ASSERT_EQ(h, size[1]) << "the window kept its height";
-        expect_layout(screenshot(x, window), layout_for(size[0], size[1]));
+        expect_layout(settled_screenshot(x, window, layout_for(size[0], size[1])),
+                      layout_for(size[0], size[1]));
     }
     EXPECT_TRUE(game.running());
     ASSERT_TRUE(press_key(x, window, "Escape"));
@@ -216,12 +244,11 @@ TEST(E2eScreen, AStormOfResizesEndsWithTheLastSizesLayout) {
         ASSERT_TRUE(resize_window(x, window, w, h)) << "resize " << i;
         pause_ms(i % 5 == 0 ? 150 : 20);
     }
-    pause_ms(500);
     int shown_w = 0, shown_h = 0;
-    ASSERT_TRUE(window_size(x, window, shown_w, shown_h));
+    settled_size(x, window, w, h, shown_w, shown_h);
     ASSERT_EQ(shown_w, w);
     ASSERT_EQ(shown_h, h);
-    expect_layout(screenshot(x, window), layout_for(w, h));
+    expect_layout(settled_screenshot(x, window, layout_for(w, h)), layout_for(w, h));
     EXPECT_TRUE(game.running());
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
