@@ -2,6 +2,7 @@
 // callback's answers, option_error's wording, and the cases that end the
 // process (death tests, with standard output sent to a file).
 #include "host/options.h"
+#include "support/argv_words.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@
 #include <vector>
 
 namespace {
-
-// An argument vector "prog", words..., null.
-struct Words {
-    std::vector<std::string> text;
-    std::vector<char *> ptrs;
-
-    explicit Words(const std::vector<std::string> &words) : text{"prog"} {
-        text.insert(text.end(), words.begin(), words.end());
-        for (std::string &w : text)
-            ptrs.push_back(w.data());
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(text.size()); }
-    char **argv() { return ptrs.data(); }
-};
 
 std::string joined(const std::vector<std::string> &words) {
     std::string out = "prog";

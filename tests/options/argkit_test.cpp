@@ -1,6 +1,7 @@
 // The option library: tokenizing, storing, the handed-back arguments, the
 // usage columns and the default error reporter.
 #include "options/argkit.h"
+#include "support/argv_words.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,6 @@
 #include <vector>
 
 namespace {
-
-// An argument vector "prog", words..., null that the parser can point into.
-struct Words {
-    std::vector<std::string> text;
-    std::vector<char *> ptrs;
-
-    explicit Words(const std::vector<std::string> &words) : text{"prog"} {
-        text.insert(text.end(), words.begin(), words.end());
-        for (std::string &w : text)
-            ptrs.push_back(w.data());
-        ptrs.push_back(nullptr);
-    }
-    int argc() const { return static_cast<int>(text.size()); }
-    char **argv() { return ptrs.data(); }
-};
 
 std::string joined(const std::vector<std::string> &words) {
     std::string out;
