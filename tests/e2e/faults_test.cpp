@@ -105,7 +105,9 @@ std::vector<FaultCase> all_cases() {
     return cases;
 }
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << fault_name(c.fault) << " for " << c.file; }
+void PrintTo(const FaultCase &c, std::ostream *os) {
+    *os << fault_name(c.fault) << " for " << c.file;
+}
 
 class DataFileFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -143,7 +145,7 @@ TEST_P(DataFileFaults, ReportedByNameNeverACrash) {
 // A test name such as bmp_num3_bmp_truncated.
 std::string case_name(const ::testing::TestParamInfo<FaultCase> &info) {
     static const char *const faults[] = {"empty", "truncated", "directory", "unreadable", "random"};
-    std::string name = info.param.file;
+    std::string name                  = info.param.file;
     for (char &ch : name)
         if (ch == '/' || ch == '.') ch = '_';
     return name + "_" + faults[static_cast<int>(info.param.fault)];

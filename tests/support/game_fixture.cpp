@@ -65,7 +65,9 @@ SDL_Surface *open_display(int w, int h) {
     return screen;
 }
 
-void hold_key(SDLKey key, bool held) { SDL_GetKeyState(nullptr)[key] = held ? 1 : 0; }
+void hold_key(SDLKey key, bool held) {
+    SDL_GetKeyState(nullptr)[key] = held ? 1 : 0;
+}
 
 void release_all_keys() {
     int count   = 0;
@@ -75,18 +77,18 @@ void release_all_keys() {
 
 void fresh_world(std::uint32_t seed, int w, int h) {
     std::memset(pool_records, 0, sizeof pool_records);
-    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships,
-                             &enemy_shots, &bonuses})
+    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
+                             &gunships, &enemy_shots, &bonuses})
         *list = ObjectList{nullptr, nullptr};
     ship = nullptr;
 
     paused = message_active = message_timer = game_over_pending = 0;
     level = hostiles_left = score = extra_life_score = 0;
     shield_energy = spawn_shield_timer = shield_up = bombs = bomb_timer = fire_delay = 0;
-    cannons   = 1;
-    gun_range = 1.0f;
-    shield    = Shield{};
-    shot_box  = ShotBox{SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+    cannons                                                                          = 1;
+    gun_range                                                                        = 1.0f;
+    shield                                                                           = Shield{};
+    shot_box = ShotBox{SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
 
     seeker_timer  = 1000;
     swarm_timer   = 1000;
@@ -146,9 +148,10 @@ struct Fnv {
 };
 
 void hash_object(Fnv &f, const Object &o) {
-    for (std::int64_t v : {std::int64_t{o.x}, std::int64_t{o.y}, std::int64_t{o.dx}, std::int64_t{o.dy},
-                           std::int64_t{o.mass}, std::int64_t{o.angle}, std::int64_t{o.spin}, std::int64_t{o.life},
-                           std::int64_t{o.counter}, std::int64_t{o.colour}, std::int64_t{o.point_count}})
+    for (std::int64_t v :
+         {std::int64_t{o.x}, std::int64_t{o.y}, std::int64_t{o.dx}, std::int64_t{o.dy}, std::int64_t{o.mass},
+          std::int64_t{o.angle}, std::int64_t{o.spin}, std::int64_t{o.life}, std::int64_t{o.counter},
+          std::int64_t{o.colour}, std::int64_t{o.point_count}})
         f.value(v);
     for (int i = 0; i < o.point_count && i < SHAPE_MAX; i++) {
         f.value(o.shape[i].angle);
@@ -159,8 +162,8 @@ void hash_object(Fnv &f, const Object &o) {
 
 std::uint64_t world_checksum() {
     Fnv f;
-    for (const ObjectList *list : {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships,
-                                   &enemy_shots, &bonuses}) {
+    for (const ObjectList *list :
+         {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses}) {
         f.value(-1);
         for (const Object *obj = list->head; obj; obj = obj->next)
             hash_object(f, *obj);
@@ -168,9 +171,9 @@ std::uint64_t world_checksum() {
     if (ship) hash_object(f, *ship);
     for (std::int64_t v :
          {std::int64_t{level}, std::int64_t{score}, std::int64_t{hostiles_left}, std::int64_t{message_active},
-          std::int64_t{message_timer}, std::int64_t{shield_energy}, std::int64_t{bombs}, std::int64_t{cannons},
-          std::int64_t{seeker_timer}, std::int64_t{swarm_timer}, std::int64_t{gunship_timer},
-          std::int64_t{bonus_timer}})
+          std::int64_t{message_timer}, std::int64_t{shield_energy}, std::int64_t{bombs},
+          std::int64_t{cannons}, std::int64_t{seeker_timer}, std::int64_t{swarm_timer},
+          std::int64_t{gunship_timer}, std::int64_t{bonus_timer}})
         f.value(v);
     return f.h;
 }
@@ -200,4 +203,6 @@ void WorldTest::SetUp() {
     fresh_world();
 }
 
-void WorldTest::TearDown() { release_all_keys(); }
+void WorldTest::TearDown() {
+    release_all_keys();
+}
