@@ -3,6 +3,7 @@
 // process (death tests, with standard output sent to a file).
 #include "host/options.h"
 #include "support/argv_words.h"
+#include "support/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +34,6 @@ std::string file_text(const std::string &path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Runs fn with fd (1 or 2) sent to a temporary file and returns what was written there.
-template <typename Fn> std::string captured_fd(int fd, Fn fn) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    FILE *file      = std::tmpfile();
-    const int saved = dup(fd);
-    dup2(fileno(file), fd);
-    fn();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(saved, fd);
-    close(saved);
-    std::string out;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        out += static_cast<char>(c);
-    std::fclose(file);
-    return out;
 }
 
 // A POSIX extended regular expression that matches exactly text.

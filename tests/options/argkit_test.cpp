@@ -2,6 +2,7 @@
 // usage columns and the default error reporter.
 #include "options/argkit.h"
 #include "support/argv_words.h"
+#include "support/captured_output.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +40,7 @@ template <typename Fn> std::string captured(Fn fn) {
 
 // Runs fn with the process's stderr sent to a temporary file and returns what it wrote.
 template <typename Fn> std::string captured_stderr(Fn fn) {
-    std::fflush(stderr);
-    FILE *file      = std::tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(file), STDERR_FILENO);
-    fn();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string out;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        out += static_cast<char>(c);
-    std::fclose(file);
-    return out;
+    return captured_fd(STDERR_FILENO, fn);
 }
 
 // What the callbacks saw during one parse, as "name=arg" words; errors as

@@ -1,0 +1,28 @@
+// Capturing what a piece of code writes to standard output or the error
+// stream, for tests of messages.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+// Runs fn with fd (1 or 2) sent to a temporary file and returns what was written there.
+template <typename Fn> std::string captured_fd(int fd, Fn fn) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FILE *file      = std::tmpfile();
+    const int saved = dup(fd);
+    dup2(fileno(file), fd);
+    fn();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved, fd);
+    close(saved);
+    std::string out;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        out += static_cast<char>(c);
+    std::fclose(file);
+    return out;
+}
