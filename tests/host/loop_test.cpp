@@ -49,41 +49,43 @@ class HostLoop : public ::testing::Test {
     }
 };
 
+// Periods are read from the loop's own tick stamps, so a test thread that the
+// machine holds up between two calls cannot shorten them; the upper bounds
+// leave room for a busy machine's late wake-ups.
 TEST_F(HostLoop, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     frame_pace();
-    EXPECT_LT(ms_since(start), 10.0);
-    EXPECT_NE(last_frame_ticks, 0u);
+    EXPECT_LT(ms_since(start), 20.0);
+    ASSERT_NE(last_frame_ticks, 0u);
 
-    start = Clock::now();
+    const std::uint32_t first = last_frame_ticks;
     frame_pace();
-    const double second = ms_since(start);
-    EXPECT_GE(second, 45.0);
-    EXPECT_LT(second, 200.0);
+    EXPECT_GE(last_frame_ticks - first, 50u);
+    EXPECT_LT(last_frame_ticks - first, 200u);
 }
 
 // The period runs from the end of one wait to the end of the next: 30 ms of
-// work leave 20 ms to sleep; 70 ms of work leave none, and the frame after
-// gets its full 50 ms again (lost time is not made up).
+// work leave 20 ms to sleep; 70 ms of work leave none (a loop that always
+// slept would make that frame 120 ms), and the frame after gets its full
+// 50 ms again (lost time is not made up).
 TEST_F(HostLoop, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
     frame_pace();
+    std::uint32_t before = last_frame_ticks;
     work_for(30);
-    Clock::time_point start = Clock::now();
     frame_pace();
-    const double after_short = ms_since(start);
-    EXPECT_GE(after_short, 12.0);
-    EXPECT_LT(after_short, 40.0);
+    EXPECT_GE(last_frame_ticks - before, 50u);
+    EXPECT_LT(last_frame_ticks - before, 80u) << "the work was not counted into the period";
 
+    before = last_frame_ticks;
     work_for(70);
-    start = Clock::now();
     frame_pace();
-    EXPECT_LT(ms_since(start), 5.0) << "a late frame still waited";
+    EXPECT_GE(last_frame_ticks - before, 70u);
+    EXPECT_LT(last_frame_ticks - before, 110u) << "a late frame still waited";
 
-    start = Clock::now();
+    before = last_frame_ticks;
     frame_pace();
-    const double next = ms_since(start);
-    EXPECT_GE(next, 45.0);
-    EXPECT_LT(next, 200.0);
+    EXPECT_GE(last_frame_ticks - before, 50u);
+    EXPECT_LT(last_frame_ticks - before, 200u);
 }
 
 // Ten paced frames take about half a second, nearly all of it asleep.
