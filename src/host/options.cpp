@@ -70,13 +70,6 @@ const char version_banner[] =
 
 namespace {
 
-// The program name as typed, for messages.
-const char *program_name(const argkit_context *ctx) {
-    if (ctx->arg_count > 0 && ctx->arg_list != nullptr && ctx->arg_list[0] != nullptr)
-        return ctx->arg_list[0];
-    return "";
-}
-
 // Ends the process with status 1 when an option library call failed; a
 // positive result is an errno value, a negative one was reported already.
 void check_library_result(const char *call, int result) {
@@ -90,11 +83,11 @@ void set_geometry(const argkit_context *ctx, const char *argument) {
     // --without-geometry hands over no text at all: no size given either.
     if (argument == nullptr || std::sscanf(argument, "%dx%d", &geometry_width, &geometry_height) < 2) {
         std::fprintf(stderr, "%s: Invalid geometry specification. Should be WIDTHxHEIGHT.\n",
-                     program_name(ctx));
+                     argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);
     }
     if (geometry_width < MIN_WINDOW_SIDE || geometry_height < MIN_WINDOW_SIDE) {
-        std::fprintf(stderr, "%s: Too small window. Minimum size is 30x30.\n", program_name(ctx));
+        std::fprintf(stderr, "%s: Too small window. Minimum size is 30x30.\n", argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);
     }
 }
@@ -126,7 +119,7 @@ int option_callback(argkit_context *ctx, const argkit_option *option, const char
                    stderr);
         return 0;
     case 'h':
-        std::printf("Usage: %s [options]\n\n", program_name(ctx));
+        std::printf("Usage: %s [options]\n\n", argkit_program_name(ctx));
         argkit_print_usage(ctx, stdout);
         std::fputs(key_help_text, stdout);
         std::exit(EXIT_SUCCESS);
@@ -139,46 +132,19 @@ int option_callback(argkit_context *ctx, const argkit_option *option, const char
 }
 
 int option_error(argkit_context *ctx, const argkit_option *option, int code, FILE *stream) {
-    (void)option;
-    if (code == ARGKIT_END) return 0;
-    if (stream == nullptr) return -1;
+    if (stream == nullptr || (code != ARGKIT_UNRECOGNIZED && code != ARGKIT_MISSING_ARG))
+        return argkit_report_error(ctx, option, code, stream);
 
-    // "-x" inside a group of short options, else the whole word the option began in.
-    char short_text[3] = {'-', '\0', '\0'};
-    const char *text   = "";
-    if (ctx->opt_index >= 0 && ctx->opt_index < ctx->arg_count && ctx->arg_list != nullptr &&
-        ctx->arg_list[ctx->opt_index] != nullptr) {
-        const char *word = ctx->arg_list[ctx->opt_index];
-        if (ctx->opt_offset > 0 && static_cast<std::size_t>(ctx->opt_offset) < std::strlen(word)) {
-            short_text[1] = word[ctx->opt_offset];
-            text          = short_text;
-        } else {
-            text = word;
-        }
-    }
-    const char *name = program_name(ctx);
-
-    switch (code) {
-    case ARGKIT_UNRECOGNIZED:
+    // These two point the player to the help; every other error reads as
+    // the library writes it.
+    char short_text[3];
+    const char *text = argkit_option_text(ctx, short_text);
+    const char *name = argkit_program_name(ctx);
+    if (code == ARGKIT_UNRECOGNIZED)
         std::fprintf(stream, "Unrecognized option: %s.\nRun '%s -h' for more information.\n", text, name);
-        break;
-    case ARGKIT_AMBIGUOUS:
-        std::fprintf(stream, "%s: Ambiguous option: %s\n", name, text);
-        break;
-    case ARGKIT_MISSING_ARG:
+    else
         std::fprintf(stream, "Missing argument for option: %s\nRun '%s -h' for more information.\n", text,
                      name);
-        break;
-    case ARGKIT_INVALID_ARG:
-        std::fprintf(stream, "%s: Invalid argument for option: %s\n", name, text);
-        break;
-    case ARGKIT_INTERNAL:
-        std::fprintf(stream, "%s: Internal error parsing option: %s\n", name, text);
-        break;
-    default:
-        std::fprintf(stream, "%s: Internal options parsing error: #%d\n", name, code);
-        break;
-    }
     return -1;
 }
 

@@ -275,28 +275,6 @@ int store_value(const argkit_option *opt, const char *argument) {
     }
 }
 
-// The program name for messages: element 0 of the argument list, or "".
-const char *program_name(const argkit_context *ctx) {
-    if (ctx->arg_count > 0 && ctx->arg_list != nullptr && ctx->arg_list[0] != nullptr)
-        return ctx->arg_list[0];
-    return "";
-}
-
-// The text of the option being reported: "-x" for a short option, else the
-// whole element it began in.
-const char *reported_option_text(const argkit_context *ctx, char (&short_text)[3]) {
-    if (ctx->opt_index < 0 || ctx->opt_index >= ctx->arg_count || ctx->arg_list == nullptr) return "";
-    const char *word = ctx->arg_list[ctx->opt_index];
-    if (word == nullptr) return "";
-    if (ctx->opt_offset > 0 && static_cast<std::size_t>(ctx->opt_offset) < std::strlen(word)) {
-        short_text[0] = '-';
-        short_text[1] = word[ctx->opt_offset];
-        short_text[2] = '\0';
-        return short_text;
-    }
-    return word;
-}
-
 // Writes count spaces.
 void write_spaces(FILE *stream, int count) {
     for (int i = 0; i < count; ++i)
@@ -455,8 +433,8 @@ int argkit_report_error(argkit_context *ctx, const argkit_option *option, int co
     if (stream == nullptr) return -1;
 
     char short_text[3];
-    const char *name = program_name(ctx);
-    const char *text = reported_option_text(ctx, short_text);
+    const char *name = argkit_program_name(ctx);
+    const char *text = argkit_option_text(ctx, short_text);
     switch (code) {
     case ARGKIT_UNRECOGNIZED:
         std::fprintf(stream, "%s: Unrecognized option: %s\n", name, text);
@@ -478,4 +456,23 @@ int argkit_report_error(argkit_context *ctx, const argkit_option *option, int co
         break;
     }
     return -1;
+}
+
+const char *argkit_program_name(const argkit_context *ctx) {
+    if (ctx->arg_count > 0 && ctx->arg_list != nullptr && ctx->arg_list[0] != nullptr)
+        return ctx->arg_list[0];
+    return "";
+}
+
+const char *argkit_option_text(const argkit_context *ctx, char (&short_text)[3]) {
+    if (ctx->opt_index < 0 || ctx->opt_index >= ctx->arg_count || ctx->arg_list == nullptr) return "";
+    const char *word = ctx->arg_list[ctx->opt_index];
+    if (word == nullptr) return "";
+    if (ctx->opt_offset > 0 && static_cast<std::size_t>(ctx->opt_offset) < std::strlen(word)) {
+        short_text[0] = '-';
+        short_text[1] = word[ctx->opt_offset];
+        short_text[2] = '\0';
+        return short_text;
+    }
+    return word;
 }

@@ -109,3 +109,9 @@ int argkit_print_usage(const argkit_context *ctx, FILE *stream);
 
 // The default error callback: one "program: message: option" line per error.
 int argkit_report_error(argkit_context *ctx, const argkit_option *option, int code, FILE *stream);
+
+// For error callbacks: the program name (element 0 of the argument list, or
+// ""), and the text of the option being reported ("-x" for a short option,
+// written into short_text, else the whole element it began in, or "").
+const char *argkit_program_name(const argkit_context *ctx);
+const char *argkit_option_text(const argkit_context *ctx, char (&short_text)[3]);
