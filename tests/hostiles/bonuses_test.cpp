@@ -52,13 +52,13 @@ Gains gains() {
 // Draws in the order x, angle, spin, kind, counter; not a hostile.
 TEST_F(HostilesBonuses, BonusIsBornFromItsDraws) {
     level                   = 2;
-    const RngSnapshot state = rng_snapshot();
+    const RngState state    = save_rng();
     const std::int32_t x    = -8492 + rnd(16984);
     const std::int32_t a    = rnd(256);
     const std::int32_t spin = rnd(2) != 0 ? 12 : -12;
     const std::int32_t kind = 1 + rnd(6);
     const std::int32_t cnt  = 64 + rnd(128);
-    rng_rewind(state);
+    restore_rng(state);
     spawn_bonus();
     const Object *b = bonuses.head;
     ASSERT_NE(b, nullptr);
@@ -119,9 +119,9 @@ TEST_F(HostilesBonuses, EachKindGivesItsEffect) {
         gun_range     = 1.3f;
         bonus_at(1000 + 150, -2000 + 150, c.kind); // the ship on the low edges
         const Gains before      = gains();
-        const RngSnapshot state = rng_snapshot();
+        const RngState state    = save_rng();
         const std::int32_t step = 1 + rnd(3);
-        rng_rewind(state);
+        restore_rng(state);
 
         update_bonuses();
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " cannons " << c.cannons);

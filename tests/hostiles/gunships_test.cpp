@@ -39,11 +39,11 @@ Object *gunship_at(std::int32_t x, std::int32_t y, std::int32_t hit_points, std:
 // (its third) comes out as `b`.
 void steer_shot_draw(std::int32_t b) {
     for (int tries = 0; tries < 1000; tries++) {
-        const RngSnapshot state = rng_snapshot();
+        const RngState state = save_rng();
         rnd(5);
         rnd(2);
         const std::int32_t drawn = rnd(8);
-        rng_rewind(state);
+        restore_rng(state);
         if (drawn == b) return;
         rnd(2);
     }
@@ -54,13 +54,13 @@ void steer_shot_draw(std::int32_t b) {
 
 // Draws in the order x, angle, hit points, counter.
 TEST_F(HostilesGunships, GunshipIsBornFromItsDraws) {
-    level                   = 4;
-    const RngSnapshot state = rng_snapshot();
-    const std::int32_t x    = -8492 + rnd(16984);
-    const std::int32_t a    = rnd(256);
-    const std::int32_t h    = 1 + rnd(level);
-    const std::int32_t cnt  = 2 + rnd(10);
-    rng_rewind(state);
+    level                  = 4;
+    const RngState state   = save_rng();
+    const std::int32_t x   = -8492 + rnd(16984);
+    const std::int32_t a   = rnd(256);
+    const std::int32_t h   = 1 + rnd(level);
+    const std::int32_t cnt = 2 + rnd(10);
+    restore_rng(state);
     spawn_gunship();
     const Object *g = gunships.head;
     ASSERT_NE(g, nullptr);
@@ -243,16 +243,16 @@ TEST_F(HostilesGunships, FiringRhythm) {
 
     // Steer the counter draw to 0, then to something above it.
     for (int tries = 0; tries < 1000; tries++) {
-        const RngSnapshot state = rng_snapshot();
-        const std::int32_t c    = rnd(10);
-        rng_rewind(state);
+        const RngState state = save_rng();
+        const std::int32_t c = rnd(10);
+        restore_rng(state);
         if (c == 0) break;
         rnd(2);
     }
-    const RngSnapshot state = rng_snapshot();
+    const RngState state = save_rng();
     rnd(10);
     const std::int32_t spin = -5 + rnd(11);
-    rng_rewind(state);
+    restore_rng(state);
     update_gunships();
     ASSERT_EQ(list_length(enemy_shots), 1);
     EXPECT_EQ(g->counter, 0);
@@ -405,11 +405,11 @@ TEST_F(HostilesGunships, GunshipTimer) {
     for (int i = 0; i < 500; i++)
         update_gunships();
     EXPECT_EQ(gunship_timer, 50);
-    const RngSnapshot state = rng_snapshot();
+    const RngState state = save_rng();
     for (int draw : {16984, 256, 3, 10})
         rnd(draw);
     const std::int32_t next = 1000 + rnd(1000) - 8 * level;
-    rng_rewind(state);
+    restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 150), 51);
     EXPECT_EQ(gunship_timer, next);
     drain_list(&gunships, true);
@@ -418,11 +418,11 @@ TEST_F(HostilesGunships, GunshipTimer) {
 
     PoolHoard hoard;
     starve_pool(hoard);
-    gunship_timer              = 0;
-    hostiles_left              = 1;
-    const RngSnapshot starving = rng_snapshot();
-    const std::int32_t again   = 1000 + rnd(1000) - 8 * level;
-    rng_rewind(starving);
+    gunship_timer            = 0;
+    hostiles_left            = 1;
+    const RngState starving  = save_rng();
+    const std::int32_t again = 1000 + rnd(1000) - 8 * level;
+    restore_rng(starving);
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
     EXPECT_EQ(gunship_timer, again);

@@ -43,12 +43,12 @@ class HostilesSeekers : public WorldTest {};
 // Draws in the order x, angle, hit points; launched at 2 * level + 30.
 TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
     for (std::int32_t lv : {1, 7}) {
-        level                   = lv;
-        const RngSnapshot state = rng_snapshot();
-        const std::int32_t x    = -8492 + rnd(16984);
-        const std::int32_t a    = rnd(256);
-        const std::int32_t h    = 1 + rnd(level);
-        rng_rewind(state);
+        level                = lv;
+        const RngState state = save_rng();
+        const std::int32_t x = -8492 + rnd(16984);
+        const std::int32_t a = rnd(256);
+        const std::int32_t h = 1 + rnd(level);
+        restore_rng(state);
         const std::int32_t counted = hostiles_left;
 
         spawn_seeker();
@@ -296,12 +296,12 @@ TEST_F(HostilesSeekers, SeekerTimer) {
         update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
 
-    const RngSnapshot state = rng_snapshot();
+    const RngState state = save_rng();
     rnd(16984);
     rnd(256);
     rnd(level);
     const std::int32_t next = 100 + rnd(900) - 2 * level;
-    rng_rewind(state);
+    restore_rng(state);
     hostiles_left = 1;
     update_seekers(); // counted frame 1001
     ASSERT_NE(seekers.head, nullptr);
@@ -320,9 +320,9 @@ TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
     starve_pool(hoard);
     seeker_timer            = 0;
     hostiles_left           = 1;
-    const RngSnapshot state = rng_snapshot();
+    const RngState state    = save_rng();
     const std::int32_t next = 100 + rnd(900) - 2 * level;
-    rng_rewind(state);
+    restore_rng(state);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
     EXPECT_EQ(hostiles_left, 1);

@@ -37,13 +37,13 @@ TEST_F(HostilesSwarms, LevelOneSwarmFromTheTimer) {
     place_ship(0, 0, 0);
     swarm_timer             = 0;
     hostiles_left           = 1;
-    const RngSnapshot state = rng_snapshot();
+    const RngState state    = save_rng();
     const std::int32_t x    = -8492 + rnd(16984);
     const std::int32_t a    = rnd(256);
     const std::int32_t spin = -15 + rnd(31);
     const std::int32_t cnt  = 64 + rnd(64);
     const std::int32_t next = 1000 + rnd(500) - 4 * level;
-    rng_rewind(state);
+    restore_rng(state);
 
     update_swarms();
     const Object *w = swarms.head;
@@ -116,9 +116,9 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
         update_swarms(); // one frame to show the parent, so that it has points to erase
         parent->counter            = 1;
         const std::int32_t counted = hostiles_left;
-        const RngSnapshot state    = rng_snapshot();
+        const RngState state       = save_rng();
         const std::int32_t a       = rnd(256);
-        rng_rewind(state);
+        restore_rng(state);
         const std::int32_t px = parent->x, py = parent->y;
 
         update_swarms();
@@ -341,11 +341,11 @@ TEST_F(HostilesSwarms, SwarmTimer) {
         update_swarms();
     EXPECT_EQ(swarm_timer, 400);
     EXPECT_EQ(swarms.head, nullptr);
-    const RngSnapshot state = rng_snapshot();
+    const RngState state = save_rng();
     for (int draw : {16984, 256, 31, 64})
         rnd(draw);
     const std::int32_t next = 1000 + rnd(500) - 4 * level;
-    rng_rewind(state);
+    restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 600), 401);
     EXPECT_EQ(swarm_timer, next);
     EXPECT_EQ(swarms.head->life, 2 * level + 8);
@@ -355,13 +355,13 @@ TEST_F(HostilesSwarms, SwarmTimer) {
 
     PoolHoard hoard;
     starve_pool(hoard);
-    swarm_timer                = 0;
-    hostiles_left              = 1;
-    const RngSnapshot starving = rng_snapshot();
+    swarm_timer             = 0;
+    hostiles_left           = 1;
+    const RngState starving = save_rng();
     rnd(16984);
     rnd(256);
     const std::int32_t again = 1000 + rnd(500) - 4 * level;
-    rng_rewind(starving);
+    restore_rng(starving);
     update_swarms();
     EXPECT_EQ(swarms.head, nullptr);
     EXPECT_EQ(hostiles_left, 1);

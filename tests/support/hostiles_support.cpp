@@ -8,7 +8,6 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "host/datafile.h"
@@ -79,22 +78,6 @@ void drain_list(ObjectList *list, bool counted) {
         end_object(list, list->head);
         if (counted) hostiles_left -= 1;
     }
-}
-
-RngSnapshot rng_snapshot() {
-    RngSnapshot state;
-    state.s1 = rng_s1;
-    state.s2 = rng_s2;
-    std::memcpy(state.table, rng_table, sizeof rng_table);
-    state.index = rng_index;
-    return state;
-}
-
-void rng_rewind(const RngSnapshot &state) {
-    rng_s1 = state.s1;
-    rng_s2 = state.s2;
-    std::memcpy(rng_table, state.table, sizeof rng_table);
-    rng_index = state.index;
 }
 
 // The scale s at which the glyph `font` (made at scale 256) has exactly

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "support/world_support.h"
 #include "world/objects.h"
 #include "world/random.h"
 
@@ -26,13 +27,9 @@ void clear_ship_shots();
 void drain_list(ObjectList *list, bool counted);
 
 // The generator's whole state, to replay the draws a step is about to make.
-struct RngSnapshot {
-    std::uint32_t s1, s2;
-    std::uint32_t table[RNG_TABLE_SIZE];
-    int index;
-};
-RngSnapshot rng_snapshot();
-void rng_rewind(const RngSnapshot &state);
+using world_core::restore_rng;
+using world_core::RngState;
+using world_core::save_rng;
 
 // The line of text the letters list shows, read from each letter's glyph
 // and position (spaces from the gaps), first letter at the list's head.
