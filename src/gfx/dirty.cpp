@@ -14,8 +14,8 @@ void dirty_add(int x, int y, int w, int h) {
         return;
     }
     SDL_Rect &r = dirty_rects[dirty_count++];
-    r.x         = static_cast<Sint16>(x);
-    r.y         = static_cast<Sint16>(y);
-    r.w         = static_cast<Uint16>(w);
-    r.h         = static_cast<Uint16>(h);
+    r.x         = x;
+    r.y         = y;
+    r.w         = w;
+    r.h         = h;
 }

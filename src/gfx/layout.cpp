@@ -7,6 +7,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
+#include "host/media.h"
 
 int view_width  = 480;
 int view_height = 480;
@@ -66,5 +67,5 @@ void layout_playfield() {
     }
 
     unlock_screen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    present_whole_window();
 }

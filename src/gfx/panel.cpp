@@ -12,6 +12,7 @@
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
+#include "host/media.h"
 
 constexpr int GLYPH_SIZE = 16;
 constexpr int ICON_RUN   = 5;
@@ -114,8 +115,8 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
         shown_glyphs[i]    = line[i];
         const int x        = first_x + g * i;
         SDL_Rect src       = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
-        SDL_Rect dst       = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(g),
-                              static_cast<Uint16>(g)};
+        SDL_Rect dst       = {x, y, g, g}; // the blit clips it to the screen
+        const SDL_Rect cell = dst;
         SDL_Surface *glyph = bitmaps[line[i]];
         if (g == GLYPH_SIZE) {
             SDL_UpperBlit(glyph, &src, screen, &dst);
@@ -124,7 +125,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
             scale_blit(glyph, &src, &dst);
             unlock_screen();
         }
-        SDL_UpdateRect(screen, x, y, g, g);
+        present_rects(&cell, 1);
     }
 }
 

@@ -87,7 +87,7 @@ void setup_colours(const int table[COLOUR_COUNT][3]) {
                                static_cast<Uint8>(table[i][2]), 0};
         if (colour_array) colour_array[i] = palette[i];
     }
-    if (screen->format->palette) SDL_SetColors(screen, palette, 0, COLOUR_COUNT);
+    if (screen->format->palette) SDL_SetPaletteColors(screen->format->palette, palette, 0, COLOUR_COUNT);
     for (int i = 0; i < COLOUR_COUNT; i++)
         mapped_colours[i] = SDL_MapRGB(screen->format, palette[i].r, palette[i].g, palette[i].b);
 }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "gfx/dirty.h"
@@ -24,88 +25,93 @@ constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
 // Pauses or resumes the game, and the audio device with it.
 void set_paused(int flag) {
     paused = flag != 0 ? 1 : 0;
-    SDL_PauseAudio(paused);
+    pause_sound(paused);
 }
 
-// Between a window and full screen; full screen hides the cursor and grabs
-// the input, coming back to a window undoes both.
-static void toggle_fullscreen() {
-    if (!(screen->flags & SDL_FULLSCREEN)) {
-        SDL_ShowCursor(SDL_DISABLE);
-        SDL_WM_GrabInput(SDL_GRAB_ON);
-    }
-    if (SDL_WM_ToggleFullScreen(screen) && !(screen->flags & SDL_FULLSCREEN)) {
-        SDL_ShowCursor(SDL_ENABLE);
-        SDL_WM_GrabInput(SDL_GRAB_OFF);
-    }
-}
+// The window was minimised (and so paused) and has not come back yet.
+static bool minimised = false;
+// A minimise asked for with Ctrl+z that the window manager has not carried
+// out yet, and the tick by which it must have: one that never happens (no
+// window manager to do it) undoes the pause it set.
+static bool minimise_pending       = false;
+static std::uint32_t minimise_by   = 0;
+constexpr std::uint32_t MINIMISE_WAIT_MS = 500;
 
-// In a window, grabs or releases the input; the cursor hides while grabbed.
-static void toggle_grab() {
-    if (screen->flags & SDL_FULLSCREEN) return;
-    if (SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_OFF) {
-        if (SDL_WM_GrabInput(SDL_GRAB_ON) == SDL_GRAB_ON) SDL_ShowCursor(SDL_DISABLE);
-    } else {
-        if (SDL_WM_GrabInput(SDL_GRAB_OFF) == SDL_GRAB_OFF) SDL_ShowCursor(SDL_ENABLE);
-    }
-}
-
-// The first matching key binding acts.
-static void key_down(const SDL_keysym &key) {
-    const bool alt  = (key.mod & (KMOD_LALT | KMOD_RALT | KMOD_LMETA | KMOD_RMETA)) != 0;
-    const bool ctrl = (key.mod & (KMOD_LCTRL | KMOD_RCTRL)) != 0;
-    if ((key.sym == SDLK_RETURN && alt) || key.sym == SDLK_BACKSPACE) {
+// The first matching key binding acts. Key repeats are not bindings' presses.
+static void key_down(const SDL_KeyboardEvent &key) {
+    if (key.repeat) return;
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool alt        = (key.keysym.mod & (KMOD_LALT | KMOD_RALT | KMOD_LGUI | KMOD_RGUI)) != 0;
+    const bool ctrl       = (key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL)) != 0;
+    if ((sym == SDLK_RETURN && alt) || sym == SDLK_BACKSPACE) {
         toggle_fullscreen();
-    } else if (key.sym == SDLK_g && ctrl) {
+    } else if (sym == SDLK_g && ctrl) {
         toggle_grab();
-    } else if (key.sym == SDLK_z && ctrl) {
+    } else if (sym == SDLK_z && ctrl) {
         set_paused(1);
-        if (SDL_WM_IconifyWindow() == 0) set_paused(0);
-    } else if (key.sym == SDLK_PAUSE) {
+        minimise_pending = true;
+        minimise_by      = SDL_GetTicks() + MINIMISE_WAIT_MS;
+        minimise_window();
+    } else if (sym == SDLK_PAUSE) {
         set_paused(paused == 0);
-    } else if (key.sym == SDLK_UP || key.sym == SDLK_DOWN) {
+    } else if (sym == SDLK_UP || sym == SDLK_DOWN) {
         loop_sound(1, SOUND_THRUST);
     }
 }
 
-// A new window size: a new surface and a new layout. The surface is opened
-// with the mode flags chosen at start-up (the display surface does not
-// report SDL_RESIZABLE) and its current full-screen state.
-static void resize(int width, int height) {
-    const Uint32 flags = (video_flags & ~SDL_FULLSCREEN) | (screen->flags & SDL_FULLSCREEN);
-    const int bpp      = screen->format->BitsPerPixel;
-    screen             = SDL_SetVideoMode(width, height, bpp, flags);
-    if (!screen) {
-        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", width, height, SDL_GetError());
-        std::exit(1);
+// Minimising pauses; coming back from it resumes. Focus alone changes
+// nothing.
+static void window_event(const SDL_WindowEvent &event, bool &resized) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        resized = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised        = true;
+        minimise_pending = false;
+        set_paused(1);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        if (minimised) {
+            minimised = false;
+            set_paused(0);
+        }
+        break;
+    default:
+        break;
     }
-    clear_screen();
-    view_width  = width;
-    view_height = height;
+}
+
+// A new window size: the window's surface taken anew at the size the window
+// has now, and a new layout.
+static void resize() {
+    take_window_surface();
+    view_width  = screen->w;
+    view_height = screen->h;
     layout_playfield();
     panel_full_redraw = 1;
 }
 
 // Handles every pending event, then presents what the frame changed. Of
-// several resizes queued in one frame only the newest is carried out: the
-// window already has that size, while re-opening it at an older one would
-// send it back to a size the player has left (and that resize would come
-// back as one more event). A resize to the size the screen already has
-// changes nothing.
+// several resizes queued in one frame only one is carried out, at the size
+// the window has by then: the older sizes are already gone.
 void process_events() {
     SDL_Event event;
-    bool resized     = false;
-    int resize_width = 0, resize_height = 0;
+    bool resized = false;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_ACTIVEEVENT:
-            if (event.active.state == SDL_APPACTIVE) set_paused(event.active.gain == 0);
+        case SDL_WINDOWEVENT:
+            window_event(event.window, resized);
             break;
         case SDL_KEYDOWN:
-            key_down(event.key.keysym);
+            key_down(event.key);
             break;
         case SDL_KEYUP:
             if (event.key.keysym.sym == SDLK_UP || event.key.keysym.sym == SDLK_DOWN) loop_sound(1, -1);
+            break;
+        case SDL_KEYMAPCHANGED:
+            find_key_scancodes();
             break;
         case SDL_JOYAXISMOTION: {
             const int value   = event.jaxis.value;
@@ -126,17 +132,15 @@ void process_events() {
         case SDL_QUIT:
             SDL_Quit();
             std::exit(0);
-        case SDL_VIDEORESIZE:
-            resized       = true;
-            resize_width  = event.resize.w;
-            resize_height = event.resize.h;
-            break;
         default:
             break;
         }
     }
-    if (resized && (resize_width != screen->w || resize_height != screen->h))
-        resize(resize_width, resize_height);
+    if (minimise_pending && static_cast<std::int32_t>(SDL_GetTicks() - minimise_by) >= 0) {
+        minimise_pending = false;
+        if (!minimised) set_paused(0);
+    }
+    if (resized) resize();
     present_frame();
 }
 
@@ -146,12 +150,31 @@ void process_events() {
 void present_frame() {
     if (!panel_full_redraw && dirty_count != 0) {
         if (dirty_overflow)
-            SDL_UpdateRect(screen, 0, 0, 0, 0);
+            present_whole_window();
         else
-            SDL_UpdateRects(screen, dirty_count, dirty_rects);
+            present_rects(dirty_rects, dirty_count);
     }
     dirty_count    = 0;
     dirty_overflow = 0;
+}
+
+// The scancode of each key the controls read, found by its symbol on the
+// player's keyboard layout.
+enum KeySlot { KEY_F1, KEY_TAB, KEY_S, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_UP, KEY_SPACE, KEY_ESCAPE, KEY_Q, KEY_SLOTS };
+
+// clang-format off
+constexpr SDL_Keycode key_symbols[KEY_SLOTS] = {
+    SDLK_F1, SDLK_TAB, SDLK_s, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_SPACE, SDLK_ESCAPE, SDLK_q,
+};
+// clang-format on
+
+static SDL_Scancode key_scancodes[KEY_SLOTS];
+static bool key_scancodes_found = false;
+
+void find_key_scancodes() {
+    for (int i = 0; i < KEY_SLOTS; i++)
+        key_scancodes[i] = SDL_GetScancodeFromKey(key_symbols[i]);
+    key_scancodes_found = true;
 }
 
 // A key or button held: 1.0.
@@ -164,26 +187,28 @@ static float button_level(bool key_held, int button) {
 // The level of one control, 0.0 when idle: keys and buttons give 1.0, the
 // stick gives its deflection. q quits as Escape does.
 float control_level(int id) {
-    const Uint8 *keys = SDL_GetKeyState(nullptr);
+    if (!key_scancodes_found) find_key_scancodes();
+    const Uint8 *state = SDL_GetKeyboardState(nullptr);
+    auto keys          = [state](KeySlot slot) { return state[key_scancodes[slot]] != 0; };
     switch (id) {
     case CTRL_NEW_GAME:
-        return keys[SDLK_F1] ? 1.0f : 0.0f;
+        return keys(KEY_F1) ? 1.0f : 0.0f;
     case CTRL_SHIELDS:
-        return button_level(keys[SDLK_TAB], shields_button);
+        return button_level(keys(KEY_TAB), shields_button);
     case CTRL_BOMB:
-        return button_level(keys[SDLK_s], bomb_button);
+        return button_level(keys(KEY_S), bomb_button);
     case CTRL_FIRE:
-        return button_level(keys[SDLK_SPACE], fire_button);
+        return button_level(keys(KEY_SPACE), fire_button);
     case CTRL_LEFT:
-        return keys[SDLK_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
+        return keys(KEY_LEFT) ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
     case CTRL_RIGHT:
-        return keys[SDLK_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
+        return keys(KEY_RIGHT) ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
     case CTRL_REVERSE:
-        return keys[SDLK_DOWN] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
+        return keys(KEY_DOWN) ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
     case CTRL_THRUST:
-        return keys[SDLK_UP] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
+        return keys(KEY_UP) ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
     case CTRL_QUIT:
-        return keys[SDLK_ESCAPE] || keys[SDLK_q] ? 1.0f : 0.0f;
+        return keys(KEY_ESCAPE) || keys(KEY_Q) ? 1.0f : 0.0f;
     default:
         return 0.0f;
     }

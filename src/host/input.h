@@ -23,3 +23,6 @@ float control_level(int id);
 void set_paused(int flag);
 void process_events();
 void present_frame();
+// Finds the scancodes of the bound keys on the keyboard layout in use; done
+// before the first control read and again when the layout changes.
+void find_key_scancodes();

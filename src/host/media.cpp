@@ -1,10 +1,16 @@
-// Start-up and shutdown of the media side: SDL, the joystick, the window in
-// the desktop's depth, colours, bitmaps, layout, caption and icon.
+// Start-up and shutdown of the media side: SDL, the joystick, the window and
+// its surface, colours, bitmaps, layout, caption, icon and icon title; and
+// the window operations that go straight to SDL.
 
 #include "host/media.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "gfx/images.h"
 #include "gfx/layout.h"
@@ -12,6 +18,7 @@
 #include "host/options.h"
 #include "world/game.h"
 
+SDL_Window *window        = nullptr;
 SDL_Joystick *joystick    = nullptr;
 int joystick_button_count = 0;
 int *joystick_buttons     = nullptr;
@@ -28,7 +35,7 @@ static void open_joystick() {
     const int count = SDL_NumJoysticks();
     if (count > 0 || list_joysticks) std::printf("There are %d joysticks attached\n", count);
     for (int i = 0; i < count; i++) {
-        const char *name = SDL_JoystickName(i);
+        const char *name = SDL_JoystickNameForIndex(i);
         std::printf("Joystick %d = %s", i, name ? name : "Unknown Joystick");
         if (!list_joysticks && i == joystick_index) {
             joystick = SDL_JoystickOpen(i);
@@ -60,34 +67,93 @@ static void open_joystick() {
     if (list_joysticks) std::exit(0);
 }
 
-// Blacks out a surface SDL_SetVideoMode has just opened: the layout draws
-// onto it as onto a blank one, and under X the window's pixel memory comes
-// from the heap as it was left.
+// Blacks out a surface just taken from the window: the layout draws onto it
+// as onto a blank one, and under X the window's pixel memory comes from
+// shared memory as it was left.
 void clear_screen() {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
-// The game draws every pixel itself and shows the window one to one, so the
-// window is presented by SDL's software renderer: a GPU renderer adds nothing
-// but its driver's threads, and without a GPU (a virtual or remote display)
-// a software rasteriser then redraws the whole window for every frame, which
-// costs ten times the game's own work. A renderer the player chose through
-// SDL's own settings is kept.
-static void prefer_software_presentation() {
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+// The game draws every pixel itself and presents rectangles of the window's
+// own surface, so SDL is asked to keep that surface in the display's own
+// memory (X shared memory) instead of behind a GPU renderer, which without a
+// GPU would redraw the whole window for every frame. A choice the player
+// made through SDL's own settings is kept.
+static void prefer_plain_framebuffer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// SDL starts on an invisible driver (offscreen, dummy) when no display can
+// be reached. Unless the player chose that driver, there is no one to see
+// the game: that is a failure, not a run.
+static void require_display() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "Couldn't initialize SDL: no display available\n");
+        std::exit(1);
+    }
+}
+
+// The icon title, which SDL has no call for, set on the X window as both
+// the old and the newer window managers read it.
+static void set_icon_title(const char *title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display *display = info.info.x11.display;
+    const Window xw  = info.info.x11.window;
+    char *names[]    = {const_cast<char *>(title)};
+    XTextProperty text;
+    if (XStringListToTextProperty(names, 1, &text)) {
+        XSetWMIconName(display, xw, &text);
+        XFree(text.value);
+    }
+    const Atom net_icon_name = XInternAtom(display, "_NET_WM_ICON_NAME", False);
+    const Atom utf8          = XInternAtom(display, "UTF8_STRING", False);
+    XChangeProperty(display, xw, net_icon_name, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(title), static_cast<int>(std::strlen(title)));
+    XFlush(display);
+}
+
+[[noreturn]] static void window_failed(int w, int h) {
+    std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, SDL_GetError());
+    std::exit(1);
+}
+
+void take_window_surface() {
+    screen = SDL_GetWindowSurface(window);
+    if (!screen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        window_failed(w, h);
+    }
+    clear_screen();
+}
+
+void open_window(int w, int h) {
+    if (!window) {
+        window = SDL_CreateWindow("Mirovast 1.3.4", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                  video_flags);
+        if (!window) window_failed(w, h);
+    } else {
+        SDL_SetWindowSize(window, w, h);
+    }
+    screen = SDL_GetWindowSurface(window);
+    if (!screen) window_failed(w, h);
+    clear_screen();
 }
 
 void start_media(const int table[16][3]) {
-    video_flags = fullscreen ? SDL_FULLSCREEN | SDL_HWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT
-                             : SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
+    video_flags = fullscreen ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
 
-    prefer_software_presentation();
+    prefer_plain_framebuffer();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
     std::atexit(quit_hook);
+    require_display();
     if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     open_joystick();
@@ -96,13 +162,7 @@ void start_media(const int table[16][3]) {
         view_width  = geometry_width;
         view_height = geometry_height;
     }
-    const int bpp = SDL_GetVideoInfo()->vfmt->BitsPerPixel;
-    screen        = SDL_SetVideoMode(view_width, view_height, bpp, video_flags);
-    if (!screen) {
-        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", view_width, view_height, SDL_GetError());
-        std::exit(1);
-    }
-    clear_screen();
+    open_window(view_width, view_height);
     put_pixel = pixel_writer_for(screen->format->BytesPerPixel);
     if (!put_pixel) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
@@ -111,9 +171,12 @@ void start_media(const int table[16][3]) {
 
     setup_colours(table);
     load_bitmaps();
+    // Full screen lays out the screen's own size, not the size asked for.
+    view_width  = screen->w;
+    view_height = screen->h;
     layout_playfield();
-    SDL_WM_SetCaption("Mirovast 1.3.4", GAME_NAME);
-    SDL_WM_SetIcon(bitmaps[BMP_ICON], nullptr);
+    SDL_SetWindowIcon(window, bitmaps[BMP_ICON]);
+    set_icon_title(GAME_NAME);
 }
 
 void stop_media() {
@@ -126,4 +189,50 @@ void stop_media() {
         joystick_buttons      = nullptr;
         joystick_button_count = 0;
     }
+}
+
+void present_rects(const SDL_Rect *rects, int count) {
+    if (window && count > 0) SDL_UpdateWindowSurfaceRects(window, rects, count);
+}
+
+void present_whole_window() {
+    if (window) SDL_UpdateWindowSurface(window);
+}
+
+int window_is_fullscreen() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// Between a window and full screen at the screen's own size (the resize
+// that follows lays the picture out anew, sharp and square). Full screen
+// hides the cursor and grabs the input; coming back to a window undoes both.
+// A failed switch undoes nothing.
+void toggle_fullscreen() {
+    const bool full = window_is_fullscreen();
+    if (!full) {
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_SetWindowGrab(window, SDL_TRUE);
+    }
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && full) {
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_SetWindowGrab(window, SDL_FALSE);
+    }
+}
+
+// In a window, grabs or releases the input; the cursor hides while grabbed.
+void toggle_grab() {
+    if (window_is_fullscreen()) return;
+    if (!SDL_GetWindowGrab(window)) {
+        SDL_SetWindowGrab(window, SDL_TRUE);
+        if (SDL_GetWindowGrab(window)) SDL_ShowCursor(SDL_DISABLE);
+    } else {
+        SDL_SetWindowGrab(window, SDL_FALSE);
+        if (!SDL_GetWindowGrab(window)) SDL_ShowCursor(SDL_ENABLE);
+    }
+}
+
+// Asks the window manager to minimise the window; it reports the result
+// later, as a window event.
+void minimise_window() {
+    SDL_MinimizeWindow(window);
 }

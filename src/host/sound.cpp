@@ -10,7 +10,8 @@
 
 #include "host/datafile.h"
 
-int sound_enabled = 0;
+int sound_enabled         = 0;
+std::uint32_t sound_device = 0;
 Mix_Chunk *samples[SOUND_COUNT];
 
 // clang-format off
@@ -32,6 +33,15 @@ const char *const sound_files[SOUND_COUNT] = {
 
 constexpr int GAME_CHANNELS = 6;
 
+// The mixer opens the program's one output device without saying which it
+// is: it is the one device playing right after the mixer opened it. (Ids
+// below 2 are the device of SDL's older single-device calls.)
+static std::uint32_t find_mixer_device() {
+    for (SDL_AudioDeviceID id = 2; id < 64; id++)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
 // Opens the audio device and loads every sample; without a device the game
 // runs silently, a missing sample ends it.
 void init_sound() {
@@ -40,6 +50,7 @@ void init_sound() {
         return;
     }
     sound_enabled = 1;
+    sound_device  = find_mixer_device();
     for (int channel = 0; channel < GAME_CHANNELS; channel++)
         Mix_Volume(channel, SOUND_VOLUME);
     for (int id = 0; id < SOUND_COUNT; id++) {
@@ -89,4 +100,10 @@ void free_samples() {
         Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
+}
+
+// Pauses or resumes the whole audio device: channels keep their state, and
+// one started while paused plays once the device resumes.
+void pause_sound(int pause) {
+    if (sound_device != 0) SDL_PauseAudioDevice(sound_device, pause);
 }

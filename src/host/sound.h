@@ -2,6 +2,8 @@
 // nothing of the game.
 #pragma once
 
+#include <cstdint>
+
 struct Mix_Chunk;
 
 enum SoundId {
@@ -23,6 +25,7 @@ constexpr int SOUND_COUNT  = 12;
 constexpr int SOUND_VOLUME = 100;
 
 extern int sound_enabled;
+extern std::uint32_t sound_device; // the mixer's audio device; 0 while sound is off
 extern const char *const sound_files[SOUND_COUNT];
 extern Mix_Chunk *samples[SOUND_COUNT];
 
@@ -31,3 +34,4 @@ int read_sample(int id);
 void play_sound(int channel, int sound);
 void loop_sound(int channel, int sound);
 void free_samples();
+void pause_sound(int pause);
