@@ -51,7 +51,7 @@ int load_bitmap(int id) {
         for (int i = 0; i < palette->ncolors; i++) {
             const SDL_Color &c = palette->colors[i];
             if (c.r == 255 && c.g == 0 && c.b == 255) {
-                SDL_Color black = {0, 0, 0, 0};
+                SDL_Color black = {0, 0, 0, SDL_ALPHA_OPAQUE};
                 SDL_SetPaletteColors(palette, &black, i, 1);
                 break;
             }

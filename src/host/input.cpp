@@ -35,7 +35,6 @@ static bool minimised = false;
 // window manager to do it) undoes the pause it set.
 static bool minimise_pending       = false;
 static std::uint32_t minimise_by   = 0;
-constexpr std::uint32_t MINIMISE_WAIT_MS = 500;
 
 // The first matching key binding acts. Key repeats are not bindings' presses.
 static void key_down(const SDL_KeyboardEvent &key) {
@@ -60,11 +59,15 @@ static void key_down(const SDL_KeyboardEvent &key) {
 }
 
 // Minimising pauses; coming back from it resumes. Focus alone changes
-// nothing.
-static void window_event(const SDL_WindowEvent &event, bool &resized) {
+// nothing. A window uncovered again has lost what the display showed of it
+// and is shown whole.
+static void window_event(const SDL_WindowEvent &event, bool &resized, bool &exposed) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         resized = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        exposed = true;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         minimised        = true;
@@ -98,11 +101,11 @@ static void resize() {
 // the window has by then: the older sizes are already gone.
 void process_events() {
     SDL_Event event;
-    bool resized = false;
+    bool resized = false, exposed = false;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_WINDOWEVENT:
-            window_event(event.window, resized);
+            window_event(event.window, resized, exposed);
             break;
         case SDL_KEYDOWN:
             key_down(event.key);
@@ -140,7 +143,10 @@ void process_events() {
         minimise_pending = false;
         if (!minimised) set_paused(0);
     }
-    if (resized) resize();
+    if (resized)
+        resize();
+    else if (exposed)
+        present_whole_window();
     present_frame();
 }
 

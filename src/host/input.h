@@ -15,6 +15,9 @@ enum ControlId {
 };
 
 constexpr int AXIS_DEAD_ZONE = 5000;
+// How long a minimise asked for with Ctrl+z may take before it counts as
+// not carried out.
+constexpr unsigned MINIMISE_WAIT_MS = 500;
 
 extern float axis_x; // joystick axis 0, scaled to about -1..1; 0 inside the dead zone
 extern float axis_y; // joystick axis 1; negative is up (forward)

@@ -219,16 +219,18 @@ void toggle_fullscreen() {
     }
 }
 
+int input_grabbed() {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MOUSE_GRABBED) != 0;
+}
+
 // In a window, grabs or releases the input; the cursor hides while grabbed.
+// (SDL holds the grab asked for and applies it whenever the window has the
+// focus.)
 void toggle_grab() {
     if (window_is_fullscreen()) return;
-    if (!SDL_GetWindowGrab(window)) {
-        SDL_SetWindowGrab(window, SDL_TRUE);
-        if (SDL_GetWindowGrab(window)) SDL_ShowCursor(SDL_DISABLE);
-    } else {
-        SDL_SetWindowGrab(window, SDL_FALSE);
-        if (!SDL_GetWindowGrab(window)) SDL_ShowCursor(SDL_ENABLE);
-    }
+    const bool on = !input_grabbed();
+    SDL_SetWindowGrab(window, on ? SDL_TRUE : SDL_FALSE);
+    if ((input_grabbed() != 0) == on) SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // Asks the window manager to minimise the window; it reports the result

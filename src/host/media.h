@@ -33,6 +33,7 @@ void present_whole_window();
 
 // Window-manager requests made from the keys.
 int window_is_fullscreen();
+int input_grabbed(); // the input grab asked for, whether or not the window has the focus
 void toggle_fullscreen();
 void toggle_grab();
 void minimise_window();

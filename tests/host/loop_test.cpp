@@ -143,21 +143,21 @@ TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
     ASSERT_EQ(message_active, 1);
     message_timer = 3;
     set_paused(1);
-    ASSERT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    ASSERT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
     run_frames(2);
     EXPECT_EQ(message_timer, 1);
     EXPECT_EQ(paused, 1);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
     run_frame();
     EXPECT_EQ(message_active, 0);
     EXPECT_EQ(paused, 0);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PLAYING);
 }
 
 // The frame asks to quit while Escape or q is held, and not otherwise.
 TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     EXPECT_EQ(run_frame(), 0);
-    for (SDLKey key : {SDLK_ESCAPE, SDLK_q}) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_q}) {
         hold_key(key);
         EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
         hold_key(key, false);

@@ -12,6 +12,7 @@
 #include "gfx/screen.h"
 #include "host/datafile.h"
 #include "host/input.h"
+#include "host/media.h"
 #include "host/loop.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
@@ -47,7 +48,8 @@ SDL_Surface *make_test_screen(int w, int h, int bpp) {
 
 SDL_Surface *open_display(int w, int h) {
     sdl_video_up();
-    screen    = SDL_SetVideoMode(w, h, 0, SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT);
+    video_flags = SDL_WINDOW_RESIZABLE;
+    open_window(w, h);
     put_pixel = pixel_writer_for(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
@@ -65,13 +67,14 @@ SDL_Surface *open_display(int w, int h) {
     return screen;
 }
 
-void hold_key(SDLKey key, bool held) {
-    SDL_GetKeyState(nullptr)[key] = held ? 1 : 0;
+// SDL's own key state, written as its keyboard events would leave it.
+void hold_key(SDL_Keycode key, bool held) {
+    const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr))[SDL_GetScancodeFromKey(key)] = held ? 1 : 0;
 }
 
 void release_all_keys() {
-    int count   = 0;
-    Uint8 *keys = SDL_GetKeyState(&count);
+    int count = 0;
+    auto keys = const_cast<Uint8 *>(SDL_GetKeyboardState(&count));
     std::memset(keys, 0, static_cast<std::size_t>(count));
 }
 

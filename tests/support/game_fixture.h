@@ -27,7 +27,7 @@ SDL_Surface *open_display(int w = 480, int h = 480);
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
 // Scripted controls: holds or releases a key in the state control_level reads.
-void hold_key(SDLKey key, bool held = true);
+void hold_key(SDL_Keycode key, bool held = true);
 void release_all_keys();
 
 // Runs n frames of the real frame loop body (world, status, events,

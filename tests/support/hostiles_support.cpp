@@ -163,6 +163,7 @@ static void close_game_sound() {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sound_enabled = 0;
+    sound_device  = 0;
 }
 
 bool open_game_sound() {
@@ -175,7 +176,7 @@ bool open_game_sound() {
     }
     if (!sound_enabled) init_sound();
     if (!sound_enabled) return false;
-    SDL_PauseAudio(1);
+    pause_sound(1);
     quiet_channels();
     return true;
 }
