@@ -112,12 +112,12 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
 
     for (int i = 0; i < c; i++) {
         if (line[i] == shown_glyphs[i]) continue;
-        shown_glyphs[i]    = line[i];
-        const int x        = first_x + g * i;
-        SDL_Rect src       = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
-        SDL_Rect dst       = {x, y, g, g}; // the blit clips it to the screen
+        shown_glyphs[i]     = line[i];
+        const int x         = first_x + g * i;
+        SDL_Rect src        = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
+        SDL_Rect dst        = {x, y, g, g}; // the blit clips it to the screen
         const SDL_Rect cell = dst;
-        SDL_Surface *glyph = bitmaps[line[i]];
+        SDL_Surface *glyph  = bitmaps[line[i]];
         if (g == GLYPH_SIZE) {
             SDL_UpperBlit(glyph, &src, screen, &dst);
         } else {

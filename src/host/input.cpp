@@ -4,8 +4,8 @@
 #include "host/input.h"
 
 #include <SDL.h>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gfx/dirty.h"
@@ -33,8 +33,8 @@ static bool minimised = false;
 // A minimise asked for with Ctrl+z that the window manager has not carried
 // out yet, and the tick by which it must have: one that never happens (no
 // window manager to do it) undoes the pause it set.
-static bool minimise_pending       = false;
-static std::uint32_t minimise_by   = 0;
+static bool minimise_pending     = false;
+static std::uint32_t minimise_by = 0;
 
 // The first matching key binding acts. Key repeats are not bindings' presses.
 static void key_down(const SDL_KeyboardEvent &key) {
@@ -166,7 +166,19 @@ void present_frame() {
 
 // The scancode of each key the controls read, found by its symbol on the
 // player's keyboard layout.
-enum KeySlot { KEY_F1, KEY_TAB, KEY_S, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_UP, KEY_SPACE, KEY_ESCAPE, KEY_Q, KEY_SLOTS };
+enum KeySlot {
+    KEY_F1,
+    KEY_TAB,
+    KEY_S,
+    KEY_LEFT,
+    KEY_RIGHT,
+    KEY_DOWN,
+    KEY_UP,
+    KEY_SPACE,
+    KEY_ESCAPE,
+    KEY_Q,
+    KEY_SLOTS
+};
 
 // clang-format off
 constexpr SDL_Keycode key_symbols[KEY_SLOTS] = {

@@ -10,7 +10,7 @@
 
 #include "host/datafile.h"
 
-int sound_enabled         = 0;
+int sound_enabled          = 0;
 std::uint32_t sound_device = 0;
 Mix_Chunk *samples[SOUND_COUNT];
 

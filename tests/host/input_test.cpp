@@ -328,13 +328,13 @@ TEST_F(HostInput, MinimiseAndRestorePauseAndResume) {
         std::vector<SDL_WindowEventID> events;
         int start, paused;
     } cases[] = {
-        {{SDL_WINDOWEVENT_MINIMIZED},                           0, 1},
-        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, 1, 0},
+        {{SDL_WINDOWEVENT_MINIMIZED},                            0, 1},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},  1, 0},
         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, 1, 0},
-        {{SDL_WINDOWEVENT_RESTORED},                            1, 1},
-        {{SDL_WINDOWEVENT_FOCUS_LOST},                          0, 0},
-        {{SDL_WINDOWEVENT_FOCUS_GAINED},                        1, 1},
-        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},       1, 1},
+        {{SDL_WINDOWEVENT_RESTORED},                             1, 1},
+        {{SDL_WINDOWEVENT_FOCUS_LOST},                           0, 0},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED},                         1, 1},
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},        1, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE("case starting paused " + std::to_string(c.start) + " with event " +
@@ -436,11 +436,11 @@ TEST_F(HostInput, FullScreenAndGrabKeys) {
         int mod;
     };
     const Toggle toggles[] = {
-        {SDLK_RETURN,    KMOD_LALT },
-        {SDLK_RETURN,    KMOD_RALT },
-        {SDLK_RETURN,    KMOD_LGUI },
-        {SDLK_RETURN,    KMOD_RGUI },
-        {SDLK_BACKSPACE, KMOD_NONE },
+        {SDLK_RETURN,    KMOD_LALT},
+        {SDLK_RETURN,    KMOD_RALT},
+        {SDLK_RETURN,    KMOD_LGUI},
+        {SDLK_RETURN,    KMOD_RGUI},
+        {SDLK_BACKSPACE, KMOD_NONE},
     };
     for (const Toggle &t : toggles) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(t.key)) + " with " + std::to_string(t.mod));
