@@ -148,7 +148,9 @@ void start_media(const int table[16][3]) {
     video_flags = fullscreen ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
 
     prefer_plain_framebuffer();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
+    // The audio side starts with the sound (init_sound): with sound off, SDL's
+    // watcher thread for audio devices would cost more than a frame's drawing.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         std::exit(1);
     }

@@ -45,7 +45,7 @@ static std::uint32_t find_mixer_device() {
 // Opens the audio device and loads every sample; without a device the game
 // runs silently, a missing sample ends it.
 void init_sound() {
-    if (Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0 || Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
         std::fprintf(stderr, "Warning: %s\n", SDL_GetError());
         return;
     }
