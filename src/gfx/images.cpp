@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "gfx/screen.h"
-#include "host/datafile.h"
+#include "platform/datafile.h"
 
 // clang-format off
 const char *const bitmap_files[BMP_COUNT] = {
@@ -27,7 +27,7 @@ const char *const bitmap_files[BMP_COUNT] = {
 SDL_Surface *bitmaps[BMP_COUNT];
 
 // Decodes one BMP file, or returns nullptr.
-static SDL_Surface *try_load(const char *path) {
+static void *load_bmp(const char *path) {
     SDL_RWops *source = SDL_RWFromFile(path, "rb");
     if (!source) return nullptr;
     return SDL_LoadBMP_RW(source, 1);
@@ -36,10 +36,8 @@ static SDL_Surface *try_load(const char *path) {
 // Finds, loads and converts one bitmap; 0 (after the message) when no place
 // of the data search holds a loadable file.
 int load_bitmap(int id) {
-    const char *name    = bitmap_files[id];
-    SDL_Surface *loaded = try_load(name);
-    if (!loaded) loaded = try_load(find_data_file(".\\", name));
-    if (!loaded) loaded = try_load(find_data_file(program_dir, name));
+    const char *name = bitmap_files[id];
+    auto *loaded     = static_cast<SDL_Surface *>(open_data_file(name, load_bmp));
     if (!loaded) {
         std::fprintf(stderr, "Error loading image %s!\n", name);
         return 0;

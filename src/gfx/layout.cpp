@@ -3,10 +3,9 @@
 
 #include "gfx/layout.h"
 
-#include <SDL.h>
-
 #include "gfx/draw.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 int view_width  = 480;
 int view_height = 480;
@@ -66,5 +65,5 @@ void layout_playfield() {
     }
 
     unlock_screen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    platform_present_all();
 }

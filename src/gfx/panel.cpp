@@ -12,6 +12,7 @@
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 constexpr int GLYPH_SIZE = 16;
 constexpr int ICON_RUN   = 5;
@@ -124,7 +125,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
             scale_blit(glyph, &src, &dst);
             unlock_screen();
         }
-        SDL_UpdateRect(screen, x, y, g, g);
+        platform_present_area(x, y, g, g);
     }
 }
 

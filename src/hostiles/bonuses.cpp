@@ -6,15 +6,16 @@
 #include <cstdio>
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
 #include "hostiles/seekers.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 std::int32_t bonus_timer = 1000;

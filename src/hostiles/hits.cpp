@@ -3,13 +3,14 @@
 #include "hostiles/hits.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/rocks.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 bool ship_in_box(const Object *obj, std::int32_t h) {
     return in_hit_box(obj->x, obj->y, h, ship->x, ship->y);

@@ -3,14 +3,15 @@
 
 #include "hostiles/rocks.h"
 
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 // One rock of size 3 to 7 (size + 1 outline points, the first repeated to

@@ -3,13 +3,14 @@
 #include "hostiles/seekers.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 std::int32_t seeker_timer = 1000;

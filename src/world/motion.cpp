@@ -6,8 +6,8 @@
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "world/game.h"
 #include "world/objects.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 ShotBox shot_box = {SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
@@ -114,5 +114,15 @@ void update_letters() {
         else if (letter->life == 3)
             letter->colour -= 1; // each bright colour sits right after its darker shade
         move_and_draw(letter);
+    }
+}
+
+// Erases and ends every object of a hostile list.
+void clear_hostile_list(ObjectList *list) {
+    while (Object *obj = list->head) {
+        hostiles_left -= 1;
+        obj->life = 0;
+        move_and_draw(obj);
+        end_object(list, obj);
     }
 }

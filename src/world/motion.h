@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Object;
+struct ObjectList;
 
 constexpr std::int32_t SHOT_BOX_EMPTY = 32767; // beyond every world coordinate
 
@@ -18,3 +19,6 @@ void move_and_draw(Object *obj);
 void update_sparks();
 void update_ship_shots();
 void update_letters();
+// Erases and ends every object of a hostile list, each taken off the count
+// of hostiles left.
+void clear_hostile_list(ObjectList *list);

@@ -61,5 +61,6 @@ Object *take_object();
 // Ends an object: unlinks it from its list and gives it back to the pool.
 void end_object(ObjectList *list, Object *obj);
 
-void clear_hostile_list(ObjectList *list);
-void world_init();
+// Called once by world_init: every record into the pool, then the ship's
+// record taken out of it.
+void objects_init();

@@ -1,16 +1,17 @@
-// The player's ship: it reads the controls once a frame and applies them.
+// The player's ship: it reads the controls record once a frame and applies
+// them.
 
 #include "world/ship.h"
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 Shield shield;
@@ -29,7 +30,7 @@ static constexpr ShapePoint SHOT_SHAPE[2] = {{128, 50}, {0, 50}}; // a 100-unit 
 // clang-format on
 
 static bool active(int control) {
-    return control_level(control) != 0.0f;
+    return controls.level[control] != 0.0f;
 }
 
 // One frame of the ship: shield, bomb, turning, thrust and guns, in that
@@ -69,14 +70,14 @@ void update_ship() {
         bombs -= 1;
     }
 
-    if (const float v = control_level(CTRL_LEFT); v != 0.0f)
+    if (const float v = controls.level[CTRL_LEFT]; v != 0.0f)
         ship->spin += static_cast<std::int32_t>(v * 8.0);
-    else if (const float r = control_level(CTRL_RIGHT); r != 0.0f)
+    else if (const float r = controls.level[CTRL_RIGHT]; r != 0.0f)
         ship->spin -= static_cast<std::int32_t>(r * 8.0);
 
-    if (const float v = control_level(CTRL_THRUST); v != 0.0f)
+    if (const float v = controls.level[CTRL_THRUST]; v != 0.0f)
         thrust(0, static_cast<std::int32_t>(v * 12.0));
-    else if (const float r = control_level(CTRL_REVERSE); r != 0.0f)
+    else if (const float r = controls.level[CTRL_REVERSE]; r != 0.0f)
         thrust(128, static_cast<std::int32_t>(r * 12.0));
 
     if (fire_delay != 0) {
@@ -198,4 +199,24 @@ void draw_shield() {
         shield.on_screen = 1;
     }
     draw_end();
+}
+
+// One more life; a ship waiting to be placed comes back with it.
+void award_extra_life() {
+    announce("EXTRA LIFE");
+    play_sound(5, SOUND_BONUSGOT);
+    if (ship->life > 0) {
+        ship->life += 1;
+        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
+    } else if (ship->life < 0) {
+        ship->life -= 1;
+    }
+}
+
+// Builds the tables, the pool and the ship's record, once.
+void world_init() {
+    build_trig_tables();
+    objects_init();
+    shield.radius    = 200;
+    shield.on_screen = 0;
 }

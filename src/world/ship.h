@@ -32,3 +32,10 @@ void make_shot(std::int32_t angle, std::int32_t life);
 void bomb_flash(ObjectList *list);
 void bomb_kill(ObjectList *list);
 void draw_shield();
+
+// One more life; a ship waiting to be placed comes back with it.
+void award_extra_life();
+
+// Called once at start-up: the trigonometric tables, the object pool and
+// the ship's record.
+void world_init();

@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/events.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/input.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
 #include "support/game_fixture.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -62,7 +64,7 @@ void default_window() {
     dirty_overflow = 0;
 }
 
-void expect_rect(const SDL_Rect &r, int x, int y, int w, int h) {
+void expect_rect(const ScreenRect &r, int x, int y, int w, int h) {
     EXPECT_EQ(r.x, x);
     EXPECT_EQ(r.y, y);
     EXPECT_EQ(r.w, w);

@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 class HostilesGolden : public WorldTest {};
 

@@ -3,16 +3,19 @@
 
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 namespace {
 

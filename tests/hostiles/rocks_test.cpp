@@ -6,20 +6,23 @@
 #include <set>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {

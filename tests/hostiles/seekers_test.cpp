@@ -4,16 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/seekers.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "support/hostiles_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {

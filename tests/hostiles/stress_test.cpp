@@ -5,14 +5,16 @@
 
 #include <algorithm>
 
+#include "game/flow.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesStress : public WorldTest {};

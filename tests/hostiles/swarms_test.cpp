@@ -3,15 +3,18 @@
 
 #include <cmath>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/swarms.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "support/hostiles_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesSwarms : public WorldTest {};

@@ -7,13 +7,15 @@
 
 #include <cstdio>
 
+#include "game/flow.h"
+#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
-#include "host/loop.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 constexpr int SOAK_FRAMES = 50000;
 

@@ -4,24 +4,28 @@
 
 #include <cstring>
 
+#include "game/events.h"
+#include "game/flow.h"
+#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/draw.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
-#include "host/input.h"
-#include "host/loop.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
-#include "world/game.h"
+#include "platform/datafile.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 void sdl_video_up() {
     static bool up = false;
@@ -47,8 +51,9 @@ SDL_Surface *make_test_screen(int w, int h, int bpp) {
 
 SDL_Surface *open_display(int w, int h) {
     sdl_video_up();
-    screen    = SDL_SetVideoMode(w, h, 0, SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT);
-    put_pixel = pixel_writer_for(screen->format->BytesPerPixel);
+    video_flags = SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
+    screen      = platform_open_window(w, h);
+    put_pixel   = pixel_writer_for(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
     if (!bitmaps[0]) {
@@ -67,12 +72,26 @@ SDL_Surface *open_display(int w, int h) {
 
 void hold_key(SDLKey key, bool held) {
     SDL_GetKeyState(nullptr)[key] = held ? 1 : 0;
+    platform_read_controls(&controls);
+}
+
+void hold_stick(float x, float y) {
+    axis_x = x;
+    axis_y = y;
+    platform_read_controls(&controls);
 }
 
 void release_all_keys() {
     int count   = 0;
     Uint8 *keys = SDL_GetKeyState(&count);
     std::memset(keys, 0, static_cast<std::size_t>(count));
+    platform_read_controls(&controls);
+}
+
+float read_control(int id) {
+    Controls now;
+    platform_read_controls(&now);
+    return now.level[id];
 }
 
 void fresh_world(std::uint32_t seed, int w, int h) {

@@ -5,14 +5,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "game/flow.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
-#include "host/sound.h"
 #include "hostiles/rocks.h"
-#include "world/game.h"
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 void ready_ship(int lives) {
     ship->life         = lives;

@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/datafile.h"
-#include "host/sound.h"
-#include "world/game.h"
+#include "game/flow.h"
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 void place_ship(std::int32_t x, std::int32_t y, std::int32_t lives, int shield_on) {
     ship->x      = x;

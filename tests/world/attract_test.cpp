@@ -1,9 +1,11 @@
 // The attract run: no input, the ship at the centre losing its lives again
 // and again, one game after another.
 
+#include "game/flow.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 
 // Every record stays in exactly one list, the pool or the ship.
 TEST_F(WorldTest, AttractRunKeepsEveryRecord) {

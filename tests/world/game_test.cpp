@@ -6,17 +6,21 @@
 #include <cstring>
 #include <vector>
 
+#include "game/events.h"
+#include "game/flow.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
 #include "hostiles/rocks.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {

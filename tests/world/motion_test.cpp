@@ -9,14 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
 #include "support/world_support.h"
-#include "world/game.h"
 #include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 using namespace world_core;
@@ -57,7 +58,7 @@ std::pair<int, int> window_pixel(const Point &p) {
 }
 
 // Whether dirty rectangle r contains window pixel p.
-bool rect_holds(const SDL_Rect &r, std::pair<int, int> p) {
+bool rect_holds(const ScreenRect &r, std::pair<int, int> p) {
     return p.first >= r.x && p.first < r.x + r.w && p.second >= r.y && p.second < r.y + r.h;
 }
 

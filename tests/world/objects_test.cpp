@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
 #include "support/world_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 using namespace world_core;
 

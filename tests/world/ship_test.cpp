@@ -5,15 +5,19 @@
 #include <set>
 #include <vector>
 
+#include "game/events.h"
+#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_support.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {
@@ -41,12 +45,12 @@ TEST_P(ShipTurn, BuildsUpAndDiesAway) {
         const bool held = static_cast<int>(f) < c.held_frames;
         for (SDLKey k : c.keys)
             hold_key(k, held);
-        axis_x                 = held ? c.stick_x : 0.0f;
+        hold_stick(held ? c.stick_x : 0.0f, 0.0f);
         const std::int32_t was = ship->angle;
         update_ship();
         turns.push_back(ship->angle - was);
     }
-    axis_x = 0.0f;
+    hold_stick(0.0f, 0.0f);
     EXPECT_EQ(turns, c.turns);
     EXPECT_EQ(ship->x, 0);
     EXPECT_EQ(ship->y, 0);
@@ -87,7 +91,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
     ship->dx    = 5;
     ship->dy    = -3;
     if (c.key != SDLK_UNKNOWN) hold_key(c.key);
-    axis_y = c.stick_y;
+    hold_stick(0.0f, c.stick_y);
     for (int frame = 1; frame <= 3; frame++) {
         const std::int32_t x0 = ship->x, y0 = ship->y;
         const int sparks_before = list_length(sparks);
@@ -115,7 +119,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
         }
         EXPECT_TRUE(dx_ok && dy_ok) << "flame velocity " << f->dx - ship->dx << "," << f->dy - ship->dy;
     }
-    axis_y = 0.0f;
+    hold_stick(0.0f, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

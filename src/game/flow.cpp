@@ -1,33 +1,23 @@
 // The game flow: one frame of the world in its fixed order, and the steps
 // from one phase to the next (new game, level, lives, messages).
 
-#include "world/game.h"
-
-#include <cstdio>
+#include "game/flow.h"
 
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
+#include "platform/sound.h"
 #include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
-
-std::int32_t paused            = 0;
-std::int32_t message_active    = 0;
-std::int32_t message_timer     = 0;
-std::int32_t game_over_pending = 0;
-std::int32_t level             = 0;
-std::int32_t hostiles_left     = 0;
-std::int32_t score             = 0;
-std::int32_t extra_life_score  = 0;
+#include "world/state.h"
 
 constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
 
@@ -57,46 +47,6 @@ void update_status() {
     }
     const std::int32_t lives = ship->life < 0 ? -ship->life : ship->life;
     draw_panel(level, score, lives, shield_energy, bombs);
-}
-
-// One more life; a ship waiting to be placed comes back with it.
-void award_extra_life() {
-    announce("EXTRA LIFE");
-    play_sound(5, SOUND_BONUSGOT);
-    if (ship->life > 0) {
-        ship->life += 1;
-        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
-    } else if (ship->life < 0) {
-        ship->life -= 1;
-    }
-}
-
-// Green letters that sink away below the ship.
-void announce(const char *text) {
-    write_text(text, ship->x, ship->y - 400, 0, -50, COLOUR_GREEN, 150);
-}
-
-// Starts a centre-screen message of 60 frames; refused while one runs.
-void show_message(int kind) {
-    if (message_active) return;
-    message_timer  = MESSAGE_FRAMES;
-    message_active = 1;
-    switch (kind) {
-    case MSG_GET_READY:
-        write_text("GET READY", 0, 0, 0, 0, COLOUR_BLUE, 300);
-        break;
-    case MSG_LEVEL: {
-        char text[24];
-        std::snprintf(text, sizeof text, "LEVEL %d", level + 1);
-        write_text(text, 0, 0, 0, 0, COLOUR_BLUE, 300);
-        break;
-    }
-    case MSG_GAME_OVER:
-        write_text_spread("GAME OVER", 0, 0, 0, 0, COLOUR_RED, 400);
-        break;
-    default:
-        break; // MSG_NONE: no text, but the timer runs all the same
-    }
 }
 
 // Ends the running game: the ship bursts, the hostiles go, and the message

@@ -2,7 +2,7 @@
 // at once, later ones sleep out 50 ms from the end of the last wait (sleeping,
 // not spinning), a slow frame is not made up, and a message's end resumes
 // the game and its audio.
-#include "host/loop.h"
+#include "game/loop.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,12 +11,16 @@
 
 #include <chrono>
 
-#include "host/datafile.h"
-#include "host/input.h"
-#include "host/sound.h"
+#include "game/events.h"
+#include "game/flow.h"
+#include "platform/datafile.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 
 namespace {
 

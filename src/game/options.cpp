@@ -1,6 +1,6 @@
 // The program's twelve command-line options: their table, their values and
 // the callbacks that carry them out and word their errors.
-#include "host/options.h"
+#include "game/options.h"
 
 #include <cstdlib>
 #include <cstring>

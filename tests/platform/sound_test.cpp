@@ -1,7 +1,8 @@
 // Sound effects on SDL_mixer with the dummy audio driver: the device format,
 // the twelve samples and where they are found, the channels, looping, sound
 // off, and the end of the program at the first sample missing.
-#include "host/sound.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,8 +15,9 @@
 #include <filesystem>
 #include <string>
 
-#include "host/datafile.h"
-#include "host/media.h"
+#include "game/media.h"
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
 #include "support/xserver.h"
 
 namespace fs = std::filesystem;
@@ -173,7 +175,7 @@ TEST(HostSoundDeathTest, MissingSampleEndsTheProgram) {
     ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
     EXPECT_EXIT(
         {
-            std::atexit(quit_hook); // as start-up installs it
+            std::atexit(platform_quit); // as start-up installs it
             init_sound();
             std::exit(3);
         },

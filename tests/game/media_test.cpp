@@ -2,7 +2,8 @@
 // the opened joystick (virtual joysticks of SDL's own), the button check,
 // -l, the window's mode, caption and size. Every case runs start_media in a
 // child process of its own, as the program runs it once.
-#include "host/media.h"
+#include "game/media.h"
+#include "platform/sdl12.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "game/options.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
-#include "host/options.h"
+#include "platform/datafile.h"
 #include "support/virtual_joystick.h"
 
 namespace {

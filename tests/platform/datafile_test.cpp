@@ -1,6 +1,6 @@
 // The data-file paths: find_data_file's joining and its length limit, and the
 // program directory taken from the path the program was started by.
-#include "host/datafile.h"
+#include "platform/datafile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Sound effects: twelve samples played on six fixed mixer channels. Every
 // operation does nothing while sound is off.
 
-#include "host/sound.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/datafile.h"
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 
 int sound_enabled = 0;
 Mix_Chunk *samples[SOUND_COUNT];
@@ -51,7 +51,7 @@ void init_sound() {
 }
 
 // Decodes one WAV file, or returns nullptr.
-static Mix_Chunk *try_load(const char *path) {
+static void *load_wav(const char *path) {
     SDL_RWops *source = SDL_RWFromFile(path, "rb");
     if (!source) return nullptr;
     return Mix_LoadWAV_RW(source, 1);
@@ -59,12 +59,8 @@ static Mix_Chunk *try_load(const char *path) {
 
 // Loads one sample from the first place of the data search that has it.
 int read_sample(int id) {
-    const char *name = sound_files[id];
-    Mix_Chunk *chunk = try_load(name);
-    if (!chunk) chunk = try_load(find_data_file(".\\", name));
-    if (!chunk) chunk = try_load(find_data_file(program_dir, name));
-    samples[id] = chunk;
-    return chunk != nullptr;
+    samples[id] = static_cast<Mix_Chunk *>(open_data_file(sound_files[id], load_wav));
+    return samples[id] != nullptr;
 }
 
 // Plays a sample once on a channel, cutting off what the channel played.

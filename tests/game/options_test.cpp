@@ -1,7 +1,7 @@
 // The program's options in-process: the values parse_options leaves, the
 // callback's answers, option_error's wording, and the cases that end the
 // process (death tests, with standard output sent to a file).
-#include "host/options.h"
+#include "game/options.h"
 #include "support/argv_words.h"
 #include "support/captured_output.h"
 

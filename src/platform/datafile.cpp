@@ -1,6 +1,6 @@
 // Candidate paths for the game's data files.
 
-#include "host/datafile.h"
+#include "platform/datafile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -37,4 +37,11 @@ char *program_dir_from(const char *argv0, int *failed) {
     std::memcpy(dir, argv0, keep);
     dir[keep] = '\0';
     return dir;
+}
+
+void *open_data_file(const char *name, DataFileLoader load) {
+    void *loaded = load(name);
+    if (!loaded) loaded = load(find_data_file(".\\", name));
+    if (!loaded) loaded = load(find_data_file(program_dir, name));
+    return loaded;
 }

@@ -1,0 +1,43 @@
+// Start-up and shutdown of the media side: the platform with the joystick,
+// the window in the desktop's depth, colours, bitmaps, layout, caption and
+// icon.
+
+#include "game/media.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/flow.h"
+#include "game/options.h"
+#include "gfx/images.h"
+#include "gfx/layout.h"
+#include "gfx/screen.h"
+#include "platform/platform.h"
+
+void start_media(const int table[16][3]) {
+    const PlatformSettings settings = {fullscreen,  list_joysticks, joystick_index,
+                                       fire_button, shields_button, bomb_button};
+    platform_start(&settings);
+
+    if (geometry_width != 0) {
+        view_width  = geometry_width;
+        view_height = geometry_height;
+    }
+    screen    = platform_open_window(view_width, view_height);
+    put_pixel = pixel_writer_for(screen_bytes_per_pixel());
+    if (!put_pixel) {
+        std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
+        std::exit(1);
+    }
+
+    setup_colours(table);
+    load_bitmaps();
+    layout_playfield();
+    platform_set_caption("Mirovast 1.3.4", GAME_NAME, bitmaps[BMP_ICON]);
+}
+
+void stop_media() {
+    free_bitmaps();
+    release_colours();
+    platform_stop();
+}
