@@ -15,8 +15,8 @@
 #include "world/state.h"
 
 void set_paused(int flag) {
-    paused = flag != 0 ? 1 : 0;
-    platform_pause_audio(paused);
+    play.paused = flag != 0 ? 1 : 0;
+    platform_pause_audio(play.paused);
 }
 
 // A new window size: a new surface and a new layout.
@@ -53,7 +53,7 @@ void process_events() {
             if (!platform_iconify()) set_paused(0);
             break;
         case EVENT_PAUSE_KEY:
-            set_paused(paused == 0);
+            set_paused(play.paused == 0);
             break;
         case EVENT_THRUST_KEY:
             loop_sound(1, event.value ? SOUND_THRUST : -1);
@@ -85,6 +85,5 @@ void present_frame() {
         else
             platform_present_rects(dirty_rects, dirty_count);
     }
-    dirty_count    = 0;
-    dirty_overflow = 0;
+    dirty_clear();
 }

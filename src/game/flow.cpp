@@ -41,12 +41,12 @@ void update_world() {
 
 // The extra life earned by points, then the status panel.
 void update_status() {
-    if (score - extra_life_score > EXTRA_LIFE_POINTS) {
+    if (game.score - game.extra_life_score > EXTRA_LIFE_POINTS) {
         award_extra_life();
-        extra_life_score = score;
+        game.extra_life_score = game.score;
     }
     const std::int32_t lives = ship->life < 0 ? -ship->life : ship->life;
-    draw_panel(level, score, lives, shield_energy, bombs);
+    draw_panel(game.level, game.score, lives, ship_state.shield_energy, ship_state.bombs);
 }
 
 // Ends the running game: the ship bursts, the hostiles go, and the message
@@ -54,9 +54,9 @@ void update_status() {
 // out their time.
 void end_game(int kind) {
     lock_screen();
-    shield.colour     = 0;
-    game_over_pending = 0;
-    ship->life        = 0;
+    ship_state.shield.colour = 0;
+    play.game_over_pending   = 0;
+    ship->life               = 0;
     shatter(ship);
     ship->colour = COLOUR_WHITE;
     show_message(kind);
@@ -64,7 +64,7 @@ void end_game(int kind) {
     clear_hostile_list(&seekers);
     clear_hostile_list(&swarms);
     clear_hostile_list(&gunships);
-    hostiles_left = 0;
+    game.hostiles_left = 0;
     unlock_screen();
 }
 
@@ -76,14 +76,14 @@ void start_round() {
         write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
         play_sound(3, SOUND_TITLE);
         play_sound(4, SOUND_TITLE);
-        ship->life       = 3;
-        score            = 0;
-        extra_life_score = 0;
-        level            = 0;
-        shield_energy    = 150;
-        bombs            = 3;
-        cannons          = 1;
-        gun_range        = 1.0f;
+        ship->life               = 3;
+        game.score               = 0;
+        game.extra_life_score    = 0;
+        game.level               = 0;
+        ship_state.shield_energy = 150;
+        ship_state.bombs         = 3;
+        ship_state.cannons       = 1;
+        ship_state.gun_range     = 1.0f;
     } else if (ship->life < 0) {
         ship->life = -ship->life;
     }
@@ -96,19 +96,19 @@ void start_round() {
     ship->spin   = 0;
     ship->colour = COLOUR_WHITE;
 
-    spawn_shield_timer = 30;
-    shield.colour      = COLOUR_GREEN;
+    ship_state.spawn_shield_timer = 30;
+    ship_state.shield.colour      = COLOUR_GREEN;
 
     for (Object *shot = ship_shots.head; shot; shot = shot->next)
         shot->life = 1;
 
-    if (hostiles_left == 0) {
-        const std::int32_t n = level + 6;
-        level += 1;
+    if (game.hostiles_left == 0) {
+        const std::int32_t n = game.level + 6;
+        game.level += 1;
         for (std::int32_t i = 0; i < n; i++) {
             const std::int32_t x       = rnd(16384) - 8192;
             const std::int32_t y       = rnd(16384) - 8192;
-            const std::int32_t speed   = 30 + rnd(8 * level);
+            const std::int32_t speed   = 30 + rnd(8 * game.level);
             const std::int32_t heading = rnd(16384);
             const int colour           = rnd(2) != 0 ? COLOUR_DARK_YELLOW : COLOUR_GREY;
             const std::int32_t size    = 6 + rnd(2);

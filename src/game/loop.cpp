@@ -50,7 +50,7 @@ int run_frame() {
 // stick as the latest events left them.
 void update_frame() {
     platform_read_controls(&controls);
-    if (!paused) {
+    if (!play.paused) {
         update_world();
         update_status();
     }
@@ -62,16 +62,16 @@ int finish_frame() {
 
     // The running message counts down even while paused; its end resumes
     // the game (and the audio with it) and decides what comes next.
-    if (message_active) {
-        message_timer -= 1;
-        if (message_timer <= 0) {
-            message_active = 0;
+    if (play.message_active) {
+        play.message_timer -= 1;
+        if (play.message_timer <= 0) {
+            play.message_active = 0;
             set_paused(0);
             start_round();
         }
     }
 
-    if (game_over_pending) {
+    if (play.game_over_pending) {
         end_game(MSG_GAME_OVER);
     } else if (controls.level[CTRL_NEW_GAME] != 0.0f) {
         end_game(MSG_NONE);

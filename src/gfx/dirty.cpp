@@ -6,6 +6,11 @@ ScreenRect dirty_rects[DIRTY_MAX];
 int dirty_count    = 0;
 int dirty_overflow = 0;
 
+void dirty_clear() {
+    dirty_count    = 0;
+    dirty_overflow = 0;
+}
+
 // Appends one rectangle; a full list is never written past: the frame is
 // then presented whole instead.
 void dirty_add(int x, int y, int w, int h) {

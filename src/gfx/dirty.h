@@ -14,3 +14,5 @@ extern int dirty_count;
 extern int dirty_overflow;
 
 void dirty_add(int x, int y, int w, int h);
+// Empties the list: after a present, and before a test draws.
+void dirty_clear();

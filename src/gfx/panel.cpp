@@ -76,6 +76,12 @@ int build_panel_line(std::uint8_t *line, int level, int score, int lives, int sh
     return g.count;
 }
 
+void reset_panel() {
+    for (int &v : panel_last)
+        v = -1;
+    panel_full_redraw = 1;
+}
+
 // Redraws the glyphs that differ from what the panel shows, each made
 // visible at once with its own update.
 void draw_panel(int level, int score, int lives, int shields, int bombs) {

@@ -14,8 +14,6 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-std::int32_t gunship_timer = 200;
-
 constexpr std::int32_t GUNSHIP_BOX    = 200;
 constexpr std::int32_t ENEMY_SHOT_BOX = 200;
 
@@ -38,16 +36,16 @@ void spawn_gunship() {
     gunship->mass        = 256;
     gunship->angle       = rnd(256);
     gunship->spin        = 0;
-    gunship->life        = 1 + rnd(level);
+    gunship->life        = 1 + rnd(game.level);
     gunship->counter     = 2 + rnd(10);
     gunship->colour      = COLOUR_CYAN;
     gunship->point_count = 8;
     for (int i = 0; i < 8; i++)
         gunship->shape[i] = GUNSHIP_SHAPE[i];
-    gunship->dx += polar_x(2 * level + 30, gunship->angle);
-    gunship->dy += polar_y(2 * level + 30, gunship->angle);
+    gunship->dx += polar_x(2 * game.level + 30, gunship->angle);
+    gunship->dy += polar_y(2 * game.level + 30, gunship->angle);
     list_push_front(&gunships, gunship);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // One shot roughly along the gunship's heading; one draw gives both its
@@ -85,11 +83,11 @@ static void gunship_dies(Object *gunship) {
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
-    if (hostiles_left != 0) {
-        gunship_timer -= 1;
-        if (gunship_timer < 0) {
+    if (game.hostiles_left != 0) {
+        spawn_clocks.gunship_timer -= 1;
+        if (spawn_clocks.gunship_timer < 0) {
             spawn_gunship();
-            gunship_timer = 1000 + rnd(1000) - 8 * level;
+            spawn_clocks.gunship_timer = 1000 + rnd(1000) - 8 * game.level;
         }
     }
 
@@ -107,7 +105,7 @@ void update_gunships() {
                 play_sound(3, SOUND_BWOUND);
             }
         } else if (find_shot_hit(gunship, GUNSHIP_BOX)) {
-            score += 1000 * gunship->life;
+            game.score += 1000 * gunship->life;
             gunship->life -= 1;
             if (gunship->life < 1) {
                 gunship_dies(gunship);

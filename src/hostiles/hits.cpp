@@ -12,6 +12,14 @@
 #include "world/ship.h"
 #include "world/state.h"
 
+constexpr SpawnClocks START_CLOCKS = {1000, 1000, 200, 1000};
+
+SpawnClocks spawn_clocks = START_CLOCKS;
+
+void reset_spawn_clocks() {
+    spawn_clocks = START_CLOCKS;
+}
+
 bool ship_in_box(const Object *obj, std::int32_t h) {
     return in_hit_box(obj->x, obj->y, h, ship->x, ship->y);
 }
@@ -52,7 +60,7 @@ int collide_with_ship(Object *obj, ContactKind contact) {
     s->dx -= a * obj->mass / m;
     s->dy -= b * obj->mass / m;
 
-    if (shield_up) {
+    if (ship_state.shield_up) {
         if (contact == CONTACT_ROCK) {
             split_rock(obj, nullptr);
         } else {
@@ -69,7 +77,7 @@ int collide_with_ship(Object *obj, ContactKind contact) {
         s->colour = COLOUR_WHITE;
         shatter(s);
         play_sound(5, SOUND_EXPLODE2);
-        game_over_pending = 1;
+        play.game_over_pending = 1;
         return 0;
     }
     s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
@@ -80,6 +88,6 @@ int collide_with_ship(Object *obj, ContactKind contact) {
 
 // A rock or enemy ship leaves play; the last one ends the level.
 void remove_hostile() {
-    hostiles_left -= 1;
-    if (hostiles_left <= 0) show_message(MSG_LEVEL);
+    game.hostiles_left -= 1;
+    if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
 }

@@ -27,5 +27,19 @@ Object *find_shot_hit(const Object *obj, std::int32_t h);
 
 int collide_with_ship(Object *obj, ContactKind contact);
 
+// Frames until the next enemy ship or bonus of each kind comes, for the
+// whole run: a new game does not wind them back.
+struct SpawnClocks {
+    std::int32_t seeker_timer;
+    std::int32_t swarm_timer;
+    std::int32_t gunship_timer;
+    std::int32_t bonus_timer;
+};
+
+extern SpawnClocks spawn_clocks;
+
+// The clocks as the program starts.
+void reset_spawn_clocks();
+
 // Bookkeeping for a rock or enemy ship leaving play.
 void remove_hostile();

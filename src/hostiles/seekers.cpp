@@ -13,8 +13,6 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-std::int32_t seeker_timer = 1000;
-
 constexpr std::int32_t SEEKER_BOX = 150;
 
 // clang-format off
@@ -38,16 +36,16 @@ void spawn_seeker() {
     seeker->dy          = 0;
     seeker->angle       = rnd(256);
     seeker->spin        = -12;
-    seeker->life        = 1 + rnd(level);
+    seeker->life        = 1 + rnd(game.level);
     seeker->mass        = 32 * seeker->life + 64;
     seeker->point_count = 5;
     seeker->colour      = seeker_colour(seeker->life);
     for (int i = 0; i < 5; i++)
         seeker->shape[i] = SEEKER_SHAPE[i];
-    seeker->dx += polar_x(2 * level + 30, seeker->angle);
-    seeker->dy += polar_y(2 * level + 30, seeker->angle);
+    seeker->dx += polar_x(2 * game.level + 30, seeker->angle);
+    seeker->dy += polar_y(2 * game.level + 30, seeker->angle);
     list_push_front(&seekers, seeker);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // The distance to the ship on one axis, halved down to within 16 units.
@@ -73,11 +71,11 @@ static void seeker_dies(Object *seeker) {
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
-    if (hostiles_left != 0) {
-        seeker_timer -= 1;
-        if (seeker_timer < 0) {
+    if (game.hostiles_left != 0) {
+        spawn_clocks.seeker_timer -= 1;
+        if (spawn_clocks.seeker_timer < 0) {
             spawn_seeker();
-            seeker_timer = 100 + rnd(900) - 2 * level;
+            spawn_clocks.seeker_timer = 100 + rnd(900) - 2 * game.level;
         }
     }
 
@@ -93,7 +91,7 @@ void update_seekers() {
             }
             play_sound(3, SOUND_BWOUND);
         } else if (find_shot_hit(seeker, SEEKER_BOX)) {
-            score += 500 * seeker->life;
+            game.score += 500 * seeker->life;
             seeker->life -= 1;
             seeker->colour = seeker_colour(seeker->life);
             if (seeker->life < 1) {

@@ -114,16 +114,16 @@ void announce(const char *text) {
 
 // Starts a centre-screen message of 60 frames; refused while one runs.
 void show_message(int kind) {
-    if (message_active) return;
-    message_timer  = MESSAGE_FRAMES;
-    message_active = 1;
+    if (play.message_active) return;
+    play.message_timer  = MESSAGE_FRAMES;
+    play.message_active = 1;
     switch (kind) {
     case MSG_GET_READY:
         write_text("GET READY", 0, 0, 0, 0, COLOUR_BLUE, 300);
         break;
     case MSG_LEVEL: {
         char text[24];
-        std::snprintf(text, sizeof text, "LEVEL %d", level + 1);
+        std::snprintf(text, sizeof text, "LEVEL %d", game.level + 1);
         write_text(text, 0, 0, 0, 0, COLOUR_BLUE, 300);
         break;
     }

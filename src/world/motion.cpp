@@ -10,12 +10,12 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-ShotBox shot_box = {SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+ShotBox shot_box = NO_SHOTS;
 
 // Moves obj one frame (unless paused), wraps it, and redraws it; an object
 // whose life is over is only erased.
 void move_and_draw(Object *obj) {
-    if (!paused) {
+    if (!play.paused) {
         obj->angle += obj->spin;
         obj->x += obj->dx;
         obj->y += obj->dy;
@@ -78,7 +78,7 @@ void update_sparks() {
 // Ages and moves the ship's shots and rebuilds shot_box around them.
 void update_ship_shots() {
     if (!ship_shots.head) {
-        shot_box = ShotBox{SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+        shot_box = NO_SHOTS;
         return;
     }
     // Deliberately starts at the head shot's position before its move.
@@ -120,7 +120,7 @@ void update_letters() {
 // Erases and ends every object of a hostile list.
 void clear_hostile_list(ObjectList *list) {
     while (Object *obj = list->head) {
-        hostiles_left -= 1;
+        game.hostiles_left -= 1;
         obj->life = 0;
         move_and_draw(obj);
         end_object(list, obj);

@@ -13,7 +13,9 @@ struct ShotBox {
     std::int32_t min_x, max_x, min_y, max_y;
 };
 
-extern ShotBox shot_box;
+constexpr ShotBox NO_SHOTS = {SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+
+extern ShotBox shot_box; // rebuilt every frame; NO_SHOTS while there are none
 
 void move_and_draw(Object *obj);
 void update_sparks();

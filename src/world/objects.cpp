@@ -3,6 +3,8 @@
 
 #include "world/objects.h"
 
+#include <initializer_list>
+
 Object pool_records[POOL_SIZE];
 ObjectList object_pool;
 
@@ -77,6 +79,15 @@ Object *take_object() {
 void end_object(ObjectList *list, Object *obj) {
     list_unlink(list, obj);
     list_push_front(&object_pool, obj);
+}
+
+void reset_objects() {
+    for (Object &record : pool_records)
+        record = Object{};
+    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
+                             &gunships, &enemy_shots, &bonuses})
+        *list = ObjectList{nullptr, nullptr};
+    ship = nullptr;
 }
 
 // Fills the pool and takes the ship's record from it.

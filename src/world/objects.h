@@ -61,6 +61,10 @@ Object *take_object();
 // Ends an object: unlinks it from its list and gives it back to the pool.
 void end_object(ObjectList *list, Object *obj);
 
+// Every record zeroed and out of every list, no ship: the state before
+// world_init. Called by the tests before they build a world again.
+void reset_objects();
+
 // Called once by world_init: every record into the pool, then the ship's
 // record taken out of it.
 void objects_init();

@@ -14,16 +14,11 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-Shield shield;
+ShipState ship_state = {Shield{}, 0, 0, 0, 0, 0, 0, 1, 1.0f};
 
-std::int32_t shield_energy      = 0;
-std::int32_t spawn_shield_timer = 0;
-std::int32_t shield_up          = 0;
-std::int32_t bombs              = 0;
-std::int32_t bomb_timer         = 0;
-std::int32_t fire_delay         = 0;
-std::int32_t cannons            = 1;
-float gun_range                 = 1.0f;
+void reset_ship_state() {
+    ship_state = ShipState{Shield{}, 0, 0, 0, 0, 0, 0, 1, 1.0f};
+}
 
 // clang-format off
 static constexpr ShapePoint SHOT_SHAPE[2] = {{128, 50}, {0, 50}}; // a 100-unit line along the heading
@@ -39,23 +34,23 @@ static bool active(int control) {
 void update_ship() {
     if (ship->life <= 0) return;
 
-    if (spawn_shield_timer != 0) {
-        shield.colour = COLOUR_GREEN;
-        shield_up     = 1;
-        spawn_shield_timer -= 1;
-    } else if (active(CTRL_SHIELDS) && shield_energy != 0) {
-        shield.colour = COLOUR_GREEN;
-        shield_up     = 1;
-        shield_energy -= 1;
-    } else if (shield.colour != 0) {
-        shield.colour = 0;
-        shield_up     = 0;
+    if (ship_state.spawn_shield_timer != 0) {
+        ship_state.shield.colour = COLOUR_GREEN;
+        ship_state.shield_up     = 1;
+        ship_state.spawn_shield_timer -= 1;
+    } else if (active(CTRL_SHIELDS) && ship_state.shield_energy != 0) {
+        ship_state.shield.colour = COLOUR_GREEN;
+        ship_state.shield_up     = 1;
+        ship_state.shield_energy -= 1;
+    } else if (ship_state.shield.colour != 0) {
+        ship_state.shield.colour = 0;
+        ship_state.shield_up     = 0;
         draw_shield();
     }
 
-    if (bomb_timer > 0) {
-        bomb_timer -= 1;
-        if (bomb_timer == 0) {
+    if (ship_state.bomb_timer > 0) {
+        ship_state.bomb_timer -= 1;
+        if (ship_state.bomb_timer == 0) {
             bomb_kill(&seekers);
             bomb_kill(&swarms);
             bomb_kill(&gunships);
@@ -65,9 +60,9 @@ void update_ship() {
             bomb_flash(&swarms);
             bomb_flash(&gunships);
         }
-    } else if (bombs != 0 && active(CTRL_BOMB)) {
-        bomb_timer = 5;
-        bombs -= 1;
+    } else if (ship_state.bombs != 0 && active(CTRL_BOMB)) {
+        ship_state.bomb_timer = 5;
+        ship_state.bombs -= 1;
     }
 
     if (const float v = controls.level[CTRL_LEFT]; v != 0.0f)
@@ -80,17 +75,17 @@ void update_ship() {
     else if (const float r = controls.level[CTRL_REVERSE]; r != 0.0f)
         thrust(128, static_cast<std::int32_t>(r * 12.0));
 
-    if (fire_delay != 0) {
-        fire_delay -= 1;
+    if (ship_state.fire_delay != 0) {
+        ship_state.fire_delay -= 1;
     } else if (active(CTRL_FIRE)) {
         fire_guns();
-        fire_delay = 2;
+        ship_state.fire_delay = 2;
     }
 
     move_and_draw(ship);
-    if (shield.colour != 0) {
-        shield.x = ship->x;
-        shield.y = ship->y;
+    if (ship_state.shield.colour != 0) {
+        ship_state.shield.x = ship->x;
+        ship_state.shield.y = ship->y;
         draw_shield();
     }
     ship->spin /= 2;
@@ -123,10 +118,11 @@ void thrust(std::int32_t angle_offset, std::int32_t power) {
 
 // One volley from every cannon, with one jitter and one life for the volley.
 void fire_guns() {
-    const std::int32_t a    = ship->angle + rnd(5) - 2;
-    const std::int32_t life = static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * gun_range);
+    const std::int32_t a = ship->angle + rnd(5) - 2;
+    const std::int32_t life =
+        static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * ship_state.gun_range);
     play_sound(0, SOUND_PSHOT);
-    switch (cannons) {
+    switch (ship_state.cannons) {
     case 1:
         make_shot(a, life);
         break;
@@ -172,8 +168,8 @@ void bomb_flash(ObjectList *list) {
 // Destroys every enemy ship of list, without score.
 void bomb_kill(ObjectList *list) {
     while (Object *obj = list->head) {
-        hostiles_left -= 1;
-        if (hostiles_left <= 0) show_message(MSG_LEVEL);
+        game.hostiles_left -= 1;
+        if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
         obj->life = 0;
         shatter(obj);
         end_object(list, obj);
@@ -184,19 +180,20 @@ void bomb_kill(ObjectList *list) {
 // unless the shield is off.
 void draw_shield() {
     draw_begin();
-    if (shield.on_screen) {
+    if (ship_state.shield.on_screen) {
         set_colour(COLOUR_BLACK);
-        draw_circle(static_cast<std::int16_t>(shield.drawn_x), static_cast<std::int16_t>(shield.drawn_y),
-                    shield.radius);
+        draw_circle(static_cast<std::int16_t>(ship_state.shield.drawn_x),
+                    static_cast<std::int16_t>(ship_state.shield.drawn_y), ship_state.shield.radius);
     }
-    if (shield.colour == 0) {
-        shield.on_screen = 0;
+    if (ship_state.shield.colour == 0) {
+        ship_state.shield.on_screen = 0;
     } else {
-        set_colour(shield.colour);
-        draw_circle(static_cast<std::int16_t>(shield.x), static_cast<std::int16_t>(shield.y), shield.radius);
-        shield.drawn_x   = shield.x;
-        shield.drawn_y   = shield.y;
-        shield.on_screen = 1;
+        set_colour(ship_state.shield.colour);
+        draw_circle(static_cast<std::int16_t>(ship_state.shield.x),
+                    static_cast<std::int16_t>(ship_state.shield.y), ship_state.shield.radius);
+        ship_state.shield.drawn_x   = ship_state.shield.x;
+        ship_state.shield.drawn_y   = ship_state.shield.y;
+        ship_state.shield.on_screen = 1;
     }
     draw_end();
 }
@@ -217,6 +214,6 @@ void award_extra_life() {
 void world_init() {
     build_trig_tables();
     objects_init();
-    shield.radius    = 200;
-    shield.on_screen = 0;
+    ship_state.shield.radius    = 200;
+    ship_state.shield.on_screen = 0;
 }

@@ -313,7 +313,7 @@ TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
     };
     for (const auto &c : cases) {
         set_paused(c.flag);
-        EXPECT_EQ(paused, c.paused) << c.flag;
+        EXPECT_EQ(play.paused, c.paused) << c.flag;
         EXPECT_EQ(SDL_GetAudioStatus(), c.audio) << c.flag;
     }
 }
@@ -337,7 +337,7 @@ TEST_F(HostInput, ActiveStatePausesAndResumes) {
         set_paused(c.start);
         push_active(c.state, c.gain);
         handle_events();
-        EXPECT_EQ(paused, c.paused);
+        EXPECT_EQ(play.paused, c.paused);
     }
 }
 
@@ -347,25 +347,25 @@ TEST_F(HostInput, ActiveStatePausesAndResumes) {
 TEST_F(HostInput, PauseKeyTogglesAndAFailedIconifyEndsUnpaused) {
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(play.paused, 1);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     push_key(SDL_KEYUP, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(play.paused, 0);
 
     ASSERT_EQ(SDL_WM_IconifyWindow(), 0) << "the dummy driver iconifies after all";
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL);
     handle_events();
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(play.paused, 0);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
 
     // z without Ctrl is no key of the game's.
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_z);
     handle_events();
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(play.paused, 1);
 }
 
 // Up or Down starts the thrust loop on channel 1; releasing either stops it,

@@ -144,17 +144,17 @@ class HostFrame : public ::testing::Test {
 // comes back with the game; the countdown runs while paused.
 TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
     show_message(MSG_GET_READY);
-    ASSERT_EQ(message_active, 1);
-    message_timer = 3;
+    ASSERT_EQ(play.message_active, 1);
+    play.message_timer = 3;
     set_paused(1);
     ASSERT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     run_frames(2);
-    EXPECT_EQ(message_timer, 1);
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(play.message_timer, 1);
+    EXPECT_EQ(play.paused, 1);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
     run_frame();
-    EXPECT_EQ(message_active, 0);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(play.message_active, 0);
+    EXPECT_EQ(play.paused, 0);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
 }
 

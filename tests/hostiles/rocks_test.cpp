@@ -90,10 +90,10 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
         }
         before.restore();
 
-        const int left = hostiles_left;
+        const int left = game.hostiles_left;
         create_rock(100, -200, 3, 4, size, COLOUR_GREY, 40, 30, 6);
         const Object *r = rocks.head;
-        EXPECT_EQ(hostiles_left, left + 1);
+        EXPECT_EQ(game.hostiles_left, left + 1);
         EXPECT_EQ(r->x, 100);
         EXPECT_EQ(r->y, -200);
         EXPECT_EQ(r->dx, 3 + polar_x(30, 40));
@@ -115,7 +115,7 @@ TEST_F(WorldTest, CreateRockWithAnEmptyPool) {
     drain_pool(0);
     create_rock(0, 0, 0, 0, 6, COLOUR_GREY, 0, 30, 0);
     EXPECT_EQ(list_length(rocks), 0);
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(game.hostiles_left, 0);
 }
 
 class RockTest : public WorldTest {
@@ -149,11 +149,11 @@ TEST_F(RockTest, SizeThreeShotShatters) {
         Object *other = add_rock(5000, 5000, 6);
         add_rock(2000, 2000, 3, c.colour);
         Object *shot = add_shot(2100, 1900);
-        score        = 1000;
+        game.score   = 1000;
         update_rocks();
-        EXPECT_EQ(score, 1300);
+        EXPECT_EQ(game.score, 1300);
         EXPECT_EQ(shot->life, 1);
-        EXPECT_EQ(hostiles_left, 1);
+        EXPECT_EQ(game.hostiles_left, 1);
         EXPECT_EQ(list_objects(rocks), std::vector<Object *>{other});
         int sparks_seen = 0;
         for (const Object *s = sparks.head; s; s = s->next) {
@@ -179,16 +179,16 @@ TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
         reset(seed);
         Object *rock = add_rock(0, 0, 7, COLOUR_GREY, 20, -10, 0);
         add_shot(20, -10, 100);
-        score = 0;
+        game.score = 0;
         update_rocks();
-        EXPECT_EQ(score, 700);
+        EXPECT_EQ(game.score, 700);
         EXPECT_FALSE(in_list(rocks, rock));
         const std::vector<Object *> pieces = list_objects(rocks);
         const int k                        = static_cast<int>(pieces.size());
         ASSERT_GE(k, 2);
         ASSERT_LE(k, 4);
         counts.insert(k);
-        EXPECT_EQ(hostiles_left, k);
+        EXPECT_EQ(game.hostiles_left, k);
         for (int j = 0; j < k; j++) {
             const Object *p = pieces[static_cast<std::size_t>(j)];
             const int i     = k - 1 - j; // pieces are pushed at the head
@@ -280,7 +280,7 @@ TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
     for (std::uint32_t seed = 1; seed <= 30; seed++) {
         SCOPED_TRACE(seed);
         reset(seed);
-        level        = 2;
+        game.level   = 2;
         Object *rock = add_rock(500, 500, 7, COLOUR_GREY, 0, 0, 4);
         add_shot(500, 500, 10);
         update_rocks(); // the rock turns to angle 4 before it is hit
@@ -316,8 +316,8 @@ TEST_F(RockTest, SplitWithAnEmptyPool) {
     drain_pool(0);
     split_rock(rock, nullptr);
     EXPECT_EQ(list_length(rocks), 1);
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(score, 700);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(game.score, 700);
 }
 
 // The last rock shot with no enemy ship left ends the level; nothing is
@@ -325,22 +325,23 @@ TEST_F(RockTest, SplitWithAnEmptyPool) {
 TEST_F(RockTest, LastRockEndsTheLevel) {
     add_rock(3000, -3000, 3);
     add_shot(3000, -3000, 64, 10);
-    seeker_timer = swarm_timer = gunship_timer = bonus_timer = 0;
+    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
+        spawn_clocks.bonus_timer                         = 0;
     run_frames(1);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     run_frames(58);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships) + list_length(bonuses), 0);
-    EXPECT_EQ(seeker_timer, 0);
-    EXPECT_EQ(swarm_timer, 0);
-    EXPECT_EQ(gunship_timer, 0);
-    EXPECT_EQ(bonus_timer, 0);
+    EXPECT_EQ(spawn_clocks.seeker_timer, 0);
+    EXPECT_EQ(spawn_clocks.swarm_timer, 0);
+    EXPECT_EQ(spawn_clocks.gunship_timer, 0);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
     run_frames(1);
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(game.level, 2);
     EXPECT_EQ(list_length(rocks), 7);
-    EXPECT_EQ(hostiles_left, 7);
+    EXPECT_EQ(game.hostiles_left, 7);
 }
 
 // Rocks move first and are tested at their new position.
@@ -380,24 +381,24 @@ TEST_P(RockContact, Outcome) {
     ship->x              = 2000;
     ship->y              = 1000;
     move_and_draw(ship); // on the screen, at rest
-    ship->life = c.lives;
-    shield_up  = c.shielded;
+    ship->life           = c.lives;
+    ship_state.shield_up = c.shielded;
     if (c.other_rock) add_rock(-5000, -5000, 6);
     Object *rock = add_rock(2100, 1050, c.size, COLOUR_DARK_YELLOW);
     Object *shot = c.shot ? add_shot(1950, 1100, 0, 10) : nullptr;
-    score        = 0;
+    game.score   = 0;
 
     update_rocks();
     EXPECT_EQ(ship->life, c.want_lives);
-    EXPECT_EQ(game_over_pending, c.game_over);
+    EXPECT_EQ(play.game_over_pending, c.game_over);
     EXPECT_EQ(in_list(rocks, rock), !c.split);
-    EXPECT_EQ(score, c.split ? 100 * c.size : 0) << "scored once when split";
+    EXPECT_EQ(game.score, c.split ? 100 * c.size : 0) << "scored once when split";
     if (shot) {
         EXPECT_EQ(shot->life, c.shot_spent ? 1 : 10);
     }
     EXPECT_EQ(list_length(letters), c.message_letters);
-    EXPECT_EQ(message_active, c.message_letters != 0 ? 1 : 0);
-    EXPECT_EQ(hostiles_left, list_length(rocks)) << "every rock counted once";
+    EXPECT_EQ(play.message_active, c.message_letters != 0 ? 1 : 0);
+    EXPECT_EQ(game.hostiles_left, list_length(rocks)) << "every rock counted once";
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
     // Pieces are neither moved, tested nor drawn in the frame they are made.
@@ -446,9 +447,9 @@ TEST_F(RockTest, DestroyingTheShipEndsTheRocksTurn) {
     update_rocks();
     EXPECT_EQ(ship->life, -2);
     EXPECT_EQ(shot->life, 10);
-    EXPECT_EQ(score, 500);
+    EXPECT_EQ(game.score, 500);
     EXPECT_EQ(list_length(letters), 8);
-    EXPECT_EQ(hostiles_left, list_length(rocks));
+    EXPECT_EQ(game.hostiles_left, list_length(rocks));
 }
 
 // A ship destroyed by a rock waits out "GET READY" and comes back at the
@@ -462,7 +463,7 @@ TEST_F(RockTest, DestroyedShipComesBack) {
     add_rock(2000, 0, 4);
     run_frames(1);
     ASSERT_EQ(ship->life, -1);
-    const int left = hostiles_left;
+    const int left = game.hostiles_left;
     hold_key(SDLK_SPACE);
     run_frames(58);
     EXPECT_EQ(ship->life, -1);
@@ -473,9 +474,9 @@ TEST_F(RockTest, DestroyedShipComesBack) {
     EXPECT_EQ(ship->y, 0);
     EXPECT_EQ(ship->dx, 0);
     EXPECT_EQ(ship->angle, 64);
-    EXPECT_EQ(spawn_shield_timer, 30);
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(hostiles_left, left);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.hostiles_left, left);
 }
 
 class RockSound : public SoundTest {};

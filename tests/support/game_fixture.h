@@ -21,8 +21,9 @@ SDL_Surface *make_test_screen(int w, int h, int bpp);
 // playfield layout.
 SDL_Surface *open_display(int w = 480, int h = 480);
 
-// Resets every piece of world and game state to its program-start value,
-// runs world_init and seeds the generator. The screen (make_test_screen or
+// Resets every record of world and game state through its own reset (the
+// objects, the game state, the ship's, the spawn clocks, the panel), runs
+// world_init and seeds the generator. The screen (make_test_screen or
 // open_display) must exist; the layout is redone for it at w by h.
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 

@@ -18,24 +18,24 @@
 #include "world/state.h"
 
 void ready_ship(int lives) {
-    ship->life         = lives;
-    ship->x            = 0;
-    ship->y            = 0;
-    ship->dx           = 0;
-    ship->dy           = 0;
-    ship->angle        = 64;
-    ship->spin         = 0;
-    ship->colour       = COLOUR_WHITE;
-    level              = 1;
-    shield_energy      = 150;
-    bombs              = 3;
-    cannons            = 1;
-    gun_range          = 1.0f;
-    spawn_shield_timer = 0;
-    shield.colour      = 0;
-    shield_up          = 0;
-    fire_delay         = 0;
-    bomb_timer         = 0;
+    ship->life                    = lives;
+    ship->x                       = 0;
+    ship->y                       = 0;
+    ship->dx                      = 0;
+    ship->dy                      = 0;
+    ship->angle                   = 64;
+    ship->spin                    = 0;
+    ship->colour                  = COLOUR_WHITE;
+    game.level                    = 1;
+    ship_state.shield_energy      = 150;
+    ship_state.bombs              = 3;
+    ship_state.cannons            = 1;
+    ship_state.gun_range          = 1.0f;
+    ship_state.spawn_shield_timer = 0;
+    ship_state.shield.colour      = 0;
+    ship_state.shield_up          = 0;
+    ship_state.fire_delay         = 0;
+    ship_state.bomb_timer         = 0;
 }
 
 Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour, std::int32_t dx,

@@ -20,14 +20,14 @@
 #include "world/state.h"
 
 void place_ship(std::int32_t x, std::int32_t y, std::int32_t lives, int shield_on) {
-    ship->x      = x;
-    ship->y      = y;
-    ship->dx     = 0;
-    ship->dy     = 0;
-    ship->spin   = 0;
-    ship->life   = lives;
-    ship->colour = static_cast<std::uint8_t>(lives > 0 && lives < 3 ? lives : 3);
-    shield_up    = shield_on;
+    ship->x              = x;
+    ship->y              = y;
+    ship->dx             = 0;
+    ship->dy             = 0;
+    ship->spin           = 0;
+    ship->life           = lives;
+    ship->colour         = static_cast<std::uint8_t>(lives > 0 && lives < 3 ? lives : 3);
+    ship_state.shield_up = shield_on;
 }
 
 // Appends at the tail so that shots come in the order they were added.
@@ -78,7 +78,7 @@ void clear_ship_shots() {
 void drain_list(ObjectList *list, bool counted) {
     while (list->head) {
         end_object(list, list->head);
-        if (counted) hostiles_left -= 1;
+        if (counted) game.hostiles_left -= 1;
     }
 }
 
@@ -197,7 +197,7 @@ int sound_on(int channel) {
 int frames_until_spawn(void (*update)(), const ObjectList &list, int limit) {
     const int before = list_length(list);
     for (int frame = 1; frame <= limit; frame++) {
-        hostiles_left = 1;
+        game.hostiles_left = 1;
         update();
         if (list_length(list) > before) return frame;
     }

@@ -102,7 +102,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
     Point before[SHAPE_MAX];
     std::copy(obj->drawn, obj->drawn + SHAPE_MAX, before);
 
-    paused      = 1;
+    play.paused = 1;
     dirty_count = 0;
     for (int frame = 0; frame < 3; frame++)
         move_and_draw(obj);
