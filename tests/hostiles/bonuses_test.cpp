@@ -14,7 +14,7 @@
 #include "platform/sdl12.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -277,8 +277,8 @@ TEST_F(HostilesBonuses, ShotsAndTheShipInOneBox) {
     game.level = 1;
     place_ship(-7000, -7000, 3);
     bonus_at(2000, 2000, BONUS_POINTS);
-    Object *first  = add_ship_shot(2000 + 100, 2000);
-    Object *second = add_ship_shot(2000 - 100, 2000 + 100);
+    Object *first  = add_shot(2000 + 100, 2000, 0);
+    Object *second = add_shot(2000 - 100, 2000 + 100, 0);
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
     EXPECT_EQ(first->life, 1);
@@ -289,7 +289,7 @@ TEST_F(HostilesBonuses, ShotsAndTheShipInOneBox) {
     clear_ship_shots();
     place_ship(2000, 2000, 3);
     bonus_at(2000, 2000, BONUS_POINTS);
-    Object *shot = add_ship_shot(2000 + 100, 2000 + 100);
+    Object *shot = add_shot(2000 + 100, 2000 + 100, 0);
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
     EXPECT_EQ(game.score, 1000);
@@ -312,14 +312,14 @@ TEST_F(HostilesBonuses, BonusTimer) {
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 2000), 1001);
     drain_list(&bonuses, false);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     spawn_clocks.bonus_timer = 0;
     game.hostiles_left       = 1;
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
     EXPECT_EQ(spawn_clocks.bonus_timer, 1000);
-    release_pool(hoard);
+    release_pool(&hoard);
 }
 
 // With no hostiles left nothing new comes, but a bonus in play still homes
@@ -368,7 +368,7 @@ TEST_F(HostilesBonuses, BonusSoundsOnTheirChannels) {
 
     place_ship(-7000, -7000, 3);
     bonus_at(0, 0, BONUS_LIFE);
-    add_ship_shot(0, 0);
+    add_shot(0, 0, 0);
     quiet_channels();
     update_bonuses();
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE);

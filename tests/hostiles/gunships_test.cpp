@@ -12,7 +12,7 @@
 #include "platform/sdl12.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -112,7 +112,7 @@ TEST_F(HostilesGunships, ShotDownHitByHit) {
             clear_ship_shots();
             drain_list(&sparks, false);
             g->counter                = 1; // due to fire: only a survivor does
-            Object *shot              = add_ship_shot(g->x + 199, g->y - 199);
+            Object *shot              = add_shot(g->x + 199, g->y - 199, 0);
             const std::int32_t before = game.score;
             update_gunships();
             const std::int32_t left = c.hit_points - hit - 1;
@@ -420,8 +420,8 @@ TEST_F(HostilesGunships, GunshipTimer) {
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 3000), next + 1);
     drain_list(&gunships, true);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     spawn_clocks.gunship_timer = 0;
     game.hostiles_left         = 1;
     const RngState starving    = save_rng();
@@ -430,7 +430,7 @@ TEST_F(HostilesGunships, GunshipTimer) {
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
     EXPECT_EQ(spawn_clocks.gunship_timer, again);
-    release_pool(hoard);
+    release_pool(&hoard);
 }
 
 // With the pool empty a due gunship fires nothing, and its counter carries on.
@@ -439,13 +439,13 @@ TEST_F(HostilesGunships, NoShotFromAnEmptyPool) {
     place_ship(-7000, -7000);
     Object *g  = gunship_at(0, 0, 1);
     g->counter = 1;
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     update_gunships();
     EXPECT_EQ(enemy_shots.head, nullptr);
     EXPECT_GE(g->counter, 0);
     EXPECT_LE(g->counter, 9);
-    release_pool(hoard);
+    release_pool(&hoard);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
 
@@ -480,13 +480,13 @@ TEST_F(HostilesGunships, GunshipSoundsOnTheirChannels) {
     quiet_channels();
     g->life = 2;
     place_ship(-7000, -7000);
-    add_ship_shot(g->x, g->y);
+    add_shot(g->x, g->y, 0);
     update_gunships();
     EXPECT_EQ(sound_on(3), SOUND_BWOUND);
 
     quiet_channels();
     clear_ship_shots();
-    add_ship_shot(g->x, g->y);
+    add_shot(g->x, g->y, 0);
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE2);

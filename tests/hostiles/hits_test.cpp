@@ -10,7 +10,7 @@
 #include "hostiles/seekers.h"
 #include "platform/sdl12.h"
 #include "platform/sound.h"
-#include "support/game_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -78,8 +78,8 @@ class ShotSearch : public WorldTest, public ::testing::WithParamInterface<Search
 TEST_P(ShotSearch, FindsTheFirstShotInTheBox) {
     const SearchCase &c = GetParam();
     Object *target      = add_object(&seekers, 1000, 2000, 96, 1);
-    for (auto it = c.shots.rbegin(); it != c.shots.rend(); ++it)
-        add_shot(it->x, it->y, 64, 12);
+    for (const auto &shot : c.shots)
+        add_shot(shot.x, shot.y, 64, 12);
     std::vector<Object *> shots;
     for (Object *s = ship_shots.head; s; s = s->next)
         shots.push_back(s);
@@ -311,14 +311,14 @@ TEST_F(HitSound, ContactSoundsOnChannel5) {
     };
     for (const auto &c : cases) {
         fresh_world();
-        halt_all();
+        quiet_channels();
         ready_ship(c.lives);
         ship_state.shield_up = c.shielded;
         Object *other        = add_object(&gunships, 0, 0, 256, 5);
         collide_with_ship(other, CONTACT_ENEMY);
-        EXPECT_EQ(playing(5), c.sound) << c.lives << " " << c.shielded;
+        EXPECT_EQ(sound_on(5), c.sound) << c.lives << " " << c.shielded;
         for (int ch : {0, 1, 2, 3, 4})
-            EXPECT_EQ(playing(ch), -1);
+            EXPECT_EQ(sound_on(ch), -1);
     }
 }
 

@@ -16,7 +16,7 @@
 #include "hostiles/swarms.h"
 #include "platform/sdl12.h"
 #include "platform/sound.h"
-#include "support/game_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -26,31 +26,6 @@
 #include "world/trig.h"
 
 namespace {
-
-// The generator's whole state, to replay its draws.
-struct RngState {
-    std::uint32_t s1, s2, table[RNG_TABLE_SIZE];
-    int index;
-    void save() {
-        s1 = rng_s1;
-        s2 = rng_s2;
-        std::memcpy(table, rng_table, sizeof table);
-        index = rng_index;
-    }
-    void restore() const {
-        rng_s1 = s1;
-        rng_s2 = s2;
-        std::memcpy(rng_table, table, sizeof table);
-        rng_index = index;
-    }
-};
-
-std::vector<Object *> list_objects(const ObjectList &list) {
-    std::vector<Object *> v;
-    for (Object *o = list.head; o; o = o->next)
-        v.push_back(o);
-    return v;
-}
 
 bool in_list(const ObjectList &list, const Object *obj) {
     for (const Object *o = list.head; o; o = o->next)
@@ -79,8 +54,7 @@ void expect_rock_of_size(const Object *rock, int size) {
 TEST_F(WorldTest, CreateRockDrawsInOrder) {
     for (int size = 3; size <= 7; size++) {
         SCOPED_TRACE(size);
-        RngState before;
-        before.save();
+        const RngState before   = save_rng();
         const std::int32_t spin = 6 - 5 + rnd(11);
         std::vector<ShapePoint> shape;
         for (int i = 0; i < size; i++) {
@@ -88,7 +62,7 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
             const std::int32_t d = 100 * (size - 1) + 20 + rnd(80);
             shape.push_back(ShapePoint{a, d});
         }
-        before.restore();
+        restore_rng(before);
 
         const int left = game.hostiles_left;
         create_rock(100, -200, 3, 4, size, COLOUR_GREY, 40, 30, 6);
@@ -112,7 +86,8 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
 
 // An empty pool makes no rock and counts none.
 TEST_F(WorldTest, CreateRockWithAnEmptyPool) {
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     create_rock(0, 0, 0, 0, 6, COLOUR_GREY, 0, 30, 0);
     EXPECT_EQ(list_length(rocks), 0);
     EXPECT_EQ(game.hostiles_left, 0);
@@ -313,7 +288,8 @@ TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
 TEST_F(RockTest, SplitWithAnEmptyPool) {
     Object *rock = add_rock(0, 0, 7);
     add_rock(4000, 4000, 6);
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     split_rock(rock, nullptr);
     EXPECT_EQ(list_length(rocks), 1);
     EXPECT_EQ(game.hostiles_left, 1);
@@ -490,15 +466,15 @@ TEST_F(RockSound, ExplosionOnChannel2) {
     add_rock(0, 0, 3);
     add_shot(0, 0);
     update_rocks();
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
-    EXPECT_EQ(playing(5), -1);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(5), -1);
 
-    halt_all();
+    quiet_channels();
     ship->x = -3000;
     update_rocks();
     EXPECT_EQ(ship->life, -2);
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
-    EXPECT_EQ(playing(5), SOUND_PHIT);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(5), SOUND_PHIT);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/sdl12.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -114,7 +114,7 @@ TEST_F(HostilesSeekers, StrongSeekersStayInsideThePalette) {
     const int colours[] = {0, 0, 1};
     for (int c : colours) {
         clear_ship_shots();
-        add_ship_shot(s->x, s->y);
+        add_shot(s->x, s->y, 0);
         update_seekers();
         EXPECT_EQ(s->colour, c);
     }
@@ -142,7 +142,7 @@ TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
     for (const Step &step : steps) {
         clear_ship_shots();
         drain_list(&sparks, false);
-        Object *shot              = add_ship_shot(s->x, s->y);
+        Object *shot              = add_shot(s->x, s->y, 0);
         const std::int32_t before = game.score;
         update_seekers();
         total += step.score;
@@ -175,7 +175,7 @@ TEST_F(HostilesSeekers, LevelOneSeekerDiesToOneShotFor500) {
     Object *s = seekers.head;
     s->x = s->y = 1000;
     s->dx = s->dy = 0;
-    add_ship_shot(1000 + 149, 1000 - 149);
+    add_shot(1000 + 149, 1000 - 149, 0);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
     EXPECT_EQ(game.score, 500);
@@ -320,8 +320,8 @@ TEST_F(HostilesSeekers, SeekerTimer) {
 // draw alone.
 TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
     game.level = 2;
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     spawn_clocks.seeker_timer = 0;
     game.hostiles_left        = 1;
     const RngState state      = save_rng();
@@ -331,7 +331,7 @@ TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
     EXPECT_EQ(seekers.head, nullptr);
     EXPECT_EQ(game.hostiles_left, 1);
     EXPECT_EQ(spawn_clocks.seeker_timer, next);
-    release_pool(hoard);
+    release_pool(&hoard);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
 
@@ -358,7 +358,7 @@ TEST_F(HostilesSeekers, SeekerSoundsOnTheirChannels) {
 
     Object *s = seeker_at(2000, 2000, 3);
     quiet_channels();
-    add_ship_shot(s->x, s->y);
+    add_shot(s->x, s->y, 0);
     update_seekers();
     EXPECT_EQ(sound_on(3), SOUND_BWOUND);
 
@@ -373,7 +373,7 @@ TEST_F(HostilesSeekers, SeekerSoundsOnTheirChannels) {
 
     quiet_channels();
     place_ship(-6000, -6000);
-    add_ship_shot(s->x, s->y);
+    add_shot(s->x, s->y, 0);
     update_seekers();
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE);
 }

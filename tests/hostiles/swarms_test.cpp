@@ -10,7 +10,7 @@
 #include "platform/sdl12.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -213,7 +213,7 @@ TEST_F(HostilesSwarms, EmptiedParentStillMeetsShipAndShots) {
         if (c.ship_near)
             place_ship(parent->x + c.offset, parent->y, 3);
         else
-            shot = add_ship_shot(parent->x + c.offset, parent->y + 10);
+            shot = add_shot(parent->x + c.offset, parent->y + 10, 0);
         const std::int32_t counted = game.hostiles_left;
 
         update_swarms();
@@ -250,7 +250,7 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
         game.level = 1;
         place_ship(-7000, -7000, 3);
         swarm_at(3000, 3000, members);
-        Object *shot = add_ship_shot(3000 + 10 * members + 149, 3000);
+        Object *shot = add_shot(3000 + 10 * members + 149, 3000, 0);
         update_swarms();
         EXPECT_EQ(game.score, 25 * members);
         EXPECT_EQ(swarms.head, nullptr);
@@ -276,7 +276,7 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
             w->y              = single ? 0 : 5000;
             singles           = singles || single;
         }
-        if (singles) add_ship_shot(0, 0);
+        if (singles) add_shot(0, 0, 0);
         update_swarms();
     }
     EXPECT_EQ(swarms.head, nullptr);
@@ -319,15 +319,15 @@ TEST_F(HostilesSwarms, SplitWithTheObjectPoolNearlyEmpty) {
     place_ship(-7000, -7000, 3);
     Object *parent  = swarm_at(0, 0, 10);
     parent->counter = 1;
-    PoolHoard hoard;
-    starve_pool(hoard, 1);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard, 1);
     const std::int32_t counted = game.hostiles_left;
     update_swarms();
     ASSERT_EQ(list_length(swarms), 2);
     EXPECT_EQ(swarms.head->life, 5);
     EXPECT_EQ(parent->life, 0);
     EXPECT_EQ(game.hostiles_left, counted + 1);
-    release_pool(hoard);
+    release_pool(&hoard);
     update_swarms();
     EXPECT_EQ(list_length(swarms), 1);
     EXPECT_EQ(game.hostiles_left, counted);
@@ -357,8 +357,8 @@ TEST_F(HostilesSwarms, SwarmTimer) {
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 3000), next + 1);
     drain_list(&swarms, true);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     spawn_clocks.swarm_timer = 0;
     game.hostiles_left       = 1;
     const RngState starving  = save_rng();
@@ -370,7 +370,7 @@ TEST_F(HostilesSwarms, SwarmTimer) {
     EXPECT_EQ(swarms.head, nullptr);
     EXPECT_EQ(game.hostiles_left, 1);
     EXPECT_EQ(spawn_clocks.swarm_timer, again);
-    release_pool(hoard);
+    release_pool(&hoard);
 }
 
 // Channel plan: each spawn (both halves of a split too) on 5, every death
@@ -391,7 +391,7 @@ TEST_F(HostilesSwarms, SwarmSoundsOnTheirChannels) {
 
     quiet_channels();
     swarms.head->next->x += 5000; // only one half in the shot's reach
-    add_ship_shot(swarms.head->x, swarms.head->y);
+    add_shot(swarms.head->x, swarms.head->y, 0);
     update_swarms();
     EXPECT_EQ(sound_on(3), SOUND_SWARMSPLIT);
     EXPECT_EQ(game.score, 125);

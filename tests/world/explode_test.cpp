@@ -12,15 +12,13 @@
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/state.h"
 #include "world/trig.h"
-
-using namespace world_core;
 
 namespace {
 

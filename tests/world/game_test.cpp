@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/sdl12.h"
 #include "platform/sound.h"
-#include "support/game_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -520,23 +520,23 @@ class GameSound : public SoundTest {};
 // and a rock's explosion on 2 in one frame.
 TEST_F(GameSound, Channels) {
     start_round();
-    EXPECT_EQ(playing(3), SOUND_TITLE);
-    EXPECT_EQ(playing(4), SOUND_TITLE);
+    EXPECT_EQ(sound_on(3), SOUND_TITLE);
+    EXPECT_EQ(sound_on(4), SOUND_TITLE);
 
-    halt_all();
+    quiet_channels();
     game.score = 100001;
     update_status();
-    EXPECT_EQ(playing(5), SOUND_BONUSGOT);
+    EXPECT_EQ(sound_on(5), SOUND_BONUSGOT);
 
-    halt_all();
+    quiet_channels();
     clear_hostile_list(&rocks);
     ship_state.spawn_shield_timer = 0;
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
     hold_key(SDLK_SPACE);
     run_frames(1);
-    EXPECT_EQ(playing(0), SOUND_PSHOT);
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(0), SOUND_PSHOT);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
 }
 
 } // namespace

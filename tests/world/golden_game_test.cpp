@@ -2,7 +2,7 @@
 // run and machine, pinned by checksums of the whole world state.
 
 #include "game/flow.h"
-#include "support/game_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/objects.h"
 #include "world/state.h"

@@ -14,13 +14,11 @@
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/objects.h"
 #include "world/state.h"
 #include "world/trig.h"
-
-using namespace world_core;
 
 namespace {
 

@@ -12,13 +12,11 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"
 #include "world/state.h"
-
-using namespace world_core;
 
 namespace {
 

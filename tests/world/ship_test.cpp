@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/sdl12.h"
 #include "platform/sound.h"
-#include "support/game_support.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 // missing.
 TEST_F(WorldTest, ThrustWithAnEmptyPoolStillAccelerates) {
     ready_ship();
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     hold_key(SDLK_UP);
     update_ship();
     EXPECT_EQ(ship->dy, 11);
@@ -169,7 +170,8 @@ TEST_P(ShipGuns, Volley) {
     ship->dy             = -3;
     ship_state.cannons   = c.cannons;
     ship_state.gun_range = c.range;
-    if (c.free_records >= 0) drain_pool(c.free_records);
+    ObjectList parked{nullptr, nullptr};
+    if (c.free_records >= 0) drain_pool(&parked, c.free_records);
     fire_guns();
 
     std::vector<const Object *> made; // ship_shots holds the last made first
@@ -456,7 +458,7 @@ TEST_F(ShipSound, GunsAndBombChannels) {
     ready_ship();
     hold_key(SDLK_SPACE);
     update_ship();
-    EXPECT_EQ(playing(0), SOUND_PSHOT);
+    EXPECT_EQ(sound_on(0), SOUND_PSHOT);
     hold_key(SDLK_SPACE, false);
 
     add_object(&seekers, 3000, 3000, 96, 2);
@@ -466,10 +468,10 @@ TEST_F(ShipSound, GunsAndBombChannels) {
     hold_key(SDLK_s, false);
     for (int f = 0; f < 4; f++)
         update_ship();
-    halt_all();
+    quiet_channels();
     update_ship();
     EXPECT_EQ(list_length(seekers), 0);
-    EXPECT_EQ(playing(5), SOUND_EXPLODE2);
+    EXPECT_EQ(sound_on(5), SOUND_EXPLODE2);
 }
 
 } // namespace
