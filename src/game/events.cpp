@@ -9,6 +9,7 @@
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
 #include "platform/sound.h"

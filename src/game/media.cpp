@@ -11,6 +11,8 @@
 #include "game/options.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
+#include "gfx/playfield.h"
+#include "gfx/raster.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
@@ -23,9 +25,8 @@ void start_media(const int table[16][3]) {
         view_width  = geometry_width;
         view_height = geometry_height;
     }
-    screen    = platform_open_window(view_width, view_height);
-    put_pixel = pixel_writer_for(screen_bytes_per_pixel());
-    if (!put_pixel) {
+    screen = platform_open_window(view_width, view_height);
+    if (!choose_pixel_format(screen_bytes_per_pixel())) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
         std::exit(1);
     }

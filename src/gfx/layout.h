@@ -1,4 +1,5 @@
-// The square playfield inside the window and the world-to-screen tables.
+// The square playfield inside the window and the world-to-screen tables:
+// the screen layout, set by layout_playfield (gfx/playfield.h).
 #pragma once
 
 #include <cstdint>
@@ -30,5 +31,3 @@ inline int world_row(int w) {
     if (w < MAP_MIN || w > MAP_MAX) return field_half - (w * field_half) / 8192;
     return map_y[w];
 }
-
-void layout_playfield();

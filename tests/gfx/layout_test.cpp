@@ -2,6 +2,7 @@
 // pixel, and the world-to-screen tables.
 
 #include "gfx/layout.h"
+#include "gfx/playfield.h"
 
 #include <set>
 #include <utility>

@@ -11,6 +11,7 @@
 
 #include "gfx/images.h"
 #include "gfx/layout.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
 

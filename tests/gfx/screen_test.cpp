@@ -3,6 +3,8 @@
 
 #include "gfx/screen.h"
 
+#include "gfx/raster.h"
+
 #include <cstring>
 #include <vector>
 
@@ -151,7 +153,7 @@ TEST(GfxScreen, EightBitDisplayGetsThePalette) {
     screen = SDL_SetVideoMode(64, 64, 8, SDL_SWSURFACE);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     if (screen->format->BytesPerPixel != 1) GTEST_SKIP() << "the driver gave no 8-bit display";
-    put_pixel = pixel_writer_for(1);
+    choose_pixel_format(1);
     std::uint32_t cube_index[COLOUR_COUNT];
     for (int i = 0; i < COLOUR_COUNT; i++)
         cube_index[i] =

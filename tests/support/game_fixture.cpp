@@ -12,6 +12,7 @@
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "platform/datafile.h"
@@ -38,7 +39,7 @@ SDL_Surface *make_test_screen(int w, int h, int bpp) {
     if (test_surface) SDL_FreeSurface(test_surface);
     test_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0, 0, 0, 0);
     screen       = test_surface;
-    put_pixel    = pixel_writer_for(screen->format->BytesPerPixel);
+    choose_pixel_format(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
     dirty_clear();
@@ -49,7 +50,7 @@ SDL_Surface *open_display(int w, int h) {
     sdl_video_up();
     video_flags = SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
     screen      = platform_open_window(w, h);
-    put_pixel   = pixel_writer_for(screen->format->BytesPerPixel);
+    choose_pixel_format(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
     if (!bitmaps[0]) {
