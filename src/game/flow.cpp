@@ -76,14 +76,11 @@ void start_round() {
         write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
         play_sound(3, SOUND_TITLE);
         play_sound(4, SOUND_TITLE);
-        ship->life               = 3;
-        game.score               = 0;
-        game.extra_life_score    = 0;
-        game.level               = 0;
-        ship_state.shield_energy = 150;
-        ship_state.bombs         = 3;
-        ship_state.cannons       = 1;
-        ship_state.gun_range     = 1.0f;
+        ship->life            = 3;
+        game.score            = 0;
+        game.extra_life_score = 0;
+        game.level            = 0;
+        give_new_game_resources();
     } else if (ship->life < 0) {
         ship->life = -ship->life;
     }

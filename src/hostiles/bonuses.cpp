@@ -98,12 +98,9 @@ static void bonus_ends(Object *bonus, int sound) {
 
 // One frame of bonus spawning and of every bonus.
 void update_bonuses() {
-    if (game.hostiles_left != 0) {
-        spawn_clocks.bonus_timer -= 1;
-        if (spawn_clocks.bonus_timer < 0) {
-            spawn_bonus();
-            spawn_clocks.bonus_timer = BONUS_PERIOD;
-        }
+    if (spawn_due(&spawn_clocks.bonus_timer)) {
+        spawn_bonus();
+        spawn_clocks.bonus_timer = BONUS_PERIOD;
     }
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {

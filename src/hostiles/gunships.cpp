@@ -83,12 +83,9 @@ static void gunship_dies(Object *gunship) {
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
-    if (game.hostiles_left != 0) {
-        spawn_clocks.gunship_timer -= 1;
-        if (spawn_clocks.gunship_timer < 0) {
-            spawn_gunship();
-            spawn_clocks.gunship_timer = 1000 + rnd(1000) - 8 * game.level;
-        }
+    if (spawn_due(&spawn_clocks.gunship_timer)) {
+        spawn_gunship();
+        spawn_clocks.gunship_timer = 1000 + rnd(1000) - 8 * game.level;
     }
 
     for (Object *gunship = gunships.head, *next; gunship; gunship = next) {

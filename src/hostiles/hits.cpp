@@ -20,6 +20,12 @@ void reset_spawn_clocks() {
     spawn_clocks = START_CLOCKS;
 }
 
+bool spawn_due(std::int32_t *clock) {
+    if (game.hostiles_left == 0) return false;
+    *clock -= 1;
+    return *clock < 0;
+}
+
 bool ship_in_box(const Object *obj, std::int32_t h) {
     return in_hit_box(obj->x, obj->y, h, ship->x, ship->y);
 }

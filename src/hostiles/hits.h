@@ -41,5 +41,9 @@ extern SpawnClocks spawn_clocks;
 // The clocks as the program starts.
 void reset_spawn_clocks();
 
+// Counts a spawn clock down one frame while a level is in play; true when it
+// has run out, and the caller spawns and winds it up again.
+bool spawn_due(std::int32_t *clock);
+
 // Bookkeeping for a rock or enemy ship leaving play.
 void remove_hostile();

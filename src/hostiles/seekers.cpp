@@ -71,12 +71,9 @@ static void seeker_dies(Object *seeker) {
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
-    if (game.hostiles_left != 0) {
-        spawn_clocks.seeker_timer -= 1;
-        if (spawn_clocks.seeker_timer < 0) {
-            spawn_seeker();
-            spawn_clocks.seeker_timer = 100 + rnd(900) - 2 * game.level;
-        }
+    if (spawn_due(&spawn_clocks.seeker_timer)) {
+        spawn_seeker();
+        spawn_clocks.seeker_timer = 100 + rnd(900) - 2 * game.level;
     }
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {

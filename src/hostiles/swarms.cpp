@@ -45,14 +45,11 @@ void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_
 // swarm, which stays one more turn and then dies with the split's sound and
 // debris.
 void update_swarms() {
-    if (game.hostiles_left != 0) {
-        spawn_clocks.swarm_timer -= 1;
-        if (spawn_clocks.swarm_timer < 0) {
-            const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
-            const std::int32_t angle = rnd(256);
-            spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
-            spawn_clocks.swarm_timer = 1000 + rnd(500) - 4 * game.level;
-        }
+    if (spawn_due(&spawn_clocks.swarm_timer)) {
+        const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
+        const std::int32_t angle = rnd(256);
+        spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
+        spawn_clocks.swarm_timer = 1000 + rnd(500) - 4 * game.level;
     }
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {

@@ -198,6 +198,13 @@ void draw_shield() {
     draw_end();
 }
 
+void give_new_game_resources() {
+    ship_state.shield_energy = 150;
+    ship_state.bombs         = 3;
+    ship_state.cannons       = 1;
+    ship_state.gun_range     = 1.0f;
+}
+
 // One more life; a ship waiting to be placed comes back with it.
 void award_extra_life() {
     announce("EXTRA LIFE");

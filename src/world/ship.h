@@ -41,6 +41,9 @@ void bomb_flash(ObjectList *list);
 void bomb_kill(ObjectList *list);
 void draw_shield();
 
+// A new game's shield energy, bombs and guns.
+void give_new_game_resources();
+
 // One more life; a ship waiting to be placed comes back with it.
 void award_extra_life();
 

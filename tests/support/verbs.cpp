@@ -172,13 +172,10 @@ void place_ship(std::int32_t x, std::int32_t y, std::int32_t lives, int shield) 
 
 void ready_ship(int lives) {
     place_ship(0, 0, lives, 0);
-    ship->angle                   = 64;
-    ship->colour                  = COLOUR_WHITE;
-    game.level                    = 1;
-    ship_state.shield_energy      = 150;
-    ship_state.bombs              = 3;
-    ship_state.cannons            = 1;
-    ship_state.gun_range          = 1.0f;
+    ship->angle  = 64;
+    ship->colour = COLOUR_WHITE;
+    game.level   = 1;
+    give_new_game_resources();
     ship_state.spawn_shield_timer = 0;
     ship_state.shield.colour      = 0;
     ship_state.fire_delay         = 0;
