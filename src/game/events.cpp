@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "gfx/dirty.h"
-#include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
@@ -18,15 +17,6 @@
 void set_paused(int flag) {
     play.paused = flag != 0 ? 1 : 0;
     platform_pause_audio(play.paused);
-}
-
-// A new window size: a new surface and a new layout.
-static void resize(int width, int height) {
-    screen      = platform_resize_window(width, height);
-    view_width  = width;
-    view_height = height;
-    layout_playfield();
-    panel_full_redraw = 1;
 }
 
 // Of several resizes queued in one frame only the newest is carried out: the
@@ -72,7 +62,7 @@ void process_events() {
         }
     }
     if (resized && (resize_width != screen_width() || resize_height != screen_height()))
-        resize(resize_width, resize_height);
+        screen_resized(platform_resize_window(resize_width, resize_height), resize_width, resize_height);
     present_frame();
 }
 

@@ -21,11 +21,8 @@ void start_media(const int table[16][3]) {
                                        fire_button, shields_button, bomb_button};
     platform_start(&settings);
 
-    if (geometry_width != 0) {
-        view_width  = geometry_width;
-        view_height = geometry_height;
-    }
-    screen = platform_open_window(view_width, view_height);
+    if (geometry_width != 0) reset_layout(geometry_width, geometry_height);
+    screen = platform_open_window(layout.view_width, layout.view_height);
     if (!choose_pixel_format(screen_bytes_per_pixel())) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
         std::exit(1);

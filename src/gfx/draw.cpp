@@ -60,7 +60,7 @@ void draw_point(std::int16_t x, std::int16_t y, int c) {
 // playfield side, so it draws twice as large as a distance between points.
 void draw_circle(std::int16_t x, std::int16_t y, int r) {
     plot_circle(static_cast<std::int16_t>(world_column(x)), static_cast<std::int16_t>(world_row(y)),
-                (view_width * r) / 8192);
+                (layout.view_width * r) / 8192);
 }
 
 // Both ends included. The walk always starts at (x0, y0), so a line drawn

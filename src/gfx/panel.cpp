@@ -108,12 +108,12 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
     if (c * GLYPH_SIZE <= w) {
         g       = GLYPH_SIZE;
         first_x = (w - GLYPH_SIZE * c) / 2;
-        if (field_left < first_x) first_x = field_left;
+        if (layout.field_left < first_x) first_x = layout.field_left;
     } else {
         g       = static_cast<int>(std::floor((static_cast<double>(w) / (GLYPH_SIZE * c)) * GLYPH_SIZE));
         first_x = 0;
     }
-    int y = static_cast<std::int16_t>(field_top - 2 - g);
+    int y = static_cast<std::int16_t>(layout.field_top - 2 - g);
     if (y < 0) y = 0;
 
     for (int i = 0; i < c; i++) {

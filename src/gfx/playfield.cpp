@@ -5,6 +5,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/layout.h"
+#include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
@@ -13,14 +14,14 @@ constexpr int PANEL_STRIP = 16; // rows above the playfield kept for the status 
 // Lays out the playfield for the window size held in view_width and
 // view_height, then leaves the playfield side in both.
 void layout_playfield() {
-    const int w = view_width;
-    const int h = view_height;
+    const int w = layout.view_width;
+    const int h = layout.view_height;
     int side_outer, left, top;
 
     lock_screen();
-    current_colour = COLOUR_RED;
-    field_left     = 0;
-    field_top      = 0;
+    current_colour    = COLOUR_RED;
+    layout.field_left = 0;
+    layout.field_top  = 0;
     if (h - PANEL_STRIP > w) {
         // Tall: a w by w square centred in the rows below the strip.
         side_outer = w;
@@ -41,19 +42,26 @@ void layout_playfield() {
         draw_line(left + h - 16, 16, left + h - 16, h - 1);
     }
 
-    const int side = side_outer - 2;
-    view_width     = side;
-    view_height    = side;
-    field_left     = left + 1;
-    field_top      = top + 17;
-    field_half     = side / 2;
+    const int side     = side_outer - 2;
+    layout.view_width  = side;
+    layout.view_height = side;
+    layout.field_left  = left + 1;
+    layout.field_top   = top + 17;
+    layout.field_half  = side / 2;
 
     for (int world = MAP_MIN; world <= MAP_MAX; world++) {
-        const int v  = (world * field_half) / 8192;
-        map_x[world] = static_cast<std::int16_t>(field_half + v);
-        map_y[world] = static_cast<std::int16_t>(field_half - v);
+        const int v  = (world * layout.field_half) / 8192;
+        map_x[world] = static_cast<std::int16_t>(layout.field_half + v);
+        map_y[world] = static_cast<std::int16_t>(layout.field_half - v);
     }
 
     unlock_screen();
     platform_present_all();
+}
+
+void screen_resized(SDL_Surface *surface, int w, int h) {
+    screen = surface;
+    reset_layout(w, h);
+    layout_playfield();
+    reset_panel();
 }

@@ -14,9 +14,9 @@ int current_colour = COLOUR_BLACK;
 DirtyBox dirty_box = {-1, -1, 0, 0};
 
 void plot(int x, int y) {
-    if (x >= view_width || x < 0 || y >= view_height || y < 0) return;
-    x += field_left;
-    y += field_top;
+    if (x >= layout.view_width || x < 0 || y >= layout.view_height || y < 0) return;
+    x += layout.field_left;
+    y += layout.field_top;
     if (x > dirty_box.right) dirty_box.right = x;
     if (y > dirty_box.bottom) dirty_box.bottom = y;
     if (dirty_box.left < 0 || x < dirty_box.left) dirty_box.left = x;
@@ -46,11 +46,11 @@ PixelRun begin_run() {
     r.pixels         = static_cast<std::uint8_t *>(screen->pixels);
     r.pitch          = screen->pitch;
     r.value          = mapped_colours[current_colour];
-    const bool empty = view_width <= 0 || view_height <= 0;
-    r.width          = empty ? 0u : static_cast<unsigned>(view_width);
-    r.height         = empty ? 0u : static_cast<unsigned>(view_height);
-    r.left           = field_left;
-    r.top            = field_top;
+    const bool empty = layout.view_width <= 0 || layout.view_height <= 0;
+    r.width          = empty ? 0u : static_cast<unsigned>(layout.view_width);
+    r.height         = empty ? 0u : static_cast<unsigned>(layout.view_height);
+    r.left           = layout.field_left;
+    r.top            = layout.field_top;
     // The box's left and top are -1 until something is plotted; every
     // window coordinate is positive, so they are plain minimums after that.
     r.min_x = dirty_box.left < 0 ? NOTHING_PLOTTED : dirty_box.left;

@@ -475,10 +475,10 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         EXPECT_EQ(screen, SDL_GetVideoSurface());
         EXPECT_EQ(screen->w, c.w);
         EXPECT_EQ(screen->h, c.h);
-        EXPECT_EQ(view_width, c.side);
-        EXPECT_EQ(view_height, c.side);
-        EXPECT_EQ(field_left, c.left);
-        EXPECT_EQ(field_top, c.top);
+        EXPECT_EQ(layout.view_width, c.side);
+        EXPECT_EQ(layout.view_height, c.side);
+        EXPECT_EQ(layout.field_left, c.left);
+        EXPECT_EQ(layout.field_top, c.top);
         EXPECT_EQ(panel_full_redraw, 1);
         EXPECT_EQ(dirty_count, 0);
     }
@@ -494,7 +494,7 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     handle_events();
     EXPECT_EQ(screen->w, 500);
     EXPECT_EQ(screen->h, 300);
-    EXPECT_EQ(view_width, 282);
+    EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel_full_redraw, 1);
 
     SDL_Surface *const before = screen;
@@ -502,7 +502,7 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(500, 300);
     handle_events();
     EXPECT_EQ(screen, before);
-    EXPECT_EQ(view_width, 282);
+    EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
 }
 

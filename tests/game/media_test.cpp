@@ -112,10 +112,10 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
                     !(screen->flags & SDL_FULLSCREEN) &&
                     video_flags == (SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT) && caption && icon &&
                     std::string(caption) == "Mirovast 1.3.4" && std::string(icon) == "Mirovast" &&
-                    SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && view_width == 462 && field_left == 9;
+                    SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
         {"-g 640x400", {}, [] { geometry_width = 640; geometry_height = 400; }, 0, WINDOWED,
-         [] { return screen->w == 640 && screen->h == 400 && view_width == 382 && field_left == 129; }},
+         [] { return screen->w == 640 && screen->h == 400 && layout.view_width == 382 && layout.field_left == 129; }},
         {"full screen", {}, [] { fullscreen = 1; }, 0, WINDOWED,
          [] {
              // (The game asks for no grab; SDL's 1.2 layer grabs a full-screen

@@ -30,9 +30,9 @@ constexpr int SIDE = 20;
 // A 40 by 40 window holding a 20 by 20 playfield at (LEFT, TOP), drawn white.
 void small_playfield() {
     make_test_screen(40, 40, 32);
-    view_width = view_height = SIDE;
-    field_left               = LEFT;
-    field_top                = TOP;
+    layout.view_width = layout.view_height = SIDE;
+    layout.field_left                      = LEFT;
+    layout.field_top                       = TOP;
     set_colour(COLOUR_WHITE);
     draw_begin();
 }
@@ -58,8 +58,8 @@ Pixels lit_window_pixels() {
 // The default 480 by 480 window, laid out, with an empty rectangle list.
 void default_window() {
     make_test_screen(480, 480, 32);
-    view_width  = 480;
-    view_height = 480;
+    layout.view_width  = 480;
+    layout.view_height = 480;
     layout_playfield();
     dirty_count    = 0;
     dirty_overflow = 0;

@@ -58,8 +58,8 @@ SDL_Surface *open_display(int w, int h) {
         program_dir       = dir;
         load_bitmaps();
     }
-    view_width  = w;
-    view_height = h;
+    layout.view_width  = w;
+    layout.view_height = h;
     layout_playfield();
     dirty_clear();
     panel_full_redraw = 1;
@@ -101,8 +101,7 @@ void fresh_world(std::uint32_t seed, int w, int h) {
     hold_stick(0.0f, 0.0f);
     release_all_keys();
 
-    view_width  = w;
-    view_height = h;
+    reset_layout(w, h);
     lock_screen();
     layout_playfield();
     unlock_screen();

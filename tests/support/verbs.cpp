@@ -183,8 +183,8 @@ void ready_ship(int lives) {
 }
 
 int colour_at_world(std::int32_t wx, std::int32_t wy) {
-    const int x = field_left + world_column(wx);
-    const int y = field_top + world_row(wy);
+    const int x = layout.field_left + world_column(wx);
+    const int y = layout.field_top + world_row(wy);
     if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return -1;
     return colour_at(x, y);
 }
@@ -198,8 +198,8 @@ int count_colour(int c) {
 }
 
 int count_colour_near(std::int32_t wx, std::int32_t wy, int r, int c) {
-    const int cx = field_left + world_column(wx);
-    const int cy = field_top + world_row(wy);
+    const int cx = layout.field_left + world_column(wx);
+    const int cy = layout.field_top + world_row(wy);
     int n        = 0;
     for (int y = cy - r; y <= cy + r; y++)
         for (int x = cx - r; x <= cx + r; x++)
@@ -209,8 +209,8 @@ int count_colour_near(std::int32_t wx, std::int32_t wy, int r, int c) {
 
 int lit_playfield_pixels() {
     int n = 0;
-    for (int y = field_top; y < field_top + view_height; y++)
-        for (int x = field_left; x < field_left + view_width; x++)
+    for (int y = layout.field_top; y < layout.field_top + layout.view_height; y++)
+        for (int x = layout.field_left; x < layout.field_left + layout.view_width; x++)
             if (colour_at(x, y) != COLOUR_BLACK) n++;
     return n;
 }

@@ -52,7 +52,7 @@ class Motion : public WorldTest {
 
 // The window pixel a world point is drawn on.
 std::pair<int, int> window_pixel(const Point &p) {
-    return {field_left + world_column(p.x), field_top + world_row(p.y)};
+    return {layout.field_left + world_column(p.x), layout.field_top + world_row(p.y)};
 }
 
 // Whether dirty rectangle r contains window pixel p.
