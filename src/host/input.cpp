@@ -21,6 +21,40 @@ float axis_y = 0.0f;
 
 constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
 
+// The controls whose key went down in the events of the latest pump. The
+// game reads the keys once a frame, so a key pressed and released between
+// two reads would never be seen: it counts as held for the reads up to the
+// next pump, which starts the next read afresh. Filled from key-down events
+// alone, so that it does not depend on how the library keeps its key state.
+static bool tapped[CTRL_QUIT + 1];
+
+// The control a key is bound to, or -1.
+static int key_control(SDLKey key) {
+    switch (key) {
+    case SDLK_F1:
+        return CTRL_NEW_GAME;
+    case SDLK_TAB:
+        return CTRL_SHIELDS;
+    case SDLK_s:
+        return CTRL_BOMB;
+    case SDLK_LEFT:
+        return CTRL_LEFT;
+    case SDLK_RIGHT:
+        return CTRL_RIGHT;
+    case SDLK_DOWN:
+        return CTRL_REVERSE;
+    case SDLK_UP:
+        return CTRL_THRUST;
+    case SDLK_SPACE:
+        return CTRL_FIRE;
+    case SDLK_ESCAPE:
+    case SDLK_q:
+        return CTRL_QUIT;
+    default:
+        return -1;
+    }
+}
+
 // Pauses or resumes the game, and the audio device with it.
 void set_paused(int flag) {
     paused = flag != 0 ? 1 : 0;
@@ -96,12 +130,15 @@ void process_events() {
     SDL_Event event;
     bool resized     = false;
     int resize_width = 0, resize_height = 0;
+    for (bool &t : tapped)
+        t = false;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_ACTIVEEVENT:
             if (event.active.state == SDL_APPACTIVE) set_paused(event.active.gain == 0);
             break;
         case SDL_KEYDOWN:
+            if (const int control = key_control(event.key.keysym.sym); control >= 0) tapped[control] = true;
             key_down(event.key.keysym);
             break;
         case SDL_KEYUP:
@@ -162,29 +199,30 @@ static float button_level(bool key_held, int button) {
 }
 
 // The level of one control, 0.0 when idle: keys and buttons give 1.0, the
-// stick gives its deflection. q quits as Escape does.
+// stick gives its deflection. A key counts while it is held or when it went
+// down since the latest pump began. q quits as Escape does.
 float control_level(int id) {
+    if (id < 0 || id > CTRL_QUIT) return 0.0f;
     const Uint8 *keys = SDL_GetKeyState(nullptr);
+    const bool tap    = tapped[id];
     switch (id) {
     case CTRL_NEW_GAME:
-        return keys[SDLK_F1] ? 1.0f : 0.0f;
+        return keys[SDLK_F1] || tap ? 1.0f : 0.0f;
     case CTRL_SHIELDS:
-        return button_level(keys[SDLK_TAB], shields_button);
+        return button_level(keys[SDLK_TAB] || tap, shields_button);
     case CTRL_BOMB:
-        return button_level(keys[SDLK_s], bomb_button);
+        return button_level(keys[SDLK_s] || tap, bomb_button);
     case CTRL_FIRE:
-        return button_level(keys[SDLK_SPACE], fire_button);
+        return button_level(keys[SDLK_SPACE] || tap, fire_button);
     case CTRL_LEFT:
-        return keys[SDLK_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
+        return keys[SDLK_LEFT] || tap ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
     case CTRL_RIGHT:
-        return keys[SDLK_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
+        return keys[SDLK_RIGHT] || tap ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
     case CTRL_REVERSE:
-        return keys[SDLK_DOWN] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
+        return keys[SDLK_DOWN] || tap ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
     case CTRL_THRUST:
-        return keys[SDLK_UP] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
-    case CTRL_QUIT:
-        return keys[SDLK_ESCAPE] || keys[SDLK_q] ? 1.0f : 0.0f;
-    default:
-        return 0.0f;
+        return keys[SDLK_UP] || tap ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
+    default: // CTRL_QUIT
+        return keys[SDLK_ESCAPE] || keys[SDLK_q] || tap ? 1.0f : 0.0f;
     }
 }

@@ -175,6 +175,65 @@ TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
         EXPECT_EQ(idle.level[id], 0.0f) << "control " << id;
 }
 
+// A key pressed and released between two frames counts as held for every
+// read up to the next event pump, and only then; a held key follows the key
+// state, and a release counts at once.
+TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
+    struct Case {
+        SDLKey key;
+        int control;
+    };
+    const Case cases[] = {
+        {SDLK_F1,     CTRL_NEW_GAME},
+        {SDLK_TAB,    CTRL_SHIELDS },
+        {SDLK_s,      CTRL_BOMB    },
+        {SDLK_LEFT,   CTRL_LEFT    },
+        {SDLK_RIGHT,  CTRL_RIGHT   },
+        {SDLK_DOWN,   CTRL_REVERSE },
+        {SDLK_UP,     CTRL_THRUST  },
+        {SDLK_SPACE,  CTRL_FIRE    },
+        {SDLK_ESCAPE, CTRL_QUIT    },
+        {SDLK_q,      CTRL_QUIT    },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        push_key(SDL_KEYDOWN, c.key);
+        push_key(SDL_KEYUP, c.key);
+        handle_events();
+        ASSERT_EQ(SDL_GetKeyState(nullptr)[c.key], 0) << "the key is up again";
+        for (int read = 0; read < 2; read++) {
+            const Levels l = all_levels();
+            for (int id = 0; id < CONTROLS; id++)
+                EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f)
+                    << "control " << id << ", read " << read;
+        }
+        handle_events();
+        EXPECT_EQ(control_level(c.control), 0.0f) << "counted for one frame only";
+    }
+    loop_sound(1, -1);
+
+    // Held across pumps it follows the key state; a key-up event alone
+    // counts for nothing.
+    push_key(SDL_KEYDOWN, SDLK_SPACE);
+    hold_key(SDLK_SPACE);
+    handle_events();
+    EXPECT_EQ(control_level(CTRL_FIRE), 1.0f);
+    handle_events();
+    EXPECT_EQ(control_level(CTRL_FIRE), 1.0f);
+    push_key(SDL_KEYUP, SDLK_SPACE);
+    hold_key(SDLK_SPACE, false);
+    handle_events();
+    EXPECT_EQ(control_level(CTRL_FIRE), 0.0f);
+
+    // A tap beside the stick reports the key's full level, as a held key does.
+    push_axis(0, 16384);
+    push_key(SDL_KEYDOWN, SDLK_LEFT);
+    push_key(SDL_KEYUP, SDLK_LEFT);
+    handle_events();
+    EXPECT_EQ(control_level(CTRL_LEFT), 1.0f);
+    EXPECT_NEAR(control_level(CTRL_RIGHT), 0.5f, 0.001f);
+}
+
 TEST_F(HostInput, UnknownControlsAreAlwaysIdle) {
     for (SDLKey key :
          {SDLK_F1, SDLK_TAB, SDLK_s, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP, SDLK_SPACE, SDLK_ESCAPE})
