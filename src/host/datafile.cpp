@@ -2,8 +2,13 @@
 
 #include "host/datafile.h"
 
+#include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 char *program_dir = nullptr;
 
@@ -19,6 +24,26 @@ const char *find_data_file(const char *prefix, const char *name) {
     std::memcpy(path_buffer, prefix, prefix_length);
     std::memcpy(path_buffer + prefix_length, name, name_length + 1);
     return path_buffer;
+}
+
+// Opened without waiting (a FIFO would wait for a writer), then kept only
+// when what was opened is a regular file.
+SDL_RWops *open_data_file(const char *path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE *file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops *source = SDL_RWFromFP(file, 1);
+    if (!source) std::fclose(file);
+    return source;
 }
 
 // Everything of argv0 up to and including its last forward slash. A path

@@ -108,7 +108,7 @@ static void key_down(const SDL_keysym &key) {
 static void resize(int width, int height) {
     const Uint32 flags = (video_flags & ~SDL_FULLSCREEN) | (screen->flags & SDL_FULLSCREEN);
     const int bpp      = screen->format->BitsPerPixel;
-    screen             = SDL_SetVideoMode(width, height, bpp, flags);
+    screen             = set_video_mode(width, height, bpp, flags);
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", width, height, SDL_GetError());
         std::exit(1);

@@ -2,9 +2,12 @@
 // and shutdown.
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "gfx/screen.h"
 #include "host/datafile.h"
@@ -26,7 +29,24 @@ static std::uint32_t start_seed() {
 #endif
 }
 
+// Puts /dev/null on whichever of descriptors 0, 1 and 2 is closed, so that
+// nothing opened later (the display connection) takes one of them and gets
+// the program's messages written into it. Opened for the other direction,
+// so that output sent there still fails, and is reported, as it would on a
+// closed descriptor.
+static void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 int main(int argc, char **argv) {
+    hold_standard_descriptors();
     parse_options(argc, argv);
     rng_init(start_seed());
 
@@ -64,5 +84,5 @@ int main(int argc, char **argv) {
     stop_media();
     std::free(program_dir);
     program_dir = nullptr;
-    std::exit(0);
+    exit_after_output(0);
 }

@@ -57,7 +57,16 @@ static void open_joystick() {
         }
     }
 
-    if (list_joysticks) std::exit(0);
+    if (list_joysticks) exit_after_output(0);
+}
+
+SDL_Surface *set_video_mode(int width, int height, int bpp, Uint32 flags) {
+    SDL_Surface *surface = SDL_SetVideoMode(width, height, bpp, flags);
+    if (surface && surface->pitch < surface->w * surface->format->BytesPerPixel) {
+        SDL_SetError("a row of %d pixels does not fit the surface's pitch", surface->w);
+        return nullptr;
+    }
+    return surface;
 }
 
 // Blacks out a surface SDL_SetVideoMode has just opened: the layout draws
@@ -97,7 +106,7 @@ void start_media(const int table[16][3]) {
         view_height = geometry_height;
     }
     const int bpp = SDL_GetVideoInfo()->vfmt->BitsPerPixel;
-    screen        = SDL_SetVideoMode(view_width, view_height, bpp, video_flags);
+    screen        = set_video_mode(view_width, view_height, bpp, video_flags);
     if (!screen) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", view_width, view_height, SDL_GetError());
         std::exit(1);

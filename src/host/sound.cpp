@@ -52,7 +52,7 @@ void init_sound() {
 
 // Decodes one WAV file, or returns nullptr.
 static Mix_Chunk *try_load(const char *path) {
-    SDL_RWops *source = SDL_RWFromFile(path, "rb");
+    SDL_RWops *source = open_data_file(path);
     if (!source) return nullptr;
     return Mix_LoadWAV_RW(source, 1);
 }

@@ -609,4 +609,16 @@ TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
         ::testing::ExitedWithCode(1), "^Couldn't set -1x-1 video mode: [^\n]+\n$");
 }
 
+// A width whose rows overflow the surface's 16-bit pitch is a failed mode.
+TEST(HostInputDeathTest, ResizeBeyondThePitchEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            push_resize(16384, 30);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Couldn't set 16384x30 video mode: [^\n]+\n$");
+}
+
 } // namespace
