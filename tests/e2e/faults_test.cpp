@@ -172,36 +172,33 @@ void put_le(std::vector<char> &bytes, std::size_t at, std::uint32_t value, int s
         bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-// A valid 24-bit BMP of w by h black pixels.
-std::vector<char> bmp_of_size(int w, int h) {
-    const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
-    std::vector<char> b(54 + row * h, 0);
+// A BMP file of size bytes whose info header declares w by h pixels at
+// bpp bits, compression, and pixels starting at offset.
+std::vector<char> bmp_header(std::size_t size, int w, int h, int bpp, int compression, int offset) {
+    std::vector<char> b(size, 0);
     b[0] = 'B';
     b[1] = 'M';
-    put_le(b, 2, static_cast<std::uint32_t>(b.size()), 4);
-    put_le(b, 10, 54, 4);
+    put_le(b, 2, static_cast<std::uint32_t>(size), 4);
+    put_le(b, 10, static_cast<std::uint32_t>(offset), 4);
     put_le(b, 14, 40, 4);
     put_le(b, 18, static_cast<std::uint32_t>(w), 4);
     put_le(b, 22, static_cast<std::uint32_t>(h), 4);
     put_le(b, 26, 1, 2);
-    put_le(b, 28, 24, 2);
+    put_le(b, 28, static_cast<std::uint32_t>(bpp), 2);
+    put_le(b, 30, static_cast<std::uint32_t>(compression), 4);
     return b;
+}
+
+// A valid 24-bit BMP of w by h black pixels.
+std::vector<char> bmp_of_size(int w, int h) {
+    const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+    return bmp_header(54 + row * h, w, h, 24, 0, 54);
 }
 
 // A 64-byte run-length 8-bit BMP that declares w by h pixels: one palette
 // entry and the end-of-bitmap mark.
 std::vector<char> rle_declaring(int w, int h) {
-    std::vector<char> b(64, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put_le(b, 2, 64, 4);
-    put_le(b, 10, 58, 4);
-    put_le(b, 14, 40, 4);
-    put_le(b, 18, static_cast<std::uint32_t>(w), 4);
-    put_le(b, 22, static_cast<std::uint32_t>(h), 4);
-    put_le(b, 26, 1, 2);
-    put_le(b, 28, 8, 2);
-    put_le(b, 30, 1, 4); // BI_RLE8
+    std::vector<char> b = bmp_header(64, w, h, 8, 1, 58); // BI_RLE8
     put_le(b, 34, 6, 4);
     put_le(b, 46, 1, 4);      // one colour
     put_le(b, 58, 0x0100, 2); // end of bitmap

@@ -136,6 +136,24 @@ Levels all_levels() {
     return l;
 }
 
+// Every bound key and its control.
+struct KeyBinding {
+    SDLKey key;
+    int control;
+};
+const KeyBinding KEY_BINDINGS[] = {
+    {SDLK_F1,     CTRL_NEW_GAME},
+    {SDLK_TAB,    CTRL_SHIELDS },
+    {SDLK_s,      CTRL_BOMB    },
+    {SDLK_LEFT,   CTRL_LEFT    },
+    {SDLK_RIGHT,  CTRL_RIGHT   },
+    {SDLK_DOWN,   CTRL_REVERSE },
+    {SDLK_UP,     CTRL_THRUST  },
+    {SDLK_SPACE,  CTRL_FIRE    },
+    {SDLK_ESCAPE, CTRL_QUIT    },
+    {SDLK_q,      CTRL_QUIT    },
+};
+
 TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
     EXPECT_NE(joystick, nullptr);
@@ -146,23 +164,7 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
 }
 
 TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
-    struct Case {
-        SDLKey key;
-        int control;
-    };
-    const Case cases[] = {
-        {SDLK_F1,     CTRL_NEW_GAME},
-        {SDLK_TAB,    CTRL_SHIELDS },
-        {SDLK_s,      CTRL_BOMB    },
-        {SDLK_LEFT,   CTRL_LEFT    },
-        {SDLK_RIGHT,  CTRL_RIGHT   },
-        {SDLK_DOWN,   CTRL_REVERSE },
-        {SDLK_UP,     CTRL_THRUST  },
-        {SDLK_SPACE,  CTRL_FIRE    },
-        {SDLK_ESCAPE, CTRL_QUIT    },
-        {SDLK_q,      CTRL_QUIT    },
-    };
-    for (const Case &c : cases) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         hold_key(c.key);
         const Levels l = all_levels();
@@ -179,23 +181,7 @@ TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
 // read up to the next event pump, and only then; a held key follows the key
 // state, and a release counts at once.
 TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
-    struct Case {
-        SDLKey key;
-        int control;
-    };
-    const Case cases[] = {
-        {SDLK_F1,     CTRL_NEW_GAME},
-        {SDLK_TAB,    CTRL_SHIELDS },
-        {SDLK_s,      CTRL_BOMB    },
-        {SDLK_LEFT,   CTRL_LEFT    },
-        {SDLK_RIGHT,  CTRL_RIGHT   },
-        {SDLK_DOWN,   CTRL_REVERSE },
-        {SDLK_UP,     CTRL_THRUST  },
-        {SDLK_SPACE,  CTRL_FIRE    },
-        {SDLK_ESCAPE, CTRL_QUIT    },
-        {SDLK_q,      CTRL_QUIT    },
-    };
-    for (const Case &c : cases) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         push_key(SDL_KEYDOWN, c.key);
         push_key(SDL_KEYUP, c.key);
