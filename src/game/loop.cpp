@@ -123,5 +123,5 @@ void game_stop() {
     stop_media();
     std::free(program_dir);
     program_dir = nullptr;
-    std::exit(0);
+    exit_after_output(0);
 }

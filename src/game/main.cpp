@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "game/loop.h"
+#include "platform/platform.h"
 
 // Builds meant for benchmarks and soaks fix the seed, so that every run
 // plays the same game.
@@ -17,6 +18,7 @@ static std::uint32_t start_seed() {
 }
 
 int main(int argc, char **argv) {
+    platform_hold_standard_streams();
     game_start(argc, argv, start_seed());
     while (!game_frame()) {
     }

@@ -19,7 +19,7 @@
 void start_media(const int table[16][3]) {
     const PlatformSettings settings = {fullscreen,  list_joysticks, joystick_index,
                                        fire_button, shields_button, bomb_button};
-    platform_start(&settings);
+    if (platform_start(&settings)) exit_after_output(0);
 
     if (geometry_width != 0) reset_layout(geometry_width, geometry_height);
     screen = platform_open_window(layout.view_width, layout.view_height);

@@ -2,6 +2,7 @@
 // the callbacks that carry them out and word their errors.
 #include "game/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -68,6 +69,14 @@ const char version_banner[] =
     "with thanks to everyone who made them and kept them playing.\n";
 // clang-format on
 
+void exit_after_output(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(errno));
+        std::exit(EXIT_FAILURE);
+    }
+    std::exit(status);
+}
+
 namespace {
 
 // Ends the process with status 1 when an option library call failed; a
@@ -122,10 +131,10 @@ int option_callback(argkit_context *ctx, const argkit_option *option, const char
         std::printf("Usage: %s [options]\n\n", argkit_program_name(ctx));
         argkit_print_usage(ctx, stdout);
         std::fputs(key_help_text, stdout);
-        std::exit(EXIT_SUCCESS);
+        exit_after_output(EXIT_SUCCESS);
     case 'v':
         std::fputs(version_banner, stdout);
-        std::exit(EXIT_SUCCESS);
+        exit_after_output(EXIT_SUCCESS);
     default:
         return 1;
     }

@@ -26,6 +26,10 @@ extern const char key_help_text[];
 // The banner printed by -v.
 extern const char version_banner[];
 
+// Ends the process with status, or with status 1 and a message on the error
+// stream when what was printed to standard output could not all be written.
+[[noreturn]] void exit_after_output(int status);
+
 // Parses the command line; returns only when every option was accepted.
 void parse_options(int argc, char **argv);
 

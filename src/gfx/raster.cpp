@@ -60,9 +60,12 @@ PixelRun begin_run() {
     return r;
 }
 
-void end_run(const PixelRun &r) {
-    if (r.min_x == NOTHING_PLOTTED) return;
-    dirty_box = DirtyBox{r.min_x, r.min_y, r.max_x, r.max_y};
+// Hands the run's bounds back to the drawing step. A run through plot()
+// (BYTES 0) has grown dirty_box itself, and its own bounds never moved.
+template <int BYTES> void end_run(const PixelRun &r) {
+    if constexpr (BYTES != 0) {
+        if (r.min_x != NOTHING_PLOTTED) dirty_box = DirtyBox{r.min_x, r.min_y, r.max_x, r.max_y};
+    }
 }
 
 // plot() for one pixel of a run. BYTES 0 stands for a writer other than the
@@ -118,7 +121,7 @@ template <int BYTES> void hline_run(int x0, int x1, int y) {
             run_box(r, x0, y, x1, y);
         }
     }
-    end_run(r);
+    end_run<BYTES>(r);
 }
 
 // y0 <= y1.
@@ -137,7 +140,7 @@ template <int BYTES> void vline_run(int x, int y0, int y1) {
             run_box(r, x, y0, x, y1);
         }
     }
-    end_run(r);
+    end_run<BYTES>(r);
 }
 
 // The Bresenham walk of a line with both ends inside the playfield: every
@@ -179,7 +182,7 @@ template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
                 inside_walk<BYTES, true>(r, x0, y0, x1, y1, ax, ay, sx, sy);
             else
                 inside_walk<BYTES, false>(r, x0, y0, x1, y1, ax, ay, sx, sy);
-            end_run(r);
+            end_run<BYTES>(r);
             return;
         }
     }
@@ -210,7 +213,7 @@ template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
             d += ax;
         }
     }
-    end_run(r);
+    end_run<BYTES>(r);
 }
 
 // Midpoint circle with second-order differences; the eight symmetric points
@@ -243,7 +246,7 @@ template <int BYTES> void circle_run(int cx, int cy, int radius) {
         }
         x += 1;
     } while (x <= y);
-    end_run(r);
+    end_run<BYTES>(r);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // service. It includes nothing of the game.
 #pragma once
 
+struct SDL_RWops;
+
 constexpr int DATA_PATH_MAX = 260;
 
 // The directory part of the path the program was started by, ending in a
@@ -15,12 +17,13 @@ const char *find_data_file(const char *prefix, const char *name);
 // Sets *failed when the storage could not be obtained.
 char *program_dir_from(const char *argv0, int *failed);
 
-// Reads one data file from a path: the loaded thing, or nullptr when the
-// path holds nothing it can use.
-using DataFileLoader = void *(*)(const char *path);
+// Reads one opened data file and closes it: the loaded thing, or nullptr
+// when the file holds nothing it can use.
+using DataFileLoader = void *(*)(SDL_RWops *source);
 
 // Called at start-up by the image and sample loaders: tries the data search's
 // places in order (the name as given, then after ".\\", then after
-// program_dir) and returns what load gave for the first that worked, or
-// nullptr when none did.
+// program_dir), opens what is a regular file there (a FIFO or a device
+// could block for ever or never end) and returns what load gave for the
+// first that worked, or nullptr when none did.
 void *open_data_file(const char *name, DataFileLoader load);

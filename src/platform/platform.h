@@ -23,11 +23,17 @@ struct PlatformSettings {
     std::int32_t bomb_button;
 };
 
+// Called by main before anything else: puts /dev/null on whichever of the
+// standard descriptors is closed, so that nothing opened later takes its
+// number.
+void platform_hold_standard_streams();
+
 // Called once by start-up, first of all. Starts the system's video, audio and
 // joystick support, lists the joysticks and opens the chosen one. Prints the
 // program's one line and ends the process with status 1 when that fails or a
-// chosen button is out of the joystick's range.
-void platform_start(const PlatformSettings *settings);
+// chosen button is out of the joystick's range. Returns 1 when the settings
+// asked only for the list: start-up then ends the program.
+int platform_start(const PlatformSettings *settings);
 
 // Called once at shutdown: closes the joystick. The system itself is shut
 // down by the exit hook platform_start installed.
@@ -100,7 +106,9 @@ struct PlatformEvent {
 };
 
 // Called by the game's event handling, once a frame, until it returns 0:
-// takes the next pending event into *event and returns 1.
+// takes the next pending event into *event and returns 1. The calls up to
+// that 0 are one pump: a key that went down during it counts as held in the
+// controls until the next pump begins.
 int platform_next_event(PlatformEvent *event);
 
 // ---- Controls -------------------------------------------------------------

@@ -50,10 +50,8 @@ void init_sound() {
     }
 }
 
-// Decodes one WAV file, or returns nullptr.
-static void *load_wav(const char *path) {
-    SDL_RWops *source = SDL_RWFromFile(path, "rb");
-    if (!source) return nullptr;
+// Decodes one WAV file and closes it, or returns nullptr.
+static void *load_wav(SDL_RWops *source) {
     return Mix_LoadWAV_RW(source, 1);
 }
 

@@ -21,6 +21,43 @@ PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
 
 constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
 
+// The controls whose key went down in the events of the latest pump. The
+// game reads the keys once a frame, so a key pressed and released between
+// two reads would never be seen: it counts as held for the reads up to the
+// next pump, which starts the next read afresh. Filled from key-down events
+// alone, so that it does not depend on how the library keeps its key state.
+static bool tapped[CTRL_COUNT];
+// Set while a pump is under way: between the first platform_next_event of a
+// frame's event handling and the one that finds no more events.
+static bool pumping = false;
+
+// The control a key is bound to, or -1.
+static int key_control(SDLKey key) {
+    switch (key) {
+    case SDLK_F1:
+        return CTRL_NEW_GAME;
+    case SDLK_TAB:
+        return CTRL_SHIELDS;
+    case SDLK_s:
+        return CTRL_BOMB;
+    case SDLK_LEFT:
+        return CTRL_LEFT;
+    case SDLK_RIGHT:
+        return CTRL_RIGHT;
+    case SDLK_DOWN:
+        return CTRL_REVERSE;
+    case SDLK_UP:
+        return CTRL_THRUST;
+    case SDLK_SPACE:
+        return CTRL_FIRE;
+    case SDLK_ESCAPE:
+    case SDLK_q:
+        return CTRL_QUIT;
+    default:
+        return -1;
+    }
+}
+
 void platform_quit() {
     SDL_Quit();
 }
@@ -61,8 +98,6 @@ static void open_joystick() {
             }
         }
     }
-
-    if (platform_settings.list_joysticks) std::exit(0);
 }
 
 // The game draws every pixel itself and shows the window one to one, so the
@@ -76,7 +111,7 @@ static void prefer_software_presentation() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
 
-void platform_start(const PlatformSettings *chosen) {
+int platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
     video_flags       = platform_settings.fullscreen
                             ? SDL_FULLSCREEN | SDL_HWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT
@@ -91,6 +126,7 @@ void platform_start(const PlatformSettings *chosen) {
     if (platform_settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     open_joystick();
+    return platform_settings.list_joysticks != 0;
 }
 
 void platform_stop() {
@@ -103,11 +139,23 @@ void platform_stop() {
     }
 }
 
+// SDL_SetVideoMode, or nullptr (SDL's error set) when no mode was set or
+// the surface's pitch cannot hold one of its rows (a 16-bit pitch wraps
+// for rows of 64 KiB and more).
+static SDL_Surface *set_video_mode(int width, int height, int bpp, Uint32 flags) {
+    SDL_Surface *surface = SDL_SetVideoMode(width, height, bpp, flags);
+    if (surface && surface->pitch < surface->w * surface->format->BytesPerPixel) {
+        SDL_SetError("a row of %d pixels does not fit the surface's pitch", surface->w);
+        return nullptr;
+    }
+    return surface;
+}
+
 // Opens the video mode and blacks it out: the layout draws onto it as onto a
 // blank one, and under X the window's pixel memory comes from the heap as it
 // was left.
 static SDL_Surface *set_mode(int w, int h, int bpp, Uint32 flags) {
-    window_surface = SDL_SetVideoMode(w, h, bpp, flags);
+    window_surface = set_video_mode(w, h, bpp, flags);
     if (!window_surface) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, SDL_GetError());
         std::exit(1);
@@ -203,6 +251,11 @@ static bool key_event(const SDL_keysym &key, PlatformEvent *event) {
 // Takes SDL's events in order; the stick and the buttons only update the
 // state the controls are read from.
 int platform_next_event(PlatformEvent *event) {
+    if (!pumping) {
+        for (bool &t : tapped)
+            t = false;
+        pumping = true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         *event = PlatformEvent{0, 0, 0, 0};
@@ -213,6 +266,7 @@ int platform_next_event(PlatformEvent *event) {
             event->value = e.active.gain != 0;
             return 1;
         case SDL_KEYDOWN:
+            if (const int control = key_control(e.key.keysym.sym); control >= 0) tapped[control] = true;
             if (key_event(e.key.keysym, event)) return 1;
             break;
         case SDL_KEYUP:
@@ -248,6 +302,7 @@ int platform_next_event(PlatformEvent *event) {
             break;
         }
     }
+    pumping = false;
     return 0;
 }
 
@@ -258,19 +313,21 @@ static float button_level(bool key_held, int button) {
     return 0.0f;
 }
 
-// q quits as Escape does.
+// A key counts while it is held or when it went down since the latest pump
+// began. q quits as Escape does.
 void platform_read_controls(Controls *controls) {
     const Uint8 *keys    = SDL_GetKeyState(nullptr);
+    const bool *tap      = tapped;
     float *level         = controls->level;
-    level[CTRL_NEW_GAME] = keys[SDLK_F1] ? 1.0f : 0.0f;
-    level[CTRL_SHIELDS]  = button_level(keys[SDLK_TAB], platform_settings.shields_button);
-    level[CTRL_BOMB]     = button_level(keys[SDLK_s], platform_settings.bomb_button);
-    level[CTRL_FIRE]     = button_level(keys[SDLK_SPACE], platform_settings.fire_button);
-    level[CTRL_LEFT]     = keys[SDLK_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
-    level[CTRL_RIGHT]    = keys[SDLK_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
-    level[CTRL_REVERSE]  = keys[SDLK_DOWN] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
-    level[CTRL_THRUST]   = keys[SDLK_UP] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
-    level[CTRL_QUIT]     = keys[SDLK_ESCAPE] || keys[SDLK_q] ? 1.0f : 0.0f;
+    level[CTRL_NEW_GAME] = keys[SDLK_F1] || tap[CTRL_NEW_GAME] ? 1.0f : 0.0f;
+    level[CTRL_SHIELDS] = button_level(keys[SDLK_TAB] || tap[CTRL_SHIELDS], platform_settings.shields_button);
+    level[CTRL_BOMB]    = button_level(keys[SDLK_s] || tap[CTRL_BOMB], platform_settings.bomb_button);
+    level[CTRL_FIRE]    = button_level(keys[SDLK_SPACE] || tap[CTRL_FIRE], platform_settings.fire_button);
+    level[CTRL_LEFT]    = keys[SDLK_LEFT] || tap[CTRL_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
+    level[CTRL_RIGHT]   = keys[SDLK_RIGHT] || tap[CTRL_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
+    level[CTRL_REVERSE] = keys[SDLK_DOWN] || tap[CTRL_REVERSE] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
+    level[CTRL_THRUST]  = keys[SDLK_UP] || tap[CTRL_THRUST] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
+    level[CTRL_QUIT]    = keys[SDLK_ESCAPE] || keys[SDLK_q] || tap[CTRL_QUIT] ? 1.0f : 0.0f;
 }
 
 std::uint32_t platform_ticks() {

@@ -52,12 +52,15 @@ void move_and_draw(Object *obj) {
     }
     draw_end();
 
-    // An erased object keeps the points it last showed in `drawn`.
+    // An erased object keeps the points it last showed in `drawn`, and every
+    // later erase-only call erases them again: an erase can cut a gap into
+    // an outline drawn over them earlier in the frame, which that object
+    // mends when it is drawn in the next frame.
     if (alive) {
         for (int i = 0; i < n; i++)
             obj->drawn[i] = outline[i];
+        obj->on_screen = 1;
     }
-    obj->on_screen = alive;
 }
 
 // Ages sparks, debris and flame: yellow, red at 7, dark red at 3, gone at 0.

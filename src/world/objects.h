@@ -26,7 +26,7 @@ struct Object {
     std::int32_t counter;
     std::uint8_t colour;
     std::uint8_t point_count;
-    std::uint8_t on_screen; // 1 while the points in `drawn` are on the screen
+    std::uint8_t on_screen; // 1 once drawn: `drawn` holds the points it last showed
     ShapePoint shape[SHAPE_MAX];
     Point drawn[SHAPE_MAX];
 };

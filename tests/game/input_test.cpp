@@ -141,6 +141,24 @@ Levels all_levels() {
     return l;
 }
 
+// Every bound key and its control.
+struct KeyBinding {
+    SDLKey key;
+    int control;
+};
+const KeyBinding KEY_BINDINGS[] = {
+    {SDLK_F1,     CTRL_NEW_GAME},
+    {SDLK_TAB,    CTRL_SHIELDS },
+    {SDLK_s,      CTRL_BOMB    },
+    {SDLK_LEFT,   CTRL_LEFT    },
+    {SDLK_RIGHT,  CTRL_RIGHT   },
+    {SDLK_DOWN,   CTRL_REVERSE },
+    {SDLK_UP,     CTRL_THRUST  },
+    {SDLK_SPACE,  CTRL_FIRE    },
+    {SDLK_ESCAPE, CTRL_QUIT    },
+    {SDLK_q,      CTRL_QUIT    },
+};
+
 TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
     EXPECT_NE(joystick, nullptr);
@@ -151,23 +169,7 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
 }
 
 TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
-    struct Case {
-        SDLKey key;
-        int control;
-    };
-    const Case cases[] = {
-        {SDLK_F1,     CTRL_NEW_GAME},
-        {SDLK_TAB,    CTRL_SHIELDS },
-        {SDLK_s,      CTRL_BOMB    },
-        {SDLK_LEFT,   CTRL_LEFT    },
-        {SDLK_RIGHT,  CTRL_RIGHT   },
-        {SDLK_DOWN,   CTRL_REVERSE },
-        {SDLK_UP,     CTRL_THRUST  },
-        {SDLK_SPACE,  CTRL_FIRE    },
-        {SDLK_ESCAPE, CTRL_QUIT    },
-        {SDLK_q,      CTRL_QUIT    },
-    };
-    for (const Case &c : cases) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         hold_key(c.key);
         const Levels l = all_levels();
@@ -178,6 +180,49 @@ TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
     const Levels idle = all_levels();
     for (int id = 0; id < CONTROLS; id++)
         EXPECT_EQ(idle.level[id], 0.0f) << "control " << id;
+}
+
+// A key pressed and released between two frames counts as held for every
+// read up to the next event pump, and only then; a held key follows the key
+// state, and a release counts at once.
+TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        push_key(SDL_KEYDOWN, c.key);
+        push_key(SDL_KEYUP, c.key);
+        handle_events();
+        ASSERT_EQ(SDL_GetKeyState(nullptr)[c.key], 0) << "the key is up again";
+        for (int read = 0; read < 2; read++) {
+            const Levels l = all_levels();
+            for (int id = 0; id < CONTROLS; id++)
+                EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f)
+                    << "control " << id << ", read " << read;
+        }
+        handle_events();
+        EXPECT_EQ(read_control(c.control), 0.0f) << "counted for one frame only";
+    }
+    loop_sound(1, -1);
+
+    // Held across pumps it follows the key state; a key-up event alone
+    // counts for nothing.
+    push_key(SDL_KEYDOWN, SDLK_SPACE);
+    hold_key(SDLK_SPACE);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+    push_key(SDL_KEYUP, SDLK_SPACE);
+    hold_key(SDLK_SPACE, false);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
+
+    // A tap beside the stick reports the key's full level, as a held key does.
+    push_axis(0, 16384);
+    push_key(SDL_KEYDOWN, SDLK_LEFT);
+    push_key(SDL_KEYUP, SDLK_LEFT);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_LEFT), 1.0f);
+    EXPECT_NEAR(read_control(CTRL_RIGHT), 0.5f, 0.001f);
 }
 
 // Axis readings through the event queue: the dead zone of 5000 either way,
@@ -545,6 +590,18 @@ TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(1), "^Couldn't set -1x-1 video mode: [^\n]+\n$");
+}
+
+// A width whose rows overflow the surface's 16-bit pitch is a failed mode.
+TEST(HostInputDeathTest, ResizeBeyondThePitchEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            push_resize(16384, 30);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Couldn't set 16384x30 video mode: [^\n]+\n$");
 }
 
 } // namespace

@@ -169,4 +169,43 @@ TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     }
 }
 
+void push_tap(SDLKey key) {
+    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type           = type;
+        event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+    }
+}
+
+// A key pressed and released within one frame: Escape or q quits in the
+// frame that takes the events, F1 ends the game once, and Space fires one
+// volley in the next frame.
+TEST_F(HostFrame, QuickTapsQuitEndTheGameAndFire) {
+    ASSERT_EQ(play.message_active, 0);
+    ASSERT_GT(ship->life, 0);
+    ASSERT_EQ(list_length(ship_shots), 0);
+    push_tap(SDLK_SPACE);
+    run_frame();
+    EXPECT_EQ(list_length(ship_shots), 0) << "the tap is read in the next frame";
+    run_frame();
+    EXPECT_EQ(list_length(ship_shots), 1);
+    run_frames(3);
+    EXPECT_EQ(list_length(ship_shots), 1) << "one tap, one volley";
+
+    push_tap(SDLK_F1);
+    run_frame();
+    EXPECT_EQ(ship->life, 0) << "the game ended";
+    const std::int32_t timer = play.message_timer;
+    run_frame();
+    EXPECT_EQ(play.message_timer, timer - 1) << "the tap ended the game once";
+
+    for (SDLKey key : {SDLK_ESCAPE, SDLK_q}) {
+        push_tap(key);
+        EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
+        EXPECT_EQ(run_frame(), 0);
+    }
+}
+
 } // namespace

@@ -327,7 +327,8 @@ TEST_F(HostilesGunships, EnemyShotLifeSpeedAndColour) {
             ASSERT_LT(frames, 30);
         }
         EXPECT_EQ(frames, 16 + c.b);
-        EXPECT_EQ(e->on_screen, 0); // erased on its way out
+        EXPECT_EQ(count_colour_near(e->drawn[0].x, e->drawn[0].y, 4, COLOUR_DARK_GREEN), 0)
+            << "erased on its way out";
         EXPECT_EQ(records_accounted_for(), POOL_SIZE);
     }
 }

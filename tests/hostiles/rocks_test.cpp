@@ -389,7 +389,8 @@ TEST_P(RockContact, Outcome) {
     }
     if (c.lives > 1 && c.want_lives < 0) {
         EXPECT_EQ(ship->colour, COLOUR_WHITE);
-        EXPECT_EQ(ship->on_screen, 0) << "the destroyed ship is erased";
+        EXPECT_EQ(count_colour_near(ship->drawn[0].x, ship->drawn[0].y, 10, COLOUR_WHITE), 0)
+            << "the destroyed ship is erased";
     }
 }
 

@@ -1,9 +1,15 @@
 // Swarms: birth and size, the split into halves flying apart, the emptied
-// parent's last turn, scores by members, contact, the timer and sounds.
+// parent's last turn and the gap its death cuts into the halves, scores by
+// members, contact, the timer and sounds.
 
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "game/flow.h"
+#include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "hostiles/swarms.h"
@@ -30,6 +36,34 @@ Object *swarm_at(std::int32_t x, std::int32_t y, std::int32_t members) {
     w->dy      = 0;
     w->counter = 1000;
     return w;
+}
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// The window pixels of `screen` that hold colour c.
+Pixels pixels_of(int c) {
+    Pixels p;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (colour_at(x, y) == c) p.insert({x, y});
+    return p;
+}
+
+// The pixels the given outlines set when drawn alone on a black screen, in
+// their colour c; the screen is left as it was.
+Pixels drawn_alone(const std::vector<const Object *> &objects, int c) {
+    const std::size_t bytes = static_cast<std::size_t>(screen->h) * screen->pitch;
+    std::vector<std::uint8_t> saved(bytes);
+    std::memcpy(saved.data(), screen->pixels, bytes);
+    SDL_FillRect(screen, nullptr, 0);
+    for (const Object *o : objects) {
+        set_colour(c);
+        draw_polyline(o->drawn, o->point_count);
+    }
+    const Pixels p = pixels_of(c);
+    std::memcpy(screen->pixels, saved.data(), bytes);
+    dirty_count = 0;
+    return p;
 }
 
 } // namespace
@@ -134,7 +168,7 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
         EXPECT_EQ(first->life, c.first);
         EXPECT_EQ(second->life, c.second);
         EXPECT_EQ(parent->life, 0);
-        EXPECT_EQ(parent->on_screen, 0);
+        EXPECT_EQ(count_colour_near(px, py, 30, COLOUR_DARK_GREEN), 0) << "the parent is erased";
         EXPECT_EQ(game.hostiles_left, counted + 2);
         for (const Object *half : {first, second}) {
             EXPECT_EQ(half->x, px);
@@ -181,6 +215,51 @@ TEST_F(HostilesSwarms, EmptiedParentDiesTheFrameAfter) {
         if (d->point_count == 2) (d->colour == COLOUR_GREEN ? debris : other)++;
     EXPECT_GT(debris, 0);
     EXPECT_EQ(other, 0);
+}
+
+// The emptied parent's death erases its last outline once more, over the
+// halves drawn earlier in that frame: the gap it cuts is mended when the
+// halves are drawn in the next frame.
+TEST_F(HostilesSwarms, DeathOfTheEmptiedParentCutsAGapMendedNextFrame) {
+    game.level = 1;
+    place_ship(-7000, -7000, 3);
+    Object *parent = swarm_at(0, 0, 4);
+    parent->spin   = 0;
+    update_swarms(); // the parent's outline on the screen
+    const Pixels parent_outline = drawn_alone({parent}, COLOUR_DARK_GREEN);
+    parent->counter             = 1;
+    update_swarms(); // the split: the parent erased, the halves not yet drawn
+    ASSERT_EQ(list_length(swarms), 3);
+    // One half stays on the parent's place, turned so that the outlines
+    // cross; the other is taken far away, so that the halves never overlap.
+    Object *second = swarms.head;
+    Object *first  = second->next;
+    for (Object *half : {first, second}) {
+        half->angle = parent->angle + 32;
+        half->spin  = 0;
+        half->dx    = 0;
+        half->dy    = 0;
+    }
+    second->x = 5000;
+
+    update_swarms(); // the halves drawn, then the parent's death
+    ASSERT_EQ(list_length(swarms), 2);
+    const Pixels halves = drawn_alone({first, second}, COLOUR_DARK_GREEN);
+    const Pixels shown  = pixels_of(COLOUR_DARK_GREEN);
+    int gap             = 0;
+    for (const auto &p : halves) {
+        if (shown.count(p)) continue;
+        gap++;
+        EXPECT_TRUE(parent_outline.count(p))
+            << "a gap at " << p.first << "," << p.second << " off the parent's outline";
+    }
+    EXPECT_GT(gap, 0) << "the death erases the parent's outline again";
+    for (const auto &p : shown)
+        EXPECT_TRUE(halves.count(p)) << "a stray pixel at " << p.first << "," << p.second;
+
+    update_swarms();
+    EXPECT_EQ(pixels_of(COLOUR_DARK_GREEN), drawn_alone({first, second}, COLOUR_DARK_GREEN))
+        << "the next frame mends the gap";
 }
 
 // In its last turn the emptied parent has the box of 150 and meets a ship

@@ -436,7 +436,8 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     end_game(MSG_NONE);
     EXPECT_EQ(ship->life, 0);
     EXPECT_EQ(ship->colour, COLOUR_WHITE);
-    EXPECT_EQ(ship->on_screen, 0);
+    EXPECT_EQ(count_colour_near(ship->drawn[0].x, ship->drawn[0].y, 10, COLOUR_WHITE), 0)
+        << "the ship is erased";
     EXPECT_EQ(ship_state.shield.colour, 0);
     EXPECT_EQ(game.hostiles_left, 0);
     for (const ObjectList *list : {&rocks, &seekers, &swarms, &gunships})

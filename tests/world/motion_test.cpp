@@ -123,7 +123,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
 }
 
 // An object with no life left is erased, not drawn, and `drawn` keeps the
-// erased points; a second erase-only call touches nothing.
+// erased points; a second erase-only call erases them again.
 TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
     for (std::int32_t life : {0, -3}) {
         Object *obj = add_object(&rocks, -2000, 3000, 400, 0, 1, COLOUR_BLUE, DIAMOND);
@@ -146,14 +146,17 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
         EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
         EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[2])));
 
-        // Something else drawn over the erased place survives a further call.
-        Object *other = add_object(&seekers, -1800, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
+        // The same outline drawn there since by another object is erased with it.
+        const int border = count_colour(COLOUR_RED);
+        Object *other    = add_object(&seekers, -1600, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
         move_and_draw(other);
-        const int red = count_colour(COLOUR_RED);
-        dirty_count   = 0;
+        ASSERT_GT(count_colour(COLOUR_RED), border + 40);
+        dirty_count = 0;
         move_and_draw(obj);
-        EXPECT_EQ(count_colour(COLOUR_RED), red);
-        EXPECT_EQ(dirty_count, 0);
+        EXPECT_EQ(count_colour(COLOUR_RED), border) << "life " << life;
+        EXPECT_EQ(count_colour(COLOUR_BLUE), 0);
+        ASSERT_EQ(dirty_count, 1);
+        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
         other->life = 0;
         move_and_draw(other);
         end_object(&seekers, other);
