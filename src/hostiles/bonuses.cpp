@@ -30,11 +30,7 @@ void spawn_bonus() {
     Object *bonus = take_object();
     if (!bonus) return;
     play_sound(5, SOUND_NEWBONUS);
-    bonus->x           = -WORLD_LIMIT + rnd(16984);
-    bonus->y           = -WORLD_LIMIT;
-    bonus->dx          = 0;
-    bonus->dy          = 0;
-    bonus->angle       = rnd(256);
+    enter_at_bottom_edge(bonus);
     bonus->spin        = rnd(2) != 0 ? 12 : -12;
     bonus->life        = 1 + rnd(6);
     bonus->counter     = 64 + rnd(128);
@@ -43,8 +39,7 @@ void spawn_bonus() {
     bonus->point_count = 6;
     for (int i = 0; i < 6; i++)
         bonus->shape[i] = BONUS_SHAPE[i];
-    bonus->dx += polar_x(2 * game.level + 30, bonus->angle);
-    bonus->dy += polar_y(2 * game.level + 30, bonus->angle);
+    launch_along_heading(bonus);
     list_push_front(&bonuses, bonus);
 }
 

@@ -29,12 +29,8 @@ void spawn_gunship() {
     Object *gunship = take_object();
     if (!gunship) return;
     play_sound(5, SOUND_NEWBAD);
-    gunship->x           = -WORLD_LIMIT + rnd(16984);
-    gunship->y           = -WORLD_LIMIT;
-    gunship->dx          = 0;
-    gunship->dy          = 0;
+    enter_at_bottom_edge(gunship);
     gunship->mass        = 256;
-    gunship->angle       = rnd(256);
     gunship->spin        = 0;
     gunship->life        = 1 + rnd(game.level);
     gunship->counter     = 2 + rnd(10);
@@ -42,8 +38,7 @@ void spawn_gunship() {
     gunship->point_count = 8;
     for (int i = 0; i < 8; i++)
         gunship->shape[i] = GUNSHIP_SHAPE[i];
-    gunship->dx += polar_x(2 * game.level + 30, gunship->angle);
-    gunship->dy += polar_y(2 * game.level + 30, gunship->angle);
+    launch_along_heading(gunship);
     list_push_front(&gunships, gunship);
     game.hostiles_left += 1;
 }

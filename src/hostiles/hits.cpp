@@ -9,8 +9,10 @@
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
+#include "world/random.h"
 #include "world/ship.h"
 #include "world/state.h"
+#include "world/trig.h"
 
 constexpr SpawnClocks START_CLOCKS = {1000, 1000, 200, 1000};
 
@@ -24,6 +26,19 @@ bool spawn_due(std::int32_t *clock) {
     if (game.hostiles_left == 0) return false;
     *clock -= 1;
     return *clock < 0;
+}
+
+void enter_at_bottom_edge(Object *obj) {
+    obj->x     = -WORLD_LIMIT + rnd(16984);
+    obj->y     = -WORLD_LIMIT;
+    obj->dx    = 0;
+    obj->dy    = 0;
+    obj->angle = rnd(256);
+}
+
+void launch_along_heading(Object *obj) {
+    obj->dx += polar_x(2 * game.level + 30, obj->angle);
+    obj->dy += polar_y(2 * game.level + 30, obj->angle);
 }
 
 bool ship_in_box(const Object *obj, std::int32_t h) {

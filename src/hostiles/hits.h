@@ -18,6 +18,12 @@ inline bool in_hit_box(std::int32_t x, std::int32_t y, std::int32_t h, std::int3
     return x - h <= px && px < x + h && y - h <= py && py < y + h;
 }
 
+// Puts a newcomer at a random place of the bottom edge, at rest, with a
+// random heading: the enemy ships' and bonuses' way into the playfield.
+void enter_at_bottom_edge(Object *obj);
+// Sends a newcomer off along its heading at the level's launch speed.
+void launch_along_heading(Object *obj);
+
 // The ship's position lies in the box of half-size h around obj.
 bool ship_in_box(const Object *obj, std::int32_t h);
 

@@ -30,11 +30,7 @@ void spawn_seeker() {
     Object *seeker = take_object();
     if (!seeker) return;
     play_sound(5, SOUND_NEWBAD);
-    seeker->x           = -WORLD_LIMIT + rnd(16984);
-    seeker->y           = -WORLD_LIMIT;
-    seeker->dx          = 0;
-    seeker->dy          = 0;
-    seeker->angle       = rnd(256);
+    enter_at_bottom_edge(seeker);
     seeker->spin        = -12;
     seeker->life        = 1 + rnd(game.level);
     seeker->mass        = 32 * seeker->life + 64;
@@ -42,8 +38,7 @@ void spawn_seeker() {
     seeker->colour      = seeker_colour(seeker->life);
     for (int i = 0; i < 5; i++)
         seeker->shape[i] = SEEKER_SHAPE[i];
-    seeker->dx += polar_x(2 * game.level + 30, seeker->angle);
-    seeker->dy += polar_y(2 * game.level + 30, seeker->angle);
+    launch_along_heading(seeker);
     list_push_front(&seekers, seeker);
     game.hostiles_left += 1;
 }

@@ -35,8 +35,7 @@ void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_
     for (int i = 0; i < 4; i++)
         swarm->shape[i] = ShapePoint{64 * i, r};
     swarm->shape[4] = ShapePoint{0, r};
-    swarm->dx += polar_x(2 * game.level + 30, angle);
-    swarm->dy += polar_y(2 * game.level + 30, angle);
+    launch_along_heading(swarm);
     list_push_front(&swarms, swarm);
     game.hostiles_left += 1;
 }
