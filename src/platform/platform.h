@@ -54,9 +54,6 @@ SDL_Surface *platform_open_window(int w, int h);
 // The previous surface is gone afterwards. Fails as platform_open_window does.
 SDL_Surface *platform_resize_window(int w, int h);
 
-// The open window's surface, or nullptr before platform_open_window.
-SDL_Surface *platform_window();
-
 // Called once by start-up: the window's caption, icon title and icon.
 void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon);
 

@@ -175,10 +175,6 @@ SDL_Surface *platform_resize_window(int w, int h) {
     return set_mode(w, h, window_surface->format->BitsPerPixel, flags);
 }
 
-SDL_Surface *platform_window() {
-    return window_surface;
-}
-
 void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon) {
     SDL_WM_SetCaption(caption, icon_title);
     SDL_WM_SetIcon(icon, nullptr);
