@@ -9,16 +9,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/events.h"
+#include "game/flow.h"
+#include "game/loop.h"
+#include "game/media.h"
+#include "game/options.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
-#include "host/input.h"
-#include "host/loop.h"
-#include "host/media.h"
-#include "host/options.h"
+#include "platform/datafile.h"
+#include "platform/platform.h"
 #include "support/xserver.h"
-#include "world/game.h"
-#include "world/objects.h"
 #include "world/random.h"
+#include "world/ship.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     play(300);
     expect_window_is_surface("after the window was unmapped and mapped again");
 
-    toggle_fullscreen();
+    platform_toggle_fullscreen();
     for (int i = 0; i < 100 && screen->w != 1280; i++) {
         play(1);
         pause_ms(10);
@@ -113,7 +114,7 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     ASSERT_EQ(screen->w, 1280);
     play(300);
     expect_window_is_surface("in full screen");
-    toggle_fullscreen();
+    platform_toggle_fullscreen();
     for (int i = 0; i < 100 && screen->w != 640; i++) {
         play(1);
         pause_ms(10);
