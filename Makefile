@@ -79,12 +79,15 @@ sanitize: deps-test
 bench: deps-test
 	scripts/bench
 
-# Debian's own hardening flags, as its package builds use them.
+# Debian's own compiler and linker flags, with all of its hardening, as its
+# package builds use them; lintian's errors fail the target.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
 package:
 	@scripts/install-deps package
 	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMIROVAST_TESTS=OFF -DMIROVAST_DEBIAN_LAYOUT=ON \
-	    $(GAMES_LAYOUT) -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	    $(GAMES_LAYOUT) -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CXXFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" \
+	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	lintian --info $(PACKAGE_BUILD)/mirovast_*.deb
