@@ -1,6 +1,6 @@
 // The status-panel glyphs and the ship icon. Digits and symbols are pixel-art
 // tables; the ship is rasterised from the game's own arrowhead outline, so the
-// life glyph, the window icon and the desktop icon are one drawing.
+// life glyph, the window icon and the desktop icons are one drawing.
 #include "assets.h"
 
 #include "gfx/artwork.h"
