@@ -14,13 +14,16 @@ JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 # (emcmake would pass Node a flag that Node 20 rejects.)
 WEB_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 WEB_NODE      ?= $(shell command -v node || command -v nodejs)
+# Debian's emcc runs its JavaScript optimiser under Node with Debian's own
+# modules (acorn), which a Node.js from outside Debian does not search.
+WEB_ENV        = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 .PHONY: web serve-web test-web web-node-packages
 
 web:
-	@cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_CROSSCOMPILING_EMULATOR=$(WEB_NODE) >/dev/null
-	@cmake --build $(WEB_BUILD) -j $(JOBS) --target mirovast mirovast_fixed_seed
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target mirovast mirovast_fixed_seed
 
 serve-web:
 	@test -f $(WEB_BUILD)/mirovast.html || { echo "serve-web: no $(WEB_BUILD)/mirovast.html; run make web first"; exit 1; }

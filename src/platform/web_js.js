@@ -30,7 +30,7 @@ mergeInto(LibraryManager.library, {
     imageKey: null,   // what image was made for: buffer, address, pitch, height
     presented: 0,     // putImageData calls so far
 
-    stamps: new Float64Array(4096),
+    stamps: null,     // a ring of frame start times; made at load
     stampCount: 0,
 
     audio: null,      // {context, master, analyser, channels, samples}
@@ -173,6 +173,7 @@ mergeInto(LibraryManager.library, {
 
     // The tests' window into the page: frame stamps, presents, the sound.
     expose: function() {
+      WEB.stamps = new Float64Array(4096);
       Module['mirovast'] = {
         frameStamps: function() {
           var n = Math.min(WEB.stampCount, WEB.stamps.length), out = [];
