@@ -2,9 +2,14 @@
 
 #include "gfx/dirty.h"
 
-SDL_Rect dirty_rects[DIRTY_MAX];
+ScreenRect dirty_rects[DIRTY_MAX];
 int dirty_count    = 0;
 int dirty_overflow = 0;
+
+void dirty_clear() {
+    dirty_count    = 0;
+    dirty_overflow = 0;
+}
 
 // Appends one rectangle; a full list is never written past: the frame is
 // then presented whole instead.
@@ -13,9 +18,9 @@ void dirty_add(int x, int y, int w, int h) {
         dirty_overflow = 1;
         return;
     }
-    SDL_Rect &r = dirty_rects[dirty_count++];
-    r.x         = static_cast<Sint16>(x);
-    r.y         = static_cast<Sint16>(y);
-    r.w         = static_cast<Uint16>(w);
-    r.h         = static_cast<Uint16>(h);
+    ScreenRect &r = dirty_rects[dirty_count++];
+    r.x           = static_cast<std::int16_t>(x);
+    r.y           = static_cast<std::int16_t>(y);
+    r.w           = static_cast<std::uint16_t>(w);
+    r.h           = static_cast<std::uint16_t>(h);
 }

@@ -4,22 +4,14 @@
 
 #include <cstdint>
 
+#include "gfx/raster.h"
+
 struct Point {
     std::int32_t x, y;
 };
 
-// Window-coordinate bounds of every pixel plotted since draw_begin.
-struct DirtyBox {
-    int left; // -1 while nothing has been plotted
-    int top;  // -1 while nothing has been plotted
-    int right;
-    int bottom;
-};
-
-extern int current_colour; // index into mapped_colours used by plot()
-extern int pen_x;          // pen position in playfield pixels
+extern int pen_x; // pen position in playfield pixels
 extern int pen_y;
-extern DirtyBox dirty_box;
 
 // World-coordinate entry points used by the object drawing.
 void draw_begin();
@@ -29,9 +21,8 @@ void draw_polyline(const Point *points, int count);
 void draw_point(std::int16_t x, std::int16_t y, int c);
 void draw_circle(std::int16_t x, std::int16_t y, int r);
 
-// Pixel-level routines, in playfield pixel coordinates (move_to and line_to
-// take world coordinates and move the pen in pixels).
-void plot(int x, int y);
+// Playfield-pixel routines (move_to and line_to take world coordinates and
+// move the pen in pixels).
 void move_to(int x, int y);
 void line_to(int x, int y);
 void draw_line(int x0, int y0, int x1, int y1);

@@ -3,11 +3,12 @@
 #include "gfx/images.h"
 
 #include <SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "gfx/screen.h"
-#include "host/datafile.h"
+#include "platform/datafile.h"
 
 // clang-format off
 const char *const bitmap_files[BMP_COUNT] = {
@@ -26,20 +27,55 @@ const char *const bitmap_files[BMP_COUNT] = {
 
 SDL_Surface *bitmaps[BMP_COUNT];
 
-// Decodes one BMP file, or returns nullptr.
-static SDL_Surface *try_load(const char *path) {
-    SDL_RWops *source = SDL_RWFromFile(path, "rb");
-    if (!source) return nullptr;
-    return SDL_LoadBMP_RW(source, 1);
+// Little-endian fields of a BMP header.
+static std::int32_t read_le32(const std::uint8_t *p) {
+    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+static std::int32_t read_le16(const std::uint8_t *p) {
+    return p[0] | p[1] << 8;
+}
+
+// Whether the size a BMP file declares lies within BITMAP_SIDE_MAX, read
+// before anything is decoded, so that a short file cannot ask for a huge
+// surface. Leaves the source at its start.
+static bool declared_size_fits(SDL_RWops *source) {
+    std::uint8_t header[26];
+    const bool read = SDL_RWread(source, header, sizeof header, 1) == 1;
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    if (!read || header[0] != 'B' || header[1] != 'M') return false;
+    const std::int32_t info_size = read_le32(header + 14);
+    std::int64_t width = 0, height = 0;
+    if (info_size == 12) { // the old core header: 16-bit sides
+        width  = read_le16(header + 18);
+        height = read_le16(header + 20);
+    } else {
+        width  = read_le32(header + 18);
+        height = read_le32(header + 22); // negative for rows stored top down
+    }
+    if (height < 0) height = -height;
+    return width > 0 && height > 0 && width <= BITMAP_SIDE_MAX && height <= BITMAP_SIDE_MAX;
+}
+
+// Decodes one BMP file of a size within bounds and closes it; nullptr when
+// it holds none.
+static void *load_bmp(SDL_RWops *source) {
+    if (!declared_size_fits(source)) {
+        SDL_RWclose(source);
+        return nullptr;
+    }
+    SDL_Surface *loaded = SDL_LoadBMP_RW(source, 1);
+    if (loaded && (loaded->w > BITMAP_SIDE_MAX || loaded->h > BITMAP_SIDE_MAX)) {
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    return loaded;
 }
 
 // Finds, loads and converts one bitmap; 0 (after the message) when no place
 // of the data search holds a loadable file.
 int load_bitmap(int id) {
-    const char *name    = bitmap_files[id];
-    SDL_Surface *loaded = try_load(name);
-    if (!loaded) loaded = try_load(find_data_file(".\\", name));
-    if (!loaded) loaded = try_load(find_data_file(program_dir, name));
+    const char *name = bitmap_files[id];
+    auto *loaded     = static_cast<SDL_Surface *>(open_data_file(name, load_bmp));
     if (!loaded) {
         std::fprintf(stderr, "Error loading image %s!\n", name);
         return 0;

@@ -17,6 +17,10 @@ enum BitmapId {
 
 constexpr int BMP_COUNT = 18;
 
+// The largest side of a bitmap: what window managers take as an icon (the
+// glyphs show 16x16 of theirs); larger files are refused before decoding.
+constexpr int BITMAP_SIDE_MAX = 256;
+
 extern const char *const bitmap_files[BMP_COUNT];
 extern SDL_Surface *bitmaps[BMP_COUNT];
 

@@ -1,70 +1,14 @@
-// Fits the square playfield into the window below the panel strip, draws
-// its border and builds the world-to-screen tables.
+// The playfield's place in the window and the world-to-screen tables.
 
 #include "gfx/layout.h"
 
-#include <SDL.h>
-
-#include "gfx/draw.h"
-#include "gfx/screen.h"
-
-int view_width  = 480;
-int view_height = 480;
-int field_left  = 0;
-int field_top   = 0;
-int field_half  = 0;
+Layout layout = {480, 480, 0, 0, 0};
 
 static std::int16_t map_x_table[MAP_SIZE];
 static std::int16_t map_y_table[MAP_SIZE];
 std::int16_t *const map_x = map_x_table - MAP_MIN;
 std::int16_t *const map_y = map_y_table - MAP_MIN;
 
-constexpr int PANEL_STRIP = 16; // rows above the playfield kept for the status panel
-
-// Lays out the playfield for the window size held in view_width and
-// view_height, then leaves the playfield side in both.
-void layout_playfield() {
-    const int w = view_width;
-    const int h = view_height;
-    int side_outer, left, top;
-
-    lock_screen();
-    current_colour = COLOUR_RED;
-    field_left     = 0;
-    field_top      = 0;
-    if (h - PANEL_STRIP > w) {
-        // Tall: a w by w square centred in the rows below the strip.
-        side_outer = w;
-        top        = (h - PANEL_STRIP - w) / 2;
-        left       = 0;
-        draw_line(0, top + 16, w, top + 16);
-        draw_line(0, top + w + 15, w, top + w + 15);
-        draw_line(0, top + 16, 0, top + w + 15);
-        draw_line(w - 1, top + 16, w - 1, top + w + 15);
-    } else {
-        // Wide or square: the square stands on the strip, centred across.
-        side_outer = h - PANEL_STRIP;
-        left       = (w - h) / 2 + 8;
-        top        = 0;
-        draw_line(left, 16, left + h - 16, 16);
-        draw_line(left, h - 1, left + h - 16, h - 1);
-        draw_line(left, 16, left, h);
-        draw_line(left + h - 16, 16, left + h - 16, h - 1);
-    }
-
-    const int side = side_outer - 2;
-    view_width     = side;
-    view_height    = side;
-    field_left     = left + 1;
-    field_top      = top + 17;
-    field_half     = side / 2;
-
-    for (int world = MAP_MIN; world <= MAP_MAX; world++) {
-        const int v  = (world * field_half) / 8192;
-        map_x[world] = static_cast<std::int16_t>(field_half + v);
-        map_y[world] = static_cast<std::int16_t>(field_half - v);
-    }
-
-    unlock_screen();
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+void reset_layout(int w, int h) {
+    layout = Layout{w, h, 0, 0, 0};
 }

@@ -12,6 +12,7 @@
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 constexpr int GLYPH_SIZE = 16;
 constexpr int ICON_RUN   = 5;
@@ -75,6 +76,12 @@ int build_panel_line(std::uint8_t *line, int level, int score, int lives, int sh
     return g.count;
 }
 
+void reset_panel() {
+    for (int &v : panel_last)
+        v = -1;
+    panel_full_redraw = 1;
+}
+
 // Redraws the glyphs that differ from what the panel shows, each made
 // visible at once with its own update.
 void draw_panel(int level, int score, int lives, int shields, int bombs) {
@@ -101,12 +108,12 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
     if (c * GLYPH_SIZE <= w) {
         g       = GLYPH_SIZE;
         first_x = (w - GLYPH_SIZE * c) / 2;
-        if (field_left < first_x) first_x = field_left;
+        if (layout.field_left < first_x) first_x = layout.field_left;
     } else {
         g       = static_cast<int>(std::floor((static_cast<double>(w) / (GLYPH_SIZE * c)) * GLYPH_SIZE));
         first_x = 0;
     }
-    int y = static_cast<std::int16_t>(field_top - 2 - g);
+    int y = static_cast<std::int16_t>(layout.field_top - 2 - g);
     if (y < 0) y = 0;
 
     for (int i = 0; i < c; i++) {
@@ -124,7 +131,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
             scale_blit(glyph, &src, &dst);
             unlock_screen();
         }
-        SDL_UpdateRect(screen, x, y, g, g);
+        platform_present_area(x, y, g, g);
     }
 }
 

@@ -13,6 +13,9 @@ extern int panel_full_redraw; // set at start and after a resize: redraw every g
 extern int panel_last[5];     // level, score, lives, shields, bombs last drawn
 extern std::uint8_t shown_glyphs[PANEL_MAX_GLYPHS];
 
+// The panel as the program starts: nothing drawn, a full redraw due.
+void reset_panel();
+
 void draw_panel(int level, int score, int lives, int shields, int bombs);
 
 // Builds the glyph line for the five values into line (PANEL_MAX_GLYPHS

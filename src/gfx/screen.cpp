@@ -98,6 +98,18 @@ void release_colours() {
     colour_array = nullptr;
 }
 
+int screen_width() {
+    return screen->w;
+}
+
+int screen_height() {
+    return screen->h;
+}
+
+int screen_bytes_per_pixel() {
+    return screen->format->BytesPerPixel;
+}
+
 // Locks the screen for direct pixel access when SDL requires it.
 void lock_screen() {
     if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);

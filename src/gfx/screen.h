@@ -52,3 +52,8 @@ void release_colours();
 
 void lock_screen();
 void unlock_screen();
+
+// The size of `screen` in pixels.
+int screen_width();
+int screen_height();
+int screen_bytes_per_pixel();

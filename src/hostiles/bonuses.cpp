@@ -6,18 +6,17 @@
 #include <cstdio>
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
 #include "hostiles/seekers.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-std::int32_t bonus_timer = 1000;
 
 constexpr std::int32_t BONUS_BOX    = 150;
 constexpr std::int32_t BONUS_PERIOD = 1000;
@@ -31,11 +30,7 @@ void spawn_bonus() {
     Object *bonus = take_object();
     if (!bonus) return;
     play_sound(5, SOUND_NEWBONUS);
-    bonus->x           = -WORLD_LIMIT + rnd(16984);
-    bonus->y           = -WORLD_LIMIT;
-    bonus->dx          = 0;
-    bonus->dy          = 0;
-    bonus->angle       = rnd(256);
+    enter_at_bottom_edge(bonus);
     bonus->spin        = rnd(2) != 0 ? 12 : -12;
     bonus->life        = 1 + rnd(6);
     bonus->counter     = 64 + rnd(128);
@@ -44,8 +39,7 @@ void spawn_bonus() {
     bonus->point_count = 6;
     for (int i = 0; i < 6; i++)
         bonus->shape[i] = BONUS_SHAPE[i];
-    bonus->dx += polar_x(2 * level + 30, bonus->angle);
-    bonus->dy += polar_y(2 * level + 30, bonus->angle);
+    launch_along_heading(bonus);
     list_push_front(&bonuses, bonus);
 }
 
@@ -53,34 +47,35 @@ void spawn_bonus() {
 static void collect(std::int32_t kind) {
     switch (kind) {
     case BONUS_POINTS: {
-        score += 1000 * level;
+        game.score += 1000 * game.level;
         char text[16];
-        std::snprintf(text, sizeof text, "%d", 1000 * level);
+        std::snprintf(text, sizeof text, "%d", 1000 * game.level);
         announce(text);
         break;
     }
     case BONUS_SHIELD:
-        spawn_shield_timer = 30;
-        shield.colour      = COLOUR_GREEN;
-        shield_energy += 50;
+        ship_state.spawn_shield_timer = 30;
+        ship_state.shield.colour      = COLOUR_GREEN;
+        ship_state.shield_energy += 50;
         announce("EXTRA SHIELD");
         break;
     case BONUS_BOMB:
-        bombs += 1;
+        ship_state.bombs += 1;
         announce("EXTRA BOMB");
         break;
     case BONUS_LIFE:
         award_extra_life();
         break;
     case BONUS_CANNON:
-        if (cannons < 3) {
+        if (ship_state.cannons < 3) {
             announce("EXTRA CANNON");
-            cannons += 1;
+            ship_state.cannons += 1;
             break;
         }
         [[fallthrough]]; // with three cannons it gives range instead
     case BONUS_RANGE:
-        gun_range = static_cast<float>(static_cast<double>(gun_range) + (1 + rnd(3)) * 0.1);
+        ship_state.gun_range =
+            static_cast<float>(static_cast<double>(ship_state.gun_range) + (1 + rnd(3)) * 0.1);
         announce("INCREASED GUN RANGE");
         break;
     default:
@@ -98,12 +93,9 @@ static void bonus_ends(Object *bonus, int sound) {
 
 // One frame of bonus spawning and of every bonus.
 void update_bonuses() {
-    if (hostiles_left != 0) {
-        bonus_timer -= 1;
-        if (bonus_timer < 0) {
-            spawn_bonus();
-            bonus_timer = BONUS_PERIOD;
-        }
+    if (spawn_due(&spawn_clocks.bonus_timer)) {
+        spawn_bonus();
+        spawn_clocks.bonus_timer = BONUS_PERIOD;
     }
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {

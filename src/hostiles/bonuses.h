@@ -12,7 +12,5 @@ enum BonusKind {
     BONUS_RANGE  = 6,
 };
 
-extern std::int32_t bonus_timer;
-
 void spawn_bonus();
 void update_bonuses();

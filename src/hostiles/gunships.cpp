@@ -4,16 +4,15 @@
 #include "hostiles/gunships.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-std::int32_t gunship_timer = 200;
 
 constexpr std::int32_t GUNSHIP_BOX    = 200;
 constexpr std::int32_t ENEMY_SHOT_BOX = 200;
@@ -30,23 +29,18 @@ void spawn_gunship() {
     Object *gunship = take_object();
     if (!gunship) return;
     play_sound(5, SOUND_NEWBAD);
-    gunship->x           = -WORLD_LIMIT + rnd(16984);
-    gunship->y           = -WORLD_LIMIT;
-    gunship->dx          = 0;
-    gunship->dy          = 0;
+    enter_at_bottom_edge(gunship);
     gunship->mass        = 256;
-    gunship->angle       = rnd(256);
     gunship->spin        = 0;
-    gunship->life        = 1 + rnd(level);
+    gunship->life        = 1 + rnd(game.level);
     gunship->counter     = 2 + rnd(10);
     gunship->colour      = COLOUR_CYAN;
     gunship->point_count = 8;
     for (int i = 0; i < 8; i++)
         gunship->shape[i] = GUNSHIP_SHAPE[i];
-    gunship->dx += polar_x(2 * level + 30, gunship->angle);
-    gunship->dy += polar_y(2 * level + 30, gunship->angle);
+    launch_along_heading(gunship);
     list_push_front(&gunships, gunship);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // One shot roughly along the gunship's heading; one draw gives both its
@@ -84,12 +78,9 @@ static void gunship_dies(Object *gunship) {
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
-    if (hostiles_left != 0) {
-        gunship_timer -= 1;
-        if (gunship_timer < 0) {
-            spawn_gunship();
-            gunship_timer = 1000 + rnd(1000) - 8 * level;
-        }
+    if (spawn_due(&spawn_clocks.gunship_timer)) {
+        spawn_gunship();
+        spawn_clocks.gunship_timer = 1000 + rnd(1000) - 8 * game.level;
     }
 
     for (Object *gunship = gunships.head, *next; gunship; gunship = next) {
@@ -106,7 +97,7 @@ void update_gunships() {
                 play_sound(3, SOUND_BWOUND);
             }
         } else if (find_shot_hit(gunship, GUNSHIP_BOX)) {
-            score += 1000 * gunship->life;
+            game.score += 1000 * gunship->life;
             gunship->life -= 1;
             if (gunship->life < 1) {
                 gunship_dies(gunship);

@@ -5,8 +5,6 @@
 
 struct Object;
 
-extern std::int32_t gunship_timer;
-
 void spawn_gunship();
 void fire_enemy_shot(const Object *gunship);
 void update_gunships();

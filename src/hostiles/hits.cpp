@@ -3,13 +3,43 @@
 #include "hostiles/hits.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/rocks.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
+#include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
+#include "world/trig.h"
+
+constexpr SpawnClocks START_CLOCKS = {1000, 1000, 200, 1000};
+
+SpawnClocks spawn_clocks = START_CLOCKS;
+
+void reset_spawn_clocks() {
+    spawn_clocks = START_CLOCKS;
+}
+
+bool spawn_due(std::int32_t *clock) {
+    if (game.hostiles_left == 0) return false;
+    *clock -= 1;
+    return *clock < 0;
+}
+
+void enter_at_bottom_edge(Object *obj) {
+    obj->x     = -WORLD_LIMIT + rnd(16984);
+    obj->y     = -WORLD_LIMIT;
+    obj->dx    = 0;
+    obj->dy    = 0;
+    obj->angle = rnd(256);
+}
+
+void launch_along_heading(Object *obj) {
+    obj->dx += polar_x(2 * game.level + 30, obj->angle);
+    obj->dy += polar_y(2 * game.level + 30, obj->angle);
+}
 
 bool ship_in_box(const Object *obj, std::int32_t h) {
     return in_hit_box(obj->x, obj->y, h, ship->x, ship->y);
@@ -51,7 +81,7 @@ int collide_with_ship(Object *obj, ContactKind contact) {
     s->dx -= a * obj->mass / m;
     s->dy -= b * obj->mass / m;
 
-    if (shield_up) {
+    if (ship_state.shield_up) {
         if (contact == CONTACT_ROCK) {
             split_rock(obj, nullptr);
         } else {
@@ -68,7 +98,7 @@ int collide_with_ship(Object *obj, ContactKind contact) {
         s->colour = COLOUR_WHITE;
         shatter(s);
         play_sound(5, SOUND_EXPLODE2);
-        game_over_pending = 1;
+        play.game_over_pending = 1;
         return 0;
     }
     s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
@@ -79,6 +109,6 @@ int collide_with_ship(Object *obj, ContactKind contact) {
 
 // A rock or enemy ship leaves play; the last one ends the level.
 void remove_hostile() {
-    hostiles_left -= 1;
-    if (hostiles_left <= 0) show_message(MSG_LEVEL);
+    game.hostiles_left -= 1;
+    if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
 }

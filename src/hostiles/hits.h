@@ -18,6 +18,12 @@ inline bool in_hit_box(std::int32_t x, std::int32_t y, std::int32_t h, std::int3
     return x - h <= px && px < x + h && y - h <= py && py < y + h;
 }
 
+// Puts a newcomer at a random place of the bottom edge, at rest, with a
+// random heading: the enemy ships' and bonuses' way into the playfield.
+void enter_at_bottom_edge(Object *obj);
+// Sends a newcomer off along its heading at the level's launch speed.
+void launch_along_heading(Object *obj);
+
 // The ship's position lies in the box of half-size h around obj.
 bool ship_in_box(const Object *obj, std::int32_t h);
 
@@ -26,6 +32,24 @@ bool ship_in_box(const Object *obj, std::int32_t h);
 Object *find_shot_hit(const Object *obj, std::int32_t h);
 
 int collide_with_ship(Object *obj, ContactKind contact);
+
+// Frames until the next enemy ship or bonus of each kind comes, for the
+// whole run: a new game does not wind them back.
+struct SpawnClocks {
+    std::int32_t seeker_timer;
+    std::int32_t swarm_timer;
+    std::int32_t gunship_timer;
+    std::int32_t bonus_timer;
+};
+
+extern SpawnClocks spawn_clocks;
+
+// The clocks as the program starts.
+void reset_spawn_clocks();
+
+// Counts a spawn clock down one frame while a level is in play; true when it
+// has run out, and the caller spawns and winds it up again.
+bool spawn_due(std::int32_t *clock);
 
 // Bookkeeping for a rock or enemy ship leaving play.
 void remove_hostile();

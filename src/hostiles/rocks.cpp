@@ -3,14 +3,15 @@
 
 #include "hostiles/rocks.h"
 
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 // One rock of size 3 to 7 (size + 1 outline points, the first repeated to
@@ -37,7 +38,7 @@ void create_rock(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
     rock->dx += polar_x(speed, angle);
     rock->dy += polar_y(speed, angle);
     list_push_front(&rocks, rock);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // Pieces a rock of this size breaks into.
@@ -60,7 +61,7 @@ static std::int32_t piece_count(std::int32_t size) {
 // single piece drifts off along the shot; several fan out around the rock,
 // faster for a fast-turning rock.
 void split_rock(Object *rock, Object *shot) {
-    score += rock->life;
+    game.score += rock->life;
     if (shot) shot->life = 1;
     const std::int32_t size = rock->point_count - 1;
     const std::int32_t k    = piece_count(size);
@@ -75,7 +76,7 @@ void split_rock(Object *rock, Object *shot) {
         for (std::int32_t i = 0; i < k; i++) {
             const std::int32_t x       = rock->x - 300 + rnd(601);
             const std::int32_t y       = rock->y - 300 + rnd(601);
-            const std::int32_t speed   = base + rnd(4 * level);
+            const std::int32_t speed   = base + rnd(4 * game.level);
             const std::int32_t heading = rock->angle + i * 256 / k + rnd(32);
             create_rock(x, y, rock->dx, rock->dy, size - k, rock->colour, heading, speed, rock->spin / 2);
         }
@@ -105,14 +106,14 @@ void update_rocks() {
             // Read before the contact: a shielded contact splits the rock and
             // its record goes back to the pool, where the ship's sparks may
             // take it at once, so the record itself cannot tell afterwards.
-            const bool shield_breaks_it = ship->life > 0 && shield_up;
+            const bool shield_breaks_it = ship->life > 0 && ship_state.shield_up;
             if (collide_with_ship(rock, CONTACT_ROCK) == 1) {
                 // The unshielded ship is destroyed and waits to be placed again.
                 ship->colour = 3;
                 ship->life   = -ship->life;
                 shatter(ship);
                 split_rock(rock, nullptr);
-                show_message(hostiles_left != 0 ? MSG_GET_READY : MSG_LEVEL);
+                show_message(game.hostiles_left != 0 ? MSG_GET_READY : MSG_LEVEL);
                 continue;
             }
             if (shield_breaks_it) continue;

@@ -3,16 +3,15 @@
 #include "hostiles/seekers.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-std::int32_t seeker_timer = 1000;
 
 constexpr std::int32_t SEEKER_BOX = 150;
 
@@ -31,22 +30,17 @@ void spawn_seeker() {
     Object *seeker = take_object();
     if (!seeker) return;
     play_sound(5, SOUND_NEWBAD);
-    seeker->x           = -WORLD_LIMIT + rnd(16984);
-    seeker->y           = -WORLD_LIMIT;
-    seeker->dx          = 0;
-    seeker->dy          = 0;
-    seeker->angle       = rnd(256);
+    enter_at_bottom_edge(seeker);
     seeker->spin        = -12;
-    seeker->life        = 1 + rnd(level);
+    seeker->life        = 1 + rnd(game.level);
     seeker->mass        = 32 * seeker->life + 64;
     seeker->point_count = 5;
     seeker->colour      = seeker_colour(seeker->life);
     for (int i = 0; i < 5; i++)
         seeker->shape[i] = SEEKER_SHAPE[i];
-    seeker->dx += polar_x(2 * level + 30, seeker->angle);
-    seeker->dy += polar_y(2 * level + 30, seeker->angle);
+    launch_along_heading(seeker);
     list_push_front(&seekers, seeker);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // The distance to the ship on one axis, halved down to within 16 units.
@@ -72,12 +66,9 @@ static void seeker_dies(Object *seeker) {
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
-    if (hostiles_left != 0) {
-        seeker_timer -= 1;
-        if (seeker_timer < 0) {
-            spawn_seeker();
-            seeker_timer = 100 + rnd(900) - 2 * level;
-        }
+    if (spawn_due(&spawn_clocks.seeker_timer)) {
+        spawn_seeker();
+        spawn_clocks.seeker_timer = 100 + rnd(900) - 2 * game.level;
     }
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {
@@ -92,7 +83,7 @@ void update_seekers() {
             }
             play_sound(3, SOUND_BWOUND);
         } else if (find_shot_hit(seeker, SEEKER_BOX)) {
-            score += 500 * seeker->life;
+            game.score += 500 * seeker->life;
             seeker->life -= 1;
             seeker->colour = seeker_colour(seeker->life);
             if (seeker->life < 1) {

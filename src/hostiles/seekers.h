@@ -5,8 +5,6 @@
 
 struct Object;
 
-extern std::int32_t seeker_timer;
-
 void spawn_seeker();
 void update_seekers();
 // Pulls obj's velocity toward the ship, with a drag of one sixteenth.

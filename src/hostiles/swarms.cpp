@@ -4,16 +4,15 @@
 #include "hostiles/swarms.h"
 
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-std::int32_t swarm_timer = 1000;
 
 // A swarm of members at (x, y), launched from rest along angle; its square
 // outline grows with the members.
@@ -36,24 +35,20 @@ void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_
     for (int i = 0; i < 4; i++)
         swarm->shape[i] = ShapePoint{64 * i, r};
     swarm->shape[4] = ShapePoint{0, r};
-    swarm->dx += polar_x(2 * level + 30, angle);
-    swarm->dy += polar_y(2 * level + 30, angle);
+    launch_along_heading(swarm);
     list_push_front(&swarms, swarm);
-    hostiles_left += 1;
+    game.hostiles_left += 1;
 }
 
 // One frame of swarm spawning and of every swarm. A split empties the old
 // swarm, which stays one more turn and then dies with the split's sound and
 // debris.
 void update_swarms() {
-    if (hostiles_left != 0) {
-        swarm_timer -= 1;
-        if (swarm_timer < 0) {
-            const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
-            const std::int32_t angle = rnd(256);
-            spawn_swarm(x, -WORLD_LIMIT, angle, 2 * level + 8);
-            swarm_timer = 1000 + rnd(500) - 4 * level;
-        }
+    if (spawn_due(&spawn_clocks.swarm_timer)) {
+        const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
+        const std::int32_t angle = rnd(256);
+        spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
+        spawn_clocks.swarm_timer = 1000 + rnd(500) - 4 * game.level;
     }
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
@@ -63,7 +58,7 @@ void update_swarms() {
             collide_with_ship(swarm, CONTACT_ENEMY);
             swarm->life = 0;
         } else if (find_shot_hit(swarm, h)) {
-            score += 25 * swarm->life;
+            game.score += 25 * swarm->life;
             swarm->life = 0;
         }
 

@@ -3,7 +3,5 @@
 
 #include <cstdint>
 
-extern std::int32_t swarm_timer;
-
 void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t members);
 void update_swarms();

@@ -3,10 +3,12 @@
 
 #include "world/letters.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gfx/screen.h"
 #include "world/objects.h"
+#include "world/state.h"
 
 // The font's points for a letter of scale 256, on a grid of three columns
 // and five rows (+y up), as (angle, distance) from the letter's centre.
@@ -103,4 +105,32 @@ void write_text(const char *text, std::int32_t x, std::int32_t y, std::int32_t d
 void write_text_spread(const char *text, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy,
                        int colour, std::int32_t size) {
     write_line(text, x, y, dx, dy, colour, size, true);
+}
+
+// Green letters that sink away below the ship.
+void announce(const char *text) {
+    write_text(text, ship->x, ship->y - 400, 0, -50, COLOUR_GREEN, 150);
+}
+
+// Starts a centre-screen message of 60 frames; refused while one runs.
+void show_message(int kind) {
+    if (play.message_active) return;
+    play.message_timer  = MESSAGE_FRAMES;
+    play.message_active = 1;
+    switch (kind) {
+    case MSG_GET_READY:
+        write_text("GET READY", 0, 0, 0, 0, COLOUR_BLUE, 300);
+        break;
+    case MSG_LEVEL: {
+        char text[24];
+        std::snprintf(text, sizeof text, "LEVEL %d", game.level + 1);
+        write_text(text, 0, 0, 0, 0, COLOUR_BLUE, 300);
+        break;
+    }
+    case MSG_GAME_OVER:
+        write_text_spread("GAME OVER", 0, 0, 0, 0, COLOUR_RED, 400);
+        break;
+    default:
+        break; // MSG_NONE: no text, but the timer runs all the same
+    }
 }

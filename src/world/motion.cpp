@@ -6,16 +6,16 @@
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "world/game.h"
 #include "world/objects.h"
+#include "world/state.h"
 #include "world/trig.h"
 
-ShotBox shot_box = {SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+ShotBox shot_box = NO_SHOTS;
 
 // Moves obj one frame (unless paused), wraps it, and redraws it; an object
 // whose life is over is only erased.
 void move_and_draw(Object *obj) {
-    if (!paused) {
+    if (!play.paused) {
         obj->angle += obj->spin;
         obj->x += obj->dx;
         obj->y += obj->dy;
@@ -52,12 +52,15 @@ void move_and_draw(Object *obj) {
     }
     draw_end();
 
-    // An erased object keeps the points it last showed in `drawn`.
+    // An erased object keeps the points it last showed in `drawn`, and every
+    // later erase-only call erases them again: an erase can cut a gap into
+    // an outline drawn over them earlier in the frame, which that object
+    // mends when it is drawn in the next frame.
     if (alive) {
         for (int i = 0; i < n; i++)
             obj->drawn[i] = outline[i];
+        obj->on_screen = 1;
     }
-    obj->on_screen = alive;
 }
 
 // Ages sparks, debris and flame: yellow, red at 7, dark red at 3, gone at 0.
@@ -78,7 +81,7 @@ void update_sparks() {
 // Ages and moves the ship's shots and rebuilds shot_box around them.
 void update_ship_shots() {
     if (!ship_shots.head) {
-        shot_box = ShotBox{SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+        shot_box = NO_SHOTS;
         return;
     }
     // Deliberately starts at the head shot's position before its move.
@@ -114,5 +117,15 @@ void update_letters() {
         else if (letter->life == 3)
             letter->colour -= 1; // each bright colour sits right after its darker shade
         move_and_draw(letter);
+    }
+}
+
+// Erases and ends every object of a hostile list.
+void clear_hostile_list(ObjectList *list) {
+    while (Object *obj = list->head) {
+        game.hostiles_left -= 1;
+        obj->life = 0;
+        move_and_draw(obj);
+        end_object(list, obj);
     }
 }

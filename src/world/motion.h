@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct Object;
+struct ObjectList;
 
 constexpr std::int32_t SHOT_BOX_EMPTY = 32767; // beyond every world coordinate
 
@@ -12,9 +13,14 @@ struct ShotBox {
     std::int32_t min_x, max_x, min_y, max_y;
 };
 
-extern ShotBox shot_box;
+constexpr ShotBox NO_SHOTS = {SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
+
+extern ShotBox shot_box; // rebuilt every frame; NO_SHOTS while there are none
 
 void move_and_draw(Object *obj);
 void update_sparks();
 void update_ship_shots();
 void update_letters();
+// Erases and ends every object of a hostile list, each taken off the count
+// of hostiles left.
+void clear_hostile_list(ObjectList *list);

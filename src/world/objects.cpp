@@ -3,10 +3,7 @@
 
 #include "world/objects.h"
 
-#include "world/game.h"
-#include "world/motion.h"
-#include "world/ship.h"
-#include "world/trig.h"
+#include <initializer_list>
 
 Object pool_records[POOL_SIZE];
 ObjectList object_pool;
@@ -32,6 +29,8 @@ static constexpr ShapePoint SHIP_SHAPE[5] = {
     {  0,   0}, // back to the centre: an arrowhead with a notch
 };
 // clang-format on
+
+// Adds obj at the head of list.
 
 // Adds obj at the head of list.
 void list_push_front(ObjectList *list, Object *obj) {
@@ -82,19 +81,17 @@ void end_object(ObjectList *list, Object *obj) {
     list_push_front(&object_pool, obj);
 }
 
-// Erases and ends every object of a hostile list.
-void clear_hostile_list(ObjectList *list) {
-    while (Object *obj = list->head) {
-        hostiles_left -= 1;
-        obj->life = 0;
-        move_and_draw(obj);
-        end_object(list, obj);
-    }
+void reset_objects() {
+    for (Object &record : pool_records)
+        record = Object{};
+    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
+                             &gunships, &enemy_shots, &bonuses})
+        *list = ObjectList{nullptr, nullptr};
+    ship = nullptr;
 }
 
-// Builds the tables, fills the pool and takes the ship's record, once.
-void world_init() {
-    build_trig_tables();
+// Fills the pool and takes the ship's record from it.
+void objects_init() {
     for (Object &record : pool_records)
         list_push_front(&object_pool, &record);
     ship              = take_object();
@@ -102,6 +99,4 @@ void world_init() {
     ship->mass        = 256;
     for (int i = 0; i < 5; i++)
         ship->shape[i] = SHIP_SHAPE[i];
-    shield.radius    = 200;
-    shield.on_screen = 0;
 }

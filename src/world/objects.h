@@ -26,7 +26,7 @@ struct Object {
     std::int32_t counter;
     std::uint8_t colour;
     std::uint8_t point_count;
-    std::uint8_t on_screen; // 1 while the points in `drawn` are on the screen
+    std::uint8_t on_screen; // 1 once drawn: `drawn` holds the points it last showed
     ShapePoint shape[SHAPE_MAX];
     Point drawn[SHAPE_MAX];
 };
@@ -61,5 +61,10 @@ Object *take_object();
 // Ends an object: unlinks it from its list and gives it back to the pool.
 void end_object(ObjectList *list, Object *obj);
 
-void clear_hostile_list(ObjectList *list);
-void world_init();
+// Every record zeroed and out of every list, no ship: the state before
+// world_init. Called by the tests before they build a world again.
+void reset_objects();
+
+// Called once by world_init: every record into the pool, then the ship's
+// record taken out of it.
+void objects_init();

@@ -1,35 +1,31 @@
-// The player's ship: it reads the controls once a frame and applies them.
+// The player's ship: it reads the controls record once a frame and applies
+// them.
 
 #include "world/ship.h"
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
+#include "platform/sound.h"
 #include "world/explode.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
-Shield shield;
+ShipState ship_state = {Shield{}, 0, 0, 0, 0, 0, 0, 1, 1.0f};
 
-std::int32_t shield_energy      = 0;
-std::int32_t spawn_shield_timer = 0;
-std::int32_t shield_up          = 0;
-std::int32_t bombs              = 0;
-std::int32_t bomb_timer         = 0;
-std::int32_t fire_delay         = 0;
-std::int32_t cannons            = 1;
-float gun_range                 = 1.0f;
+void reset_ship_state() {
+    ship_state = ShipState{Shield{}, 0, 0, 0, 0, 0, 0, 1, 1.0f};
+}
 
 // clang-format off
 static constexpr ShapePoint SHOT_SHAPE[2] = {{128, 50}, {0, 50}}; // a 100-unit line along the heading
 // clang-format on
 
 static bool active(int control) {
-    return control_level(control) != 0.0f;
+    return controls.level[control] != 0.0f;
 }
 
 // One frame of the ship: shield, bomb, turning, thrust and guns, in that
@@ -38,23 +34,23 @@ static bool active(int control) {
 void update_ship() {
     if (ship->life <= 0) return;
 
-    if (spawn_shield_timer != 0) {
-        shield.colour = COLOUR_GREEN;
-        shield_up     = 1;
-        spawn_shield_timer -= 1;
-    } else if (active(CTRL_SHIELDS) && shield_energy != 0) {
-        shield.colour = COLOUR_GREEN;
-        shield_up     = 1;
-        shield_energy -= 1;
-    } else if (shield.colour != 0) {
-        shield.colour = 0;
-        shield_up     = 0;
+    if (ship_state.spawn_shield_timer != 0) {
+        ship_state.shield.colour = COLOUR_GREEN;
+        ship_state.shield_up     = 1;
+        ship_state.spawn_shield_timer -= 1;
+    } else if (active(CTRL_SHIELDS) && ship_state.shield_energy != 0) {
+        ship_state.shield.colour = COLOUR_GREEN;
+        ship_state.shield_up     = 1;
+        ship_state.shield_energy -= 1;
+    } else if (ship_state.shield.colour != 0) {
+        ship_state.shield.colour = 0;
+        ship_state.shield_up     = 0;
         draw_shield();
     }
 
-    if (bomb_timer > 0) {
-        bomb_timer -= 1;
-        if (bomb_timer == 0) {
+    if (ship_state.bomb_timer > 0) {
+        ship_state.bomb_timer -= 1;
+        if (ship_state.bomb_timer == 0) {
             bomb_kill(&seekers);
             bomb_kill(&swarms);
             bomb_kill(&gunships);
@@ -64,32 +60,32 @@ void update_ship() {
             bomb_flash(&swarms);
             bomb_flash(&gunships);
         }
-    } else if (bombs != 0 && active(CTRL_BOMB)) {
-        bomb_timer = 5;
-        bombs -= 1;
+    } else if (ship_state.bombs != 0 && active(CTRL_BOMB)) {
+        ship_state.bomb_timer = 5;
+        ship_state.bombs -= 1;
     }
 
-    if (const float v = control_level(CTRL_LEFT); v != 0.0f)
+    if (const float v = controls.level[CTRL_LEFT]; v != 0.0f)
         ship->spin += static_cast<std::int32_t>(v * 8.0);
-    else if (const float r = control_level(CTRL_RIGHT); r != 0.0f)
+    else if (const float r = controls.level[CTRL_RIGHT]; r != 0.0f)
         ship->spin -= static_cast<std::int32_t>(r * 8.0);
 
-    if (const float v = control_level(CTRL_THRUST); v != 0.0f)
+    if (const float v = controls.level[CTRL_THRUST]; v != 0.0f)
         thrust(0, static_cast<std::int32_t>(v * 12.0));
-    else if (const float r = control_level(CTRL_REVERSE); r != 0.0f)
+    else if (const float r = controls.level[CTRL_REVERSE]; r != 0.0f)
         thrust(128, static_cast<std::int32_t>(r * 12.0));
 
-    if (fire_delay != 0) {
-        fire_delay -= 1;
+    if (ship_state.fire_delay != 0) {
+        ship_state.fire_delay -= 1;
     } else if (active(CTRL_FIRE)) {
         fire_guns();
-        fire_delay = 2;
+        ship_state.fire_delay = 2;
     }
 
     move_and_draw(ship);
-    if (shield.colour != 0) {
-        shield.x = ship->x;
-        shield.y = ship->y;
+    if (ship_state.shield.colour != 0) {
+        ship_state.shield.x = ship->x;
+        ship_state.shield.y = ship->y;
         draw_shield();
     }
     ship->spin /= 2;
@@ -122,10 +118,11 @@ void thrust(std::int32_t angle_offset, std::int32_t power) {
 
 // One volley from every cannon, with one jitter and one life for the volley.
 void fire_guns() {
-    const std::int32_t a    = ship->angle + rnd(5) - 2;
-    const std::int32_t life = static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * gun_range);
+    const std::int32_t a = ship->angle + rnd(5) - 2;
+    const std::int32_t life =
+        static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * ship_state.gun_range);
     play_sound(0, SOUND_PSHOT);
-    switch (cannons) {
+    switch (ship_state.cannons) {
     case 1:
         make_shot(a, life);
         break;
@@ -171,8 +168,8 @@ void bomb_flash(ObjectList *list) {
 // Destroys every enemy ship of list, without score.
 void bomb_kill(ObjectList *list) {
     while (Object *obj = list->head) {
-        hostiles_left -= 1;
-        if (hostiles_left <= 0) show_message(MSG_LEVEL);
+        game.hostiles_left -= 1;
+        if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
         obj->life = 0;
         shatter(obj);
         end_object(list, obj);
@@ -183,19 +180,47 @@ void bomb_kill(ObjectList *list) {
 // unless the shield is off.
 void draw_shield() {
     draw_begin();
-    if (shield.on_screen) {
+    if (ship_state.shield.on_screen) {
         set_colour(COLOUR_BLACK);
-        draw_circle(static_cast<std::int16_t>(shield.drawn_x), static_cast<std::int16_t>(shield.drawn_y),
-                    shield.radius);
+        draw_circle(static_cast<std::int16_t>(ship_state.shield.drawn_x),
+                    static_cast<std::int16_t>(ship_state.shield.drawn_y), ship_state.shield.radius);
     }
-    if (shield.colour == 0) {
-        shield.on_screen = 0;
+    if (ship_state.shield.colour == 0) {
+        ship_state.shield.on_screen = 0;
     } else {
-        set_colour(shield.colour);
-        draw_circle(static_cast<std::int16_t>(shield.x), static_cast<std::int16_t>(shield.y), shield.radius);
-        shield.drawn_x   = shield.x;
-        shield.drawn_y   = shield.y;
-        shield.on_screen = 1;
+        set_colour(ship_state.shield.colour);
+        draw_circle(static_cast<std::int16_t>(ship_state.shield.x),
+                    static_cast<std::int16_t>(ship_state.shield.y), ship_state.shield.radius);
+        ship_state.shield.drawn_x   = ship_state.shield.x;
+        ship_state.shield.drawn_y   = ship_state.shield.y;
+        ship_state.shield.on_screen = 1;
     }
     draw_end();
+}
+
+void give_new_game_resources() {
+    ship_state.shield_energy = 150;
+    ship_state.bombs         = 3;
+    ship_state.cannons       = 1;
+    ship_state.gun_range     = 1.0f;
+}
+
+// One more life; a ship waiting to be placed comes back with it.
+void award_extra_life() {
+    announce("EXTRA LIFE");
+    play_sound(5, SOUND_BONUSGOT);
+    if (ship->life > 0) {
+        ship->life += 1;
+        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
+    } else if (ship->life < 0) {
+        ship->life -= 1;
+    }
+}
+
+// Builds the tables, the pool and the ship's record, once.
+void world_init() {
+    build_trig_tables();
+    objects_init();
+    ship_state.shield.radius    = 200;
+    ship_state.shield.on_screen = 0;
 }

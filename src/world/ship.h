@@ -14,16 +14,24 @@ struct Shield {
     std::int32_t radius;
 };
 
-extern Shield shield;
+// The ship's resources and timers, for one game.
+struct ShipState {
+    Shield shield;
+    std::int32_t shield_energy;      // frames of shield left to the player
+    std::int32_t spawn_shield_timer; // frames of the free shield of a placed ship
+    std::int32_t shield_up;          // 1 while the shield protects the ship
+    std::int32_t bombs;
+    std::int32_t bomb_timer; // frames until a dropped bomb goes off
+    std::int32_t fire_delay; // frames until the guns fire again
+    std::int32_t cannons;    // 1 to 3
+    float gun_range;         // scales the shots' life
+};
 
-extern std::int32_t shield_energy;
-extern std::int32_t spawn_shield_timer;
-extern std::int32_t shield_up;
-extern std::int32_t bombs;
-extern std::int32_t bomb_timer;
-extern std::int32_t fire_delay;
-extern std::int32_t cannons;
-extern float gun_range;
+extern ShipState ship_state;
+
+// The record as the program starts (no energy or bombs yet, one cannon, the
+// shortest range); a new game then gives the ship its resources.
+void reset_ship_state();
 
 void update_ship();
 void thrust(std::int32_t angle_offset, std::int32_t power);
@@ -32,3 +40,13 @@ void make_shot(std::int32_t angle, std::int32_t life);
 void bomb_flash(ObjectList *list);
 void bomb_kill(ObjectList *list);
 void draw_shield();
+
+// A new game's shield energy, bombs and guns.
+void give_new_game_resources();
+
+// One more life; a ship waiting to be placed comes back with it.
+void award_extra_life();
+
+// Called once at start-up: the trigonometric tables, the object pool and
+// the ship's record.
+void world_init();

@@ -2,7 +2,9 @@
 // it: nothing at all, a file cut short, a directory, a file the program may
 // not read, and random bytes. Each time the game says which file failed and
 // ends with status 1, or, where SDL's reader accepts what is left, plays on;
-// it never crashes.
+// it never crashes. Then faults from outside: a window too wide for its
+// rows, closed or full output streams, a FIFO as a data file and bitmaps
+// declaring sizes beyond the bound.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/images.h"
 #include "support/process.h"
 #include "support/xserver.h"
 
@@ -152,3 +155,166 @@ std::string case_name(const ::testing::TestParamInfo<FaultCase> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, DataFileFaults, ::testing::ValuesIn(all_cases()), case_name);
+
+namespace {
+
+const std::vector<std::string> DUMMY = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+
+// The game run through the shell, so that redirect can close or redirect
+// its standard streams ("exec game ARGS REDIRECT").
+ProcessResult run_redirected(const std::string &binary, const std::string &args, const std::string &redirect,
+                             const std::vector<std::string> &env, const std::string &cwd = "") {
+    return run_process({"/bin/sh", "-c", "exec \"$0\" " + args + " " + redirect, binary}, env, 20000, cwd);
+}
+
+void put_le(std::vector<char> &bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; i++)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A BMP file of size bytes whose info header declares w by h pixels at
+// bpp bits, compression, and pixels starting at offset.
+std::vector<char> bmp_header(std::size_t size, int w, int h, int bpp, int compression, int offset) {
+    std::vector<char> b(size, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put_le(b, 2, static_cast<std::uint32_t>(size), 4);
+    put_le(b, 10, static_cast<std::uint32_t>(offset), 4);
+    put_le(b, 14, 40, 4);
+    put_le(b, 18, static_cast<std::uint32_t>(w), 4);
+    put_le(b, 22, static_cast<std::uint32_t>(h), 4);
+    put_le(b, 26, 1, 2);
+    put_le(b, 28, static_cast<std::uint32_t>(bpp), 2);
+    put_le(b, 30, static_cast<std::uint32_t>(compression), 4);
+    return b;
+}
+
+// A valid 24-bit BMP of w by h black pixels.
+std::vector<char> bmp_of_size(int w, int h) {
+    const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+    return bmp_header(54 + row * h, w, h, 24, 0, 54);
+}
+
+// A 64-byte run-length 8-bit BMP that declares w by h pixels: one palette
+// entry and the end-of-bitmap mark.
+std::vector<char> rle_declaring(int w, int h) {
+    std::vector<char> b = bmp_header(64, w, h, 8, 1, 58); // BI_RLE8
+    put_le(b, 34, 6, 4);
+    put_le(b, 46, 1, 4);      // one colour
+    put_le(b, 58, 0x0100, 2); // end of bitmap
+    return b;
+}
+
+} // namespace
+
+// A window whose 4-byte rows overflow the 16-bit pitch is refused as a
+// video mode, at start-up; the widest that fits still opens.
+TEST(OutsideFaults, WindowTooWideForItsRowsIsAFailedMode) {
+    const ProcessResult wide =
+        run_process({MIROVAST_BINARY, "-s", "-g", "16384x30", "-b", "3"}, DUMMY, 60000);
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_EQ(wide.err.rfind("Couldn't set 16384x30 video mode: ", 0), 0u) << wide.err;
+    const ProcessResult fits =
+        run_process({MIROVAST_BINARY, "-s", "-g", "16383x30", "-b", "3"}, DUMMY, 60000);
+    EXPECT_EQ(fits.status, 0) << fits.err;
+}
+
+// Output that cannot be written is reported and ends with status 1.
+TEST(OutsideFaults, LostOutputIsReported) {
+    struct Case {
+        std::string args, redirect, message;
+    };
+    const Case cases[] = {
+        {"-h",      ">/dev/full", "Couldn't write to standard output: No space left on device\n"},
+        {"-v",      ">&-",        "Couldn't write to standard output: Bad file descriptor\n"    },
+        {"-s -b 3", ">/dev/full", "Couldn't write to standard output: No space left on device\n"},
+        {"-s -b 3", ">&-",        "Couldn't write to standard output: Bad file descriptor\n"    },
+        {"-s -b 3", ">/dev/null", ""                                                            },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args + " " + c.redirect);
+        const ProcessResult r = run_redirected(MIROVAST_BINARY, c.args, c.redirect, DUMMY);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, c.message.empty() ? 0 : 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+}
+
+// With standard input and the error stream closed, /dev/null holds their
+// descriptors, so the display connection cannot take one and get the
+// program's messages: the game plays and quits, and a missing bitmap still
+// ends it with status 1.
+TEST(OutsideFaults, ClosedStandardStreamsAreHeldByDevNull) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    TempDir home;
+    const std::string binary = copy_game_to(home.path());
+    {
+        GameProcess game(x, {"/bin/sh", "-c", "exec \"$0\" -s 0<&- 2>&-", binary}, {}, home.path());
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        for (int fd : {0, 2}) {
+            const std::string link = "/proc/" + std::to_string(game.pid()) + "/fd/" + std::to_string(fd);
+            std::error_code ec;
+            EXPECT_EQ(fs::read_symlink(link, ec).string(), "/dev/null") << "descriptor " << fd;
+        }
+        ASSERT_TRUE(press_key(x, window, "Escape"));
+        ASSERT_TRUE(game.wait(5000));
+        EXPECT_EQ(game.status(), 0);
+    }
+    fs::remove(fs::path(home.path()) / "bmp/level.bmp");
+    const std::vector<std::string> env{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"};
+    const ProcessResult missing = run_redirected(binary, "-s -b 20", "2>&-", env, home.path());
+    ASSERT_FALSE(missing.timed_out) << "the game hung";
+    EXPECT_EQ(missing.status, 1);
+}
+
+// A FIFO in place of a data file is not opened for reading: the file's
+// load error, status 1, no wait for a writer.
+TEST(OutsideFaults, FifoAsDataFileIsALoadError) {
+    for (const std::string file : {"bmp/level.bmp", "sounds/pshot.wav"}) {
+        SCOPED_TRACE(file);
+        TempDir home;
+        const std::string binary = copy_game_to(home.path());
+        const fs::path path      = fs::path(home.path()) / file;
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        const ProcessResult r = run_process({binary, "-b", "3"}, DUMMY, 20000, home.path());
+        ASSERT_FALSE(r.timed_out) << "the game blocked on the FIFO";
+        EXPECT_EQ(r.status, 1);
+        const bool image = file.rfind("bmp/", 0) == 0;
+        EXPECT_EQ(r.err, image ? "Error loading image " + file + "!\n"
+                               : "Fatal: Couldn't load sample " + file + ".\n");
+    }
+}
+
+// Bitmaps are refused by the size they declare, before decoding: an icon
+// or glyph up to BITMAP_SIDE_MAX on each side loads, a larger one, or a
+// short run-length file declaring a huge image, is the file's load error.
+TEST(OutsideFaults, BitmapsBeyondTheSideBoundAreRefused) {
+    struct Case {
+        std::string file;
+        std::vector<char> bytes;
+        bool loads;
+    };
+    const int max      = BITMAP_SIDE_MAX;
+    const Case cases[] = {
+        {"bmp/icon.bmp", bmp_of_size(max,     max),     true },
+        {"bmp/icon.bmp", bmp_of_size(max + 1, 32),      false},
+        {"bmp/icon.bmp", bmp_of_size(32,      max + 1), false},
+        {"bmp/icon.bmp", bmp_of_size(2048,    2048),    false},
+        {"bmp/num4.bmp", rle_declaring(20000, 20000),   false},
+        {"bmp/num4.bmp", rle_declaring(32767, -32767),  false},
+        {"bmp/num4.bmp", rle_declaring(16,    16),      true },
+    };
+    for (const Case &c : cases) {
+        TempDir home;
+        const std::string binary = copy_game_to(home.path());
+        write_file(fs::path(home.path()) / c.file, c.bytes);
+        const ProcessResult r = run_process({binary, "-s", "-b", "3"}, DUMMY, 60000, home.path());
+        SCOPED_TRACE(c.file + " of " + std::to_string(c.bytes.size()) + " bytes");
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, c.loads ? 0 : 1) << r.err;
+        EXPECT_EQ(r.err, c.loads ? "" : "Error loading image " + c.file + "!\n");
+    }
+}

@@ -1,7 +1,8 @@
 // The game as a player sees it, in the build with a fixed random seed (the
 // same rocks every run): the title flying and the rocks drifting in the first
-// seconds, the ship turning and firing at the keys, and F1 starting a new
-// game. A screenshot of the game in play is left in the build directory.
+// seconds, the ship turning and firing at the keys, taps far shorter than a
+// frame still counting, and F1 starting a new game. A screenshot of the game
+// in play is left in the build directory.
 #include "support/xserver.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,13 @@ bool ship_nose(const Picture &p, int &nose_x, int &nose_y) {
             if (d > best) best = d, nose_x = x, nose_y = y;
         }
     return best >= 0;
+}
+
+// Presses and releases the key 5 ms apart, far within one frame, in one
+// xdotool run so that no process start stretches the press.
+bool tap_key(const XServer &x, const std::string &window, const std::string &key) {
+    if (x_tool(x, {"/usr/bin/xdotool", "windowfocus", "--sync", window}).status != 0) return false;
+    return x_tool(x, {"/usr/bin/xdotool", "keydown", key, "sleep", "0.005", "keyup", key}).status == 0;
 }
 
 class E2ePlay : public ::testing::Test {
@@ -112,6 +120,30 @@ TEST_F(E2ePlay, KeysTurnAndFireTheShip) {
     save_screenshot(x, window, game_build_dir() + "/screenshot.png");
 }
 
+// Every quick tap of Space fires: each is sent once the last shots have
+// gone, and its shots are on the screen a few frames later.
+TEST_F(E2ePlay, EveryQuickTapOfSpaceFires) {
+    // The focus first: a window gaining it takes the keyboard's state afresh.
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowfocus", "--sync", window}).status, 0);
+    pause_ms(2200); // past the title and the spawn shield
+    // Turned away from the rock that drifts in above the ship, so that the
+    // shots fly on into open space.
+    ASSERT_TRUE(press_key(x, window, "Left", 200));
+    pause_ms(300);
+    for (int tap = 0; tap < 4; tap++) {
+        SCOPED_TRACE(testing::Message() << "tap " << tap);
+        int cyan = -1;
+        for (int attempt = 0; attempt < 30 && cyan != 0; attempt++) {
+            cyan = in_field(screenshot(x, window), CYAN);
+            if (cyan != 0) pause_ms(100);
+        }
+        ASSERT_EQ(cyan, 0) << "the last shots never went";
+        ASSERT_TRUE(tap_key(x, window, "space"));
+        pause_ms(150); // read in the frame after the one that takes the events, then shown
+        EXPECT_GT(in_field(screenshot(x, window), CYAN), 0) << "the tap fired nothing";
+    }
+}
+
 // F1 ends the running game at once: the ship bursts and the rocks are
 // cleared away. Three seconds later a new game starts by itself, with the
 // title letters and a new set of rocks.
@@ -136,6 +168,22 @@ TEST_F(E2ePlay, F1StartsANewGame) {
     }
     EXPECT_GT(in_field(renewed, YELLOW), 150) << "no title letters: no new game";
     EXPECT_GT(rock_pixels(renewed), 100) << "no rocks in the new game";
+}
+
+// A quick tap of Escape or q ends the game with status 0.
+TEST(E2eTaps, AQuickTapOfEscapeOrQQuits) {
+    for (const std::string key : {"Escape", "q"}) {
+        SCOPED_TRACE(key);
+        XServer x;
+        ASSERT_TRUE(x.ok()) << x.failure();
+        GameProcess game(x, {fixed_seed_binary(), "-s"});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        pause_ms(300);
+        ASSERT_TRUE(tap_key(x, window, key));
+        ASSERT_TRUE(game.wait(5000)) << "the game did not quit";
+        EXPECT_EQ(game.status(), 0);
+    }
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 // and then leaves the parse with longjmp, which stands in for the exit: the
 // parse stops at once and its context is freed as the process would be.
 // Every other letter goes to option_callback itself.
-#include "host/options.h"
+#include "game/options.h"
 #include "options/argkit.h"
 
 #include <csetjmp>

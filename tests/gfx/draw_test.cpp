@@ -3,15 +3,21 @@
 
 #include "gfx/draw.h"
 
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "game/events.h"
+#include "game/flow.h"
+#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
-#include "host/input.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
 #include "support/game_fixture.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -27,9 +33,9 @@ constexpr int SIDE = 20;
 // A 40 by 40 window holding a 20 by 20 playfield at (LEFT, TOP), drawn white.
 void small_playfield() {
     make_test_screen(40, 40, 32);
-    view_width = view_height = SIDE;
-    field_left               = LEFT;
-    field_top                = TOP;
+    layout.view_width = layout.view_height = SIDE;
+    layout.field_left                      = LEFT;
+    layout.field_top                       = TOP;
     set_colour(COLOUR_WHITE);
     draw_begin();
 }
@@ -55,14 +61,14 @@ Pixels lit_window_pixels() {
 // The default 480 by 480 window, laid out, with an empty rectangle list.
 void default_window() {
     make_test_screen(480, 480, 32);
-    view_width  = 480;
-    view_height = 480;
+    layout.view_width  = 480;
+    layout.view_height = 480;
     layout_playfield();
     dirty_count    = 0;
     dirty_overflow = 0;
 }
 
-void expect_rect(const SDL_Rect &r, int x, int y, int w, int h) {
+void expect_rect(const ScreenRect &r, int x, int y, int w, int h) {
     EXPECT_EQ(r.x, x);
     EXPECT_EQ(r.y, y);
     EXPECT_EQ(r.w, w);
@@ -386,3 +392,78 @@ TEST(GfxDraw, PresentClearsTheListWhileThePanelWaits) {
 }
 
 } // namespace
+
+namespace {
+
+PixelWriter screen_writer = nullptr;
+
+// A writer of a kind other than the screen's four, with the runs that go
+// through plot() pixel by pixel, as in the build that the benchmark counts
+// plotted pixels with.
+void writer_through_plot(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
+    screen_writer(x, y, value);
+}
+
+// Copies what present_frame is about to send from the screen into `shown`,
+// as the display does: the frame's rectangles, or the whole window.
+void present_into(std::vector<std::uint8_t> &shown) {
+    const int bytes    = screen->format->BytesPerPixel;
+    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+    if (dirty_overflow) {
+        std::memcpy(shown.data(), pixels, shown.size());
+        return;
+    }
+    for (int i = 0; i < dirty_count; i++) {
+        const ScreenRect &r = dirty_rects[i];
+        for (int y = r.y; y < r.y + r.h; y++) {
+            const std::size_t at = static_cast<std::size_t>(y) * screen->pitch + r.x * bytes;
+            std::memcpy(shown.data() + at, pixels + at, static_cast<std::size_t>(r.w) * bytes);
+        }
+    }
+}
+
+// Playfield pixels where `shown` differs from the screen.
+int unshown_pixels(const std::vector<std::uint8_t> &shown) {
+    const int bytes    = screen->format->BytesPerPixel;
+    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+    int n              = 0;
+    for (int y = layout.field_top; y < layout.field_top + layout.view_height; y++)
+        for (int x = layout.field_left; x < layout.field_left + layout.view_width; x++) {
+            const std::size_t at = static_cast<std::size_t>(y) * screen->pitch + x * bytes;
+            n += std::memcmp(shown.data() + at, pixels + at, bytes) != 0;
+        }
+    return n;
+}
+
+} // namespace
+
+// Over a game of many frames, the window as the presented rectangles leave
+// it equals the screen surface in the playfield after every frame, whether
+// the drawing takes the fast runs or goes through plot() pixel by pixel.
+TEST(GfxDraw, PresentedRectanglesHoldEveryChangedPixel) {
+    for (const bool through_plot : {false, true}) {
+        SCOPED_TRACE(through_plot ? "through plot()" : "fast runs");
+        open_display(480, 480);
+        fresh_world(7);
+        panel_full_redraw = 0;
+        screen_writer     = put_pixel;
+        if (through_plot) {
+            put_pixel = writer_through_plot;
+            raster    = raster_runs_for(0);
+        }
+        start_round();
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(screen->h) * screen->pitch);
+        std::memcpy(shown.data(), screen->pixels, shown.size());
+        for (int frame = 0; frame < 1000; frame++) {
+            update_frame();
+            present_into(shown);
+            const int unshown = unshown_pixels(shown);
+            finish_frame();
+            if (unshown != 0) {
+                ADD_FAILURE() << unshown << " changed pixels not presented in frame " << frame;
+                break;
+            }
+        }
+        choose_pixel_format(screen->format->BytesPerPixel);
+    }
+}

@@ -15,7 +15,7 @@
 
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
+#include "platform/datafile.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;

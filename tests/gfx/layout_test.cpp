@@ -2,6 +2,7 @@
 // pixel, and the world-to-screen tables.
 
 #include "gfx/layout.h"
+#include "gfx/playfield.h"
 
 #include <set>
 #include <utility>
@@ -17,8 +18,8 @@ using Pixels = std::set<std::pair<int, int>>;
 // Lays out a fresh w by h 32-bit window as start-up does.
 void lay_out(int w, int h) {
     make_test_screen(w, h, 32);
-    view_width  = w;
-    view_height = h;
+    layout.view_width  = w;
+    layout.view_height = h;
     layout_playfield();
 }
 
@@ -76,11 +77,11 @@ TEST(GfxLayout, PlayfieldAndBorderForEachWindowShape) {
     for (const LayoutCase &c : LAYOUTS) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         lay_out(c.w, c.h);
-        EXPECT_EQ(view_width, c.side);
-        EXPECT_EQ(view_height, c.side);
-        EXPECT_EQ(field_left, c.left);
-        EXPECT_EQ(field_top, c.top);
-        EXPECT_EQ(field_half, c.half);
+        EXPECT_EQ(layout.view_width, c.side);
+        EXPECT_EQ(layout.view_height, c.side);
+        EXPECT_EQ(layout.field_left, c.left);
+        EXPECT_EQ(layout.field_top, c.top);
+        EXPECT_EQ(layout.field_half, c.half);
         EXPECT_EQ(current_colour, COLOUR_RED);
         EXPECT_EQ(border_pixels(), outline(c.border_x0, c.border_y0, c.border_x1, c.border_y1, c.w, c.h));
     }
@@ -95,8 +96,9 @@ TEST(GfxLayout, DefaultWindowCentreAndBlankColumn) {
     draw_point(0, 0, COLOUR_WHITE);
     EXPECT_EQ(colour_at(240, 248), COLOUR_WHITE);
     set_colour(COLOUR_WHITE);
-    draw_vline(static_cast<std::int16_t>(view_width), 0, view_height - 1); // just outside: clipped
-    draw_vline(static_cast<std::int16_t>(view_width - 1), 0, view_height - 1);
+    draw_vline(static_cast<std::int16_t>(layout.view_width), 0,
+               layout.view_height - 1); // just outside: clipped
+    draw_vline(static_cast<std::int16_t>(layout.view_width - 1), 0, layout.view_height - 1);
     for (int y = 17; y < 479; y++) {
         EXPECT_EQ(colour_at(470, y), COLOUR_WHITE) << y;
         EXPECT_EQ(colour_at(471, y), COLOUR_BLACK) << y;
@@ -109,7 +111,7 @@ TEST(GfxLayout, DefaultWindowCentreAndBlankColumn) {
 // units -35..35 in the default window and every other column about 35.
 TEST(GfxLayout, TablesTruncateTowardZero) {
     lay_out(480, 480);
-    const int half = field_half;
+    const int half = layout.field_half;
     EXPECT_EQ(map_x[0], half);
     EXPECT_EQ(map_y[0], half);
     for (int w = -9191; w <= 9191; w++) {

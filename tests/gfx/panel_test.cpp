@@ -11,6 +11,7 @@
 
 #include "gfx/images.h"
 #include "gfx/layout.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
 
@@ -290,7 +291,7 @@ TEST(GfxPanel, MissingGlyphDrawsNothing) {
         GlyphsReplaced replaced(glyph);
         bitmaps[BMP_SCORE] = nullptr;
         make_test_screen(300, 300, 32);
-        view_width = view_height = 300;
+        layout.view_width = layout.view_height = 300;
         layout_playfield();
         panel_full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
@@ -307,7 +308,7 @@ TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(300, 300, 32);
-        view_width = view_height = 300;
+        layout.view_width = layout.view_height = 300;
         layout_playfield();
         panel_full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
@@ -327,7 +328,7 @@ TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(480, 480, 32);
-        view_width = view_height = 480;
+        layout.view_width = layout.view_height = 480;
         layout_playfield();
         panel_full_redraw = 1;
         draw_panel(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
@@ -362,8 +363,8 @@ TEST(GfxPanel, ScaledGlyphsStayInsideALowWindow) {
         SDL_Surface *const test_screen = screen;
         screen                         = low;
         SDL_FillRect(low, nullptr, 0);
-        view_width  = 300;
-        view_height = 8;
+        layout.view_width  = 300;
+        layout.view_height = 8;
         layout_playfield();
         panel_full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7); // g = 10 at row 5: rows 5 to 7 inside

@@ -3,6 +3,8 @@
 
 #include "gfx/screen.h"
 
+#include "gfx/raster.h"
+
 #include <cstring>
 #include <vector>
 
@@ -36,6 +38,25 @@ TEST(GfxScreen, WriterChosenByBytesPerPixel) {
     EXPECT_EQ(pixel_writer_for(4), &put_pixel32);
     for (int bytes : {0, 5, 8, -1})
         EXPECT_EQ(pixel_writer_for(bytes), nullptr) << bytes;
+}
+
+// A new pixel format chooses the writer and the raster runs together; a size
+// no writer has is refused and leaves both as they were.
+TEST(GfxScreen, PixelFormatChoosesWriterAndRunsTogether) {
+    for (int bytes : {1, 2, 3, 4}) {
+        SCOPED_TRACE(bytes);
+        ASSERT_EQ(choose_pixel_format(bytes), 1);
+        EXPECT_EQ(put_pixel, pixel_writer_for(bytes));
+        EXPECT_EQ(raster.line, raster_runs_for(bytes).line);
+        EXPECT_EQ(raster.circle, raster_runs_for(bytes).circle);
+    }
+    for (int bytes : {0, 5, -1}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(choose_pixel_format(bytes), 0);
+        EXPECT_EQ(put_pixel, &put_pixel32);
+        EXPECT_EQ(raster.hline, raster_runs_for(4).hline);
+    }
+    EXPECT_NE(raster_runs_for(4).line, raster_runs_for(0).line) << "the runs through plot() are their own";
 }
 
 // Each writer stores exactly the low bytes of its value at row y * pitch plus
@@ -151,7 +172,7 @@ TEST(GfxScreen, EightBitDisplayGetsThePalette) {
     screen = SDL_SetVideoMode(64, 64, 8, SDL_SWSURFACE);
     ASSERT_NE(screen, nullptr) << SDL_GetError();
     if (screen->format->BytesPerPixel != 1) GTEST_SKIP() << "the driver gave no 8-bit display";
-    put_pixel = pixel_writer_for(1);
+    choose_pixel_format(1);
     std::uint32_t cube_index[COLOUR_COUNT];
     for (int i = 0; i < COLOUR_COUNT; i++)
         cube_index[i] =

@@ -5,17 +5,22 @@
 #include <set>
 #include <string>
 
+#include "game/events.h"
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
 #include "hostiles/bonuses.h"
+#include "hostiles/hits.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesBonuses : public WorldTest {};
@@ -43,15 +48,16 @@ struct Gains {
 };
 
 Gains gains() {
-    return Gains{score,     bombs,        ship->life, cannons, shield_energy, spawn_shield_timer,
-                 gun_range, shield.colour};
+    return Gains{game.score,           ship_state.bombs,         ship->life,
+                 ship_state.cannons,   ship_state.shield_energy, ship_state.spawn_shield_timer,
+                 ship_state.gun_range, ship_state.shield.colour};
 }
 
 } // namespace
 
 // Draws in the order x, angle, spin, kind, counter; not a hostile.
 TEST_F(HostilesBonuses, BonusIsBornFromItsDraws) {
-    level                   = 2;
+    game.level              = 2;
     const RngState state    = save_rng();
     const std::int32_t x    = -8492 + rnd(16984);
     const std::int32_t a    = rnd(256);
@@ -75,7 +81,7 @@ TEST_F(HostilesBonuses, BonusIsBornFromItsDraws) {
     EXPECT_EQ(b->shape[5].distance, 150);
     EXPECT_EQ(b->dx, polar_x(34, a));
     EXPECT_EQ(b->dy, polar_y(34, a));
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(game.hostiles_left, 0);
 
     std::set<std::int32_t> kinds, spins;
     for (int i = 0; i < 150; i++) {
@@ -111,12 +117,12 @@ TEST_F(HostilesBonuses, EachKindGivesItsEffect) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level   = c.level;
-        cannons = c.cannons;
-        bombs   = 2;
+        game.level         = c.level;
+        ship_state.cannons = c.cannons;
+        ship_state.bombs   = 2;
         place_ship(1000, -2000, 3);
-        shield_energy = 20;
-        gun_range     = 1.3f;
+        ship_state.shield_energy = 20;
+        ship_state.gun_range     = 1.3f;
         bonus_at(1000 + 150, -2000 + 150, c.kind); // the ship on the low edges
         const Gains before      = gains();
         const RngState state    = save_rng();
@@ -126,21 +132,21 @@ TEST_F(HostilesBonuses, EachKindGivesItsEffect) {
         update_bonuses();
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " cannons " << c.cannons);
         EXPECT_EQ(bonuses.head, nullptr);
-        EXPECT_EQ(score - before.score, c.score);
-        EXPECT_EQ(bombs - before.bombs, c.bombs);
+        EXPECT_EQ(game.score - before.score, c.score);
+        EXPECT_EQ(ship_state.bombs - before.bombs, c.bombs);
         EXPECT_EQ(ship->life - before.lives, c.lives);
-        EXPECT_EQ(cannons, c.cannons_after);
-        EXPECT_EQ(shield_energy - before.shield_energy, c.energy);
-        EXPECT_EQ(spawn_shield_timer, c.shield_timer ? 30 : 0);
-        EXPECT_EQ(shield.colour, c.shield_timer ? COLOUR_GREEN : before.shield_colour);
+        EXPECT_EQ(ship_state.cannons, c.cannons_after);
+        EXPECT_EQ(ship_state.shield_energy - before.shield_energy, c.energy);
+        EXPECT_EQ(ship_state.spawn_shield_timer, c.shield_timer ? 30 : 0);
+        EXPECT_EQ(ship_state.shield.colour, c.shield_timer ? COLOUR_GREEN : before.shield_colour);
         const float range = static_cast<float>(static_cast<double>(1.3f) + step * 0.1);
-        EXPECT_EQ(gun_range, c.range ? range : 1.3f); // summed in double, stored as float
+        EXPECT_EQ(ship_state.gun_range, c.range ? range : 1.3f); // summed in double, stored as float
         EXPECT_EQ(letters_text(), c.text);
         ASSERT_NE(letters.head, nullptr);
         EXPECT_EQ(letters.head->y, ship->y - 400); // below the ship, sinking away
         EXPECT_EQ(letters.head->dy, -50);
         EXPECT_EQ(letters.head->colour, COLOUR_GREEN);
-        EXPECT_EQ(hostiles_left, 0);
+        EXPECT_EQ(game.hostiles_left, 0);
     }
 }
 
@@ -149,16 +155,16 @@ TEST_F(HostilesBonuses, RangeStepsAndNoCap) {
     place_ship(0, 0, 3);
     std::set<int> steps;
     for (int i = 0; i < 60; i++) {
-        const float before = gun_range;
+        const float before = ship_state.gun_range;
         bonus_at(0, 0, BONUS_RANGE);
         update_bonuses();
-        const int tenths = static_cast<int>((gun_range - before) * 10.0f + 0.5f);
+        const int tenths = static_cast<int>((ship_state.gun_range - before) * 10.0f + 0.5f);
         steps.insert(tenths);
         drain_list(&letters, false);
     }
     EXPECT_EQ(steps, (std::set<int>{1, 2, 3}));
-    EXPECT_GT(gun_range, 8.0f);
-    EXPECT_EQ(cannons, 1);
+    EXPECT_GT(ship_state.gun_range, 8.0f);
+    EXPECT_EQ(ship_state.cannons, 1);
 }
 
 // A ship that is not flying uses a bonus up for nothing, whatever its kind.
@@ -166,22 +172,22 @@ TEST_F(HostilesBonuses, NotFlyingShipGetsNothing) {
     for (std::int32_t lives : {0, -2}) {
         for (std::int32_t kind = 1; kind <= 6; kind++) {
             fresh_world();
-            level = 2;
+            game.level = 2;
             place_ship(0, 0, lives);
-            shield_energy = 20;
-            bombs         = 1;
+            ship_state.shield_energy = 20;
+            ship_state.bombs         = 1;
             bonus_at(100, 100, kind);
             const Gains before = gains();
             update_bonuses();
             SCOPED_TRACE(testing::Message() << "lives " << lives << " kind " << kind);
             EXPECT_EQ(bonuses.head, nullptr);
-            EXPECT_EQ(score, before.score);
-            EXPECT_EQ(bombs, before.bombs);
+            EXPECT_EQ(game.score, before.score);
+            EXPECT_EQ(ship_state.bombs, before.bombs);
             EXPECT_EQ(ship->life, before.lives);
-            EXPECT_EQ(cannons, before.cannons);
-            EXPECT_EQ(shield_energy, before.shield_energy);
-            EXPECT_EQ(spawn_shield_timer, 0);
-            EXPECT_EQ(gun_range, before.gun_range);
+            EXPECT_EQ(ship_state.cannons, before.cannons);
+            EXPECT_EQ(ship_state.shield_energy, before.shield_energy);
+            EXPECT_EQ(ship_state.spawn_shield_timer, 0);
+            EXPECT_EQ(ship_state.gun_range, before.gun_range);
             EXPECT_EQ(letters.head, nullptr);
             EXPECT_GT(list_length(sparks), 0); // it still bursts
         }
@@ -191,26 +197,26 @@ TEST_F(HostilesBonuses, NotFlyingShipGetsNothing) {
 // Collected while the shield is held: 50 more frames of energy, and the
 // next 30 frames of shield cost nothing.
 TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
-    level = 1;
+    game.level = 1;
     place_ship(0, 0, 3);
-    shield_energy = 100;
+    ship_state.shield_energy = 100;
     hold_key(SDLK_TAB);
     for (int i = 0; i < 5; i++)
         update_ship();
-    EXPECT_EQ(shield_energy, 95);
-    EXPECT_EQ(shield_up, 1);
+    EXPECT_EQ(ship_state.shield_energy, 95);
+    EXPECT_EQ(ship_state.shield_up, 1);
 
     bonus_at(ship->x, ship->y, BONUS_SHIELD);
     update_bonuses();
-    EXPECT_EQ(shield_energy, 145);
+    EXPECT_EQ(ship_state.shield_energy, 145);
     for (int i = 0; i < 30; i++) {
         update_ship();
-        ASSERT_EQ(shield_up, 1);
-        ASSERT_EQ(shield_energy, 145) << "free frame " << i;
+        ASSERT_EQ(ship_state.shield_up, 1);
+        ASSERT_EQ(ship_state.shield_energy, 145) << "free frame " << i;
     }
     update_ship();
-    EXPECT_EQ(shield_energy, 144);
-    EXPECT_EQ(shield_up, 1);
+    EXPECT_EQ(ship_state.shield_energy, 144);
+    EXPECT_EQ(ship_state.shield_up, 1);
 }
 
 // Kind k steps down k times, each step 64 to 191 frames (its counter),
@@ -219,7 +225,7 @@ TEST_F(HostilesBonuses, StepsDownAndBurnsOut) {
     for (std::int32_t born : {1, 6}) {
         fresh_world();
         place_ship(-8000, -8000, 0);
-        bonus_timer = 1000000;
+        spawn_clocks.bonus_timer = 1000000;
         spawn_bonus();
         Object *b            = bonuses.head;
         b->life              = born;
@@ -268,67 +274,67 @@ TEST_F(HostilesBonuses, StepsDownAndBurnsOut) {
 // A shot destroys a bonus for nothing and only the first shot in the box
 // is spent; ship and shot together: collected, and the shot flies on.
 TEST_F(HostilesBonuses, ShotsAndTheShipInOneBox) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     bonus_at(2000, 2000, BONUS_POINTS);
-    Object *first  = add_ship_shot(2000 + 100, 2000);
-    Object *second = add_ship_shot(2000 - 100, 2000 + 100);
+    Object *first  = add_shot(2000 + 100, 2000, 0);
+    Object *second = add_shot(2000 - 100, 2000 + 100, 0);
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
     EXPECT_EQ(first->life, 1);
     EXPECT_EQ(second->life, 10);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(letters.head, nullptr);
 
     clear_ship_shots();
     place_ship(2000, 2000, 3);
     bonus_at(2000, 2000, BONUS_POINTS);
-    Object *shot = add_ship_shot(2000 + 100, 2000 + 100);
+    Object *shot = add_shot(2000 + 100, 2000 + 100, 0);
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
-    EXPECT_EQ(score, 1000);
+    EXPECT_EQ(game.score, 1000);
     EXPECT_EQ(shot->life, 10);
 }
 
 // The first bonus 1001 counted frames after start, then every 1001; with
 // the pool empty the timer starts over at 1000.
 TEST_F(HostilesBonuses, BonusTimer) {
-    level = 1;
+    game.level = 1;
     place_ship(8000, 8000, 0);
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 300), -1);
-    hostiles_left = 0;
+    game.hostiles_left = 0;
     for (int i = 0; i < 900; i++)
         update_bonuses();
-    EXPECT_EQ(bonus_timer, 700);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 700);
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 800), 701);
-    EXPECT_EQ(bonus_timer, 1000);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 1000);
     drain_list(&bonuses, false);
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 2000), 1001);
     drain_list(&bonuses, false);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
-    bonus_timer   = 0;
-    hostiles_left = 1;
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
+    spawn_clocks.bonus_timer = 0;
+    game.hostiles_left       = 1;
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
-    EXPECT_EQ(bonus_timer, 1000);
-    release_pool(hoard);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 1000);
+    release_pool(&hoard);
 }
 
 // With no hostiles left nothing new comes, but a bonus in play still homes
 // on the ship and can be collected during the level message.
 TEST_F(HostilesBonuses, BonusesLiveOnBetweenLevels) {
-    level = 2;
+    game.level = 2;
     place_ship(0, 0, 3);
-    bonus_timer   = 0;
-    hostiles_left = 0;
-    Object *b     = bonus_at(600, 0, BONUS_BOMB);
+    spawn_clocks.bonus_timer = 0;
+    game.hostiles_left       = 0;
+    Object *b                = bonus_at(600, 0, BONUS_BOMB);
     for (int i = 0; i < 20 && bonuses.head; i++)
         update_bonuses();
-    EXPECT_EQ(bonus_timer, 0);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
     EXPECT_EQ(bonuses.head, nullptr);
-    EXPECT_EQ(bombs, 1);
+    EXPECT_EQ(ship_state.bombs, 1);
     EXPECT_LT(b->x, 600);
 }
 
@@ -336,7 +342,7 @@ TEST_F(HostilesBonuses, BonusesLiveOnBetweenLevels) {
 // shot or burnt out on 3.
 TEST_F(HostilesBonuses, BonusSoundsOnTheirChannels) {
     if (!open_game_sound()) GTEST_SKIP() << "no audio device";
-    level = 1;
+    game.level = 1;
     place_ship(0, 0, 3);
     spawn_bonus();
     EXPECT_EQ(sound_on(5), SOUND_NEWBONUS);
@@ -362,7 +368,7 @@ TEST_F(HostilesBonuses, BonusSoundsOnTheirChannels) {
 
     place_ship(-7000, -7000, 3);
     bonus_at(0, 0, BONUS_LIFE);
-    add_ship_shot(0, 0);
+    add_shot(0, 0, 0);
     quiet_channels();
     update_bonuses();
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE);

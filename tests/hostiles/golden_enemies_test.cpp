@@ -8,15 +8,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
+#include "hostiles/hits.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 class HostilesGolden : public WorldTest {};
 
@@ -79,9 +82,10 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
                  std::vector<std::uint64_t> &checksums) {
     fresh_world(seed);
     start_round();
-    level = std::max(level, min_level);
+    game.level = std::max(game.level, min_level);
     Tally tally;
-    std::int32_t *const timers[KINDS] = {&seeker_timer, &swarm_timer, &gunship_timer, &bonus_timer};
+    std::int32_t *const timers[KINDS] = {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer,
+                                         &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
     for (int frame = 0; frame < frames; frame++) {
         script(frame);
         std::vector<Seen> before[KINDS];
@@ -92,12 +96,12 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
         for (int k = 0; k < KINDS; k++)
             timers_before[k] = *timers[k];
         const std::int32_t ship_x = ship->x, ship_y = ship->y, lives = ship->life;
-        const std::int32_t level_before = level;
+        const std::int32_t level_before = game.level;
 
         run_frames(1);
 
-        if (level < level_before) tally.games++;
-        level              = std::max(level, min_level);
+        if (game.level < level_before) tally.games++;
+        game.level         = std::max(game.level, min_level);
         const bool cleared = ship->life <= 0 || lives <= 0; // end_game, or nothing flying to hit
         for (int k = 0; k < KINDS; k++) {
             if (*timers[k] > timers_before[k] && list_length(*KIND_LISTS[k]) > 0) tally.spawned[k]++;
@@ -133,7 +137,7 @@ void print_tally(const Tally &t, const std::vector<std::uint64_t> &sums) {
         std::printf("%s: spawned %d, shot down %d, gone %d\n", KIND_NAMES[k], t.spawned[k], t.shot_down[k],
                     t.gone[k]);
     std::printf("enemy shots: fired %d, gone %d; games %d; score %d, level %d\n", t.enemy_shots,
-                t.enemy_shots_gone, t.games, score, level);
+                t.enemy_shots_gone, t.games, game.score, game.level);
     for (std::size_t i = 0; i < sums.size(); i++)
         std::printf("checksum after %zu frames: 0x%016llxull\n", (i + 1) * 1000,
                     static_cast<unsigned long long>(sums[i]));

@@ -5,15 +5,19 @@
 #include <cmath>
 #include <set>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/gunships.h"
+#include "hostiles/hits.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesGunships : public WorldTest {};
@@ -54,11 +58,11 @@ void steer_shot_draw(std::int32_t b) {
 
 // Draws in the order x, angle, hit points, counter.
 TEST_F(HostilesGunships, GunshipIsBornFromItsDraws) {
-    level                  = 4;
+    game.level             = 4;
     const RngState state   = save_rng();
     const std::int32_t x   = -8492 + rnd(16984);
     const std::int32_t a   = rnd(256);
-    const std::int32_t h   = 1 + rnd(level);
+    const std::int32_t h   = 1 + rnd(game.level);
     const std::int32_t cnt = 2 + rnd(10);
     restore_rng(state);
     spawn_gunship();
@@ -75,11 +79,11 @@ TEST_F(HostilesGunships, GunshipIsBornFromItsDraws) {
     EXPECT_EQ(g->point_count, 8);
     EXPECT_EQ(g->shape[1].distance, 250);
     EXPECT_EQ(g->shape[7].angle, 160);
-    EXPECT_EQ(hostiles_left, 1);
+    EXPECT_EQ(game.hostiles_left, 1);
     EXPECT_EQ(g->dx, polar_x(38, a));
     EXPECT_EQ(g->dy, polar_y(38, a));
 
-    level = 1;
+    game.level = 1;
     for (int i = 0; i < 30; i++) {
         spawn_gunship();
         EXPECT_EQ(gunships.head->life, 1);
@@ -101,19 +105,19 @@ TEST_F(HostilesGunships, ShotDownHitByHit) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 3;
+        game.level = 3;
         place_ship(-7000, -7000);
         Object *g = gunship_at(2000, 2000, c.hit_points);
         for (std::int32_t hit = 0; hit < c.hit_points; hit++) {
             clear_ship_shots();
             drain_list(&sparks, false);
             g->counter                = 1; // due to fire: only a survivor does
-            Object *shot              = add_ship_shot(g->x + 199, g->y - 199);
-            const std::int32_t before = score;
+            Object *shot              = add_shot(g->x + 199, g->y - 199, 0);
+            const std::int32_t before = game.score;
             update_gunships();
             const std::int32_t left = c.hit_points - hit - 1;
             SCOPED_TRACE(testing::Message() << c.hit_points << " hit points, " << left << " left");
-            EXPECT_EQ(score - before, c.scores[hit]);
+            EXPECT_EQ(game.score - before, c.scores[hit]);
             EXPECT_EQ(shot->life, 1);
             if (left > 0) {
                 ASSERT_EQ(gunships.head, g);
@@ -123,7 +127,7 @@ TEST_F(HostilesGunships, ShotDownHitByHit) {
                 EXPECT_EQ(list_length(enemy_shots), hit + 1);
             } else {
                 EXPECT_EQ(gunships.head, nullptr);
-                EXPECT_EQ(hostiles_left, 0);
+                EXPECT_EQ(game.hostiles_left, 0);
                 EXPECT_EQ(list_length(enemy_shots), hit); // a dead gunship does not fire
                 int debris = 0, other = 0;
                 for (const Object *d = sparks.head; d; d = d->next)
@@ -155,18 +159,18 @@ TEST_F(HostilesGunships, ContactWithAndWithoutShield) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 5;
+        game.level = 5;
         place_ship(0, 0, c.lives, c.shield);
         Object *g                  = gunship_at(200, 200, c.hit_points); // ship on the low edges
-        const std::int32_t counted = hostiles_left;
+        const std::int32_t counted = game.hostiles_left;
         update_gunships();
         SCOPED_TRACE(testing::Message()
                      << "lives " << c.lives << " shield " << c.shield << " hit points " << c.hit_points);
         EXPECT_EQ(ship->life, c.lives_after);
-        EXPECT_EQ(score, 0);
+        EXPECT_EQ(game.score, 0);
         if (c.hit_points_after == 0) {
             EXPECT_EQ(gunships.head, nullptr);
-            EXPECT_EQ(hostiles_left, counted - 1);
+            EXPECT_EQ(game.hostiles_left, counted - 1);
         } else {
             ASSERT_EQ(gunships.head, g);
             EXPECT_EQ(g->life, c.hit_points_after);
@@ -177,7 +181,7 @@ TEST_F(HostilesGunships, ContactWithAndWithoutShield) {
 
     // Staying inside the box costs a life and a hit point in every frame.
     fresh_world();
-    level = 5;
+    game.level = 5;
     place_ship(0, 0, 3);
     Object *g = gunship_at(0, 0, 5);
     update_gunships();
@@ -204,7 +208,7 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(-7000, -7000);
         Object *g = gunship_at(0, 0, 1, c.angle);
         g->dx     = c.dx;
@@ -218,7 +222,7 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
 
     // From rest along +x the speed settles at 15 x 8.
     fresh_world();
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000);
     Object *g = gunship_at(-4000, 0, 1, 0);
     for (int i = 0; i < 200; i++) {
@@ -233,11 +237,11 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
 // A counter that reaches 0 fires in that frame; a new counter of 0 fires
 // again in the very next frame; each shot picks a new turn rate.
 TEST_F(HostilesGunships, FiringRhythm) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000);
-    Object *g     = gunship_at(0, 0, 1);
-    gunship_timer = 1000000; // no other gunship joins in
-    g->counter    = 2;
+    Object *g                  = gunship_at(0, 0, 1);
+    spawn_clocks.gunship_timer = 1000000; // no other gunship joins in
+    g->counter                 = 2;
     update_gunships();
     EXPECT_EQ(enemy_shots.head, nullptr);
 
@@ -289,7 +293,7 @@ TEST_F(HostilesGunships, EnemyShotLifeSpeedAndColour) {
     };
     for (const Case c : {Case{0}, Case{7}}) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(8000, 8000);
         Object *g = gunship_at(-1000, -1000, 1, 32);
         g->dx     = 40;
@@ -323,7 +327,8 @@ TEST_F(HostilesGunships, EnemyShotLifeSpeedAndColour) {
             ASSERT_LT(frames, 30);
         }
         EXPECT_EQ(frames, 16 + c.b);
-        EXPECT_EQ(e->on_screen, 0); // erased on its way out
+        EXPECT_EQ(count_colour_near(e->drawn[0].x, e->drawn[0].y, 4, COLOUR_DARK_GREEN), 0)
+            << "erased on its way out";
         EXPECT_EQ(records_accounted_for(), POOL_SIZE);
     }
 }
@@ -331,8 +336,8 @@ TEST_F(HostilesGunships, EnemyShotLifeSpeedAndColour) {
 // Over many shots: angles within 2 of the heading, spins of +-10 and b from
 // 0 to 7, the life and speed always from the same b.
 TEST_F(HostilesGunships, EnemyShotDrawsCoverTheirRanges) {
-    level     = 1;
-    Object *g = gunship_at(0, 0, 1, 100);
+    game.level = 1;
+    Object *g  = gunship_at(0, 0, 1, 100);
     std::set<std::int32_t> offsets, spins, lives;
     for (int i = 0; i < 300; i++) {
         fire_enemy_shot(g);
@@ -366,7 +371,7 @@ TEST_F(HostilesGunships, EnemyShotReachingTheShip) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(0, 0, c.lives, c.shield);
         Object *g = gunship_at(-5000, 5000, 1);
         fire_enemy_shot(g);
@@ -379,12 +384,12 @@ TEST_F(HostilesGunships, EnemyShotReachingTheShip) {
         EXPECT_EQ(enemy_shots.head, nullptr);
         EXPECT_EQ(ship->life, c.lives_after);
         EXPECT_GE(count_with(sparks, 1, COLOUR_YELLOW), c.ship_sparks);
-        EXPECT_EQ(hostiles_left, 1); // enemy shots are not counted
+        EXPECT_EQ(game.hostiles_left, 1); // enemy shots are not counted
     }
 
     // Just outside the box the shot flies on.
     fresh_world();
-    level = 1;
+    game.level = 1;
     place_ship(0, 0, 3);
     fire_enemy_shot(gunship_at(-5000, 5000, 1));
     enemy_shots.head->x  = -200; // the ship on the box's high x edge
@@ -398,50 +403,50 @@ TEST_F(HostilesGunships, EnemyShotReachingTheShip) {
 // The first gunship 201 counted frames after start, then 1000 + rnd(1000)
 // - 8 x level + 1 frames later; an empty pool still resets the timer.
 TEST_F(HostilesGunships, GunshipTimer) {
-    level = 3;
+    game.level = 3;
     place_ship(0, 0, 0);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 150), -1);
-    hostiles_left = 0;
+    game.hostiles_left = 0;
     for (int i = 0; i < 500; i++)
         update_gunships();
-    EXPECT_EQ(gunship_timer, 50);
+    EXPECT_EQ(spawn_clocks.gunship_timer, 50);
     const RngState state = save_rng();
     for (int draw : {16984, 256, 3, 10})
         rnd(draw);
-    const std::int32_t next = 1000 + rnd(1000) - 8 * level;
+    const std::int32_t next = 1000 + rnd(1000) - 8 * game.level;
     restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 150), 51);
-    EXPECT_EQ(gunship_timer, next);
+    EXPECT_EQ(spawn_clocks.gunship_timer, next);
     drain_list(&gunships, true);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 3000), next + 1);
     drain_list(&gunships, true);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
-    gunship_timer            = 0;
-    hostiles_left            = 1;
-    const RngState starving  = save_rng();
-    const std::int32_t again = 1000 + rnd(1000) - 8 * level;
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
+    spawn_clocks.gunship_timer = 0;
+    game.hostiles_left         = 1;
+    const RngState starving    = save_rng();
+    const std::int32_t again   = 1000 + rnd(1000) - 8 * game.level;
     restore_rng(starving);
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
-    EXPECT_EQ(gunship_timer, again);
-    release_pool(hoard);
+    EXPECT_EQ(spawn_clocks.gunship_timer, again);
+    release_pool(&hoard);
 }
 
 // With the pool empty a due gunship fires nothing, and its counter carries on.
 TEST_F(HostilesGunships, NoShotFromAnEmptyPool) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000);
     Object *g  = gunship_at(0, 0, 1);
     g->counter = 1;
-    PoolHoard hoard;
-    starve_pool(hoard);
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
     update_gunships();
     EXPECT_EQ(enemy_shots.head, nullptr);
     EXPECT_GE(g->counter, 0);
     EXPECT_LE(g->counter, 9);
-    release_pool(hoard);
+    release_pool(&hoard);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
 
@@ -449,7 +454,7 @@ TEST_F(HostilesGunships, NoShotFromAnEmptyPool) {
 // and no sound of its own for a contact that leaves more than 1 hit point.
 TEST_F(HostilesGunships, GunshipSoundsOnTheirChannels) {
     if (!open_game_sound()) GTEST_SKIP() << "no audio device";
-    level = 3;
+    game.level = 3;
     place_ship(-7000, -7000);
     Object *g = gunship_at(2000, 2000, 3);
     EXPECT_EQ(sound_on(5), SOUND_NEWBAD);
@@ -476,13 +481,13 @@ TEST_F(HostilesGunships, GunshipSoundsOnTheirChannels) {
     quiet_channels();
     g->life = 2;
     place_ship(-7000, -7000);
-    add_ship_shot(g->x, g->y);
+    add_shot(g->x, g->y, 0);
     update_gunships();
     EXPECT_EQ(sound_on(3), SOUND_BWOUND);
 
     quiet_channels();
     clear_ship_shots();
-    add_ship_shot(g->x, g->y);
+    add_shot(g->x, g->y, 0);
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE2);

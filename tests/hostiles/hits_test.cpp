@@ -3,16 +3,19 @@
 
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
-#include "support/game_support.h"
-#include "world/game.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 namespace {
 
@@ -75,8 +78,8 @@ class ShotSearch : public WorldTest, public ::testing::WithParamInterface<Search
 TEST_P(ShotSearch, FindsTheFirstShotInTheBox) {
     const SearchCase &c = GetParam();
     Object *target      = add_object(&seekers, 1000, 2000, 96, 1);
-    for (auto it = c.shots.rbegin(); it != c.shots.rend(); ++it)
-        add_shot(it->x, it->y, 64, 12);
+    for (const auto &shot : c.shots)
+        add_shot(shot.x, shot.y, 64, 12);
     std::vector<Object *> shots;
     for (Object *s = ship_shots.head; s; s = s->next)
         shots.push_back(s);
@@ -157,14 +160,14 @@ TEST_P(MotionExchange, ByMass) {
         SCOPED_TRACE(shielded);
         fresh_world();
         ready_ship();
-        shield_up     = shielded;
-        ship->dx      = c.ship_dx;
-        ship->dy      = c.ship_dy;
-        ship->spin    = c.ship_spin;
-        Object *other = add_object(&gunships, 0, 0, c.mass, 5);
-        other->dx     = c.dx;
-        other->dy     = c.dy;
-        other->spin   = c.spin;
+        ship_state.shield_up = shielded;
+        ship->dx             = c.ship_dx;
+        ship->dy             = c.ship_dy;
+        ship->spin           = c.ship_spin;
+        Object *other        = add_object(&gunships, 0, 0, c.mass, 5);
+        other->dx            = c.dx;
+        other->dy            = c.dy;
+        other->spin          = c.spin;
         collide_with_ship(other, CONTACT_ENEMY);
         EXPECT_EQ(other->dx, c.want_dx);
         EXPECT_EQ(other->dy, c.want_dy);
@@ -208,16 +211,16 @@ class Contact : public WorldTest, public ::testing::WithParamInterface<ContactCa
 TEST_P(Contact, Response) {
     const ContactCase &c = GetParam();
     ready_ship(c.lives);
-    ship->colour  = c.lives > 0 ? (c.lives < 3 ? c.lives : 3) : 3;
-    shield_up     = c.shielded;
-    Object *other = add_object(c.contact == CONTACT_SHOT ? &enemy_shots : &gunships, 0, 0, 256, 5);
-    other->dx     = 100;
+    ship->colour         = c.lives > 0 ? (c.lives < 3 ? c.lives : 3) : 3;
+    ship_state.shield_up = c.shielded;
+    Object *other        = add_object(c.contact == CONTACT_SHOT ? &enemy_shots : &gunships, 0, 0, 256, 5);
+    other->dx            = 100;
 
     EXPECT_EQ(collide_with_ship(other, c.contact), c.result);
     EXPECT_EQ(ship->life, c.want_lives);
     EXPECT_EQ(ship->colour, c.want_colour);
     EXPECT_EQ(other->life, c.want_other_life);
-    EXPECT_EQ(game_over_pending, c.game_over);
+    EXPECT_EQ(play.game_over_pending, c.game_over);
     EXPECT_GE(list_length(sparks), c.sparks);
     bool debris = false;
     for (const Object *s = sparks.head; s; s = s->next)
@@ -249,49 +252,49 @@ TEST_F(WorldTest, TwoEnemiesInOneFrameTakeTwoLives) {
     ready_ship(3);
     add_object(&seekers, 50, 0, 96, 2);
     add_object(&seekers, -50, 0, 96, 2);
-    hostiles_left = 2;
+    game.hostiles_left = 2;
     update_seekers();
     EXPECT_EQ(ship->life, 1);
     EXPECT_EQ(ship->colour, 1);
-    EXPECT_EQ(game_over_pending, 0);
+    EXPECT_EQ(play.game_over_pending, 0);
 }
 
 // Each removal lowers the count; the one that reaches 0 asks for the level
 // message, which a running message refuses.
 TEST_F(WorldTest, HostileRemovalEndsTheLevel) {
-    level         = 3;
-    hostiles_left = 2;
+    game.level         = 3;
+    game.hostiles_left = 2;
     remove_hostile();
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(message_active, 0);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(play.message_active, 0);
     remove_hostile();
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1);
-    EXPECT_EQ(message_timer, 60);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(play.message_timer, 60);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 4"
 
-    message_timer = 25;
+    play.message_timer = 25;
     remove_hostile();
-    EXPECT_EQ(hostiles_left, -1);
-    EXPECT_EQ(message_timer, 25);
+    EXPECT_EQ(game.hostiles_left, -1);
+    EXPECT_EQ(play.message_timer, 25);
     EXPECT_EQ(list_length(letters), 6);
 
     // Below 0 still counts as cleared.
-    message_active = 0;
+    play.message_active = 0;
     remove_hostile();
-    EXPECT_EQ(hostiles_left, -2);
-    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(game.hostiles_left, -2);
+    EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(list_length(letters), 12);
 }
 
 TEST_F(WorldTest, HostileRemovalDuringAnotherMessage) {
-    hostiles_left = 1;
+    game.hostiles_left = 1;
     show_message(MSG_GET_READY);
     const int letters_before = list_length(letters);
-    message_timer            = 40;
+    play.message_timer       = 40;
     remove_hostile();
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_timer, 40);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_timer, 40);
     EXPECT_EQ(list_length(letters), letters_before);
 }
 
@@ -308,14 +311,14 @@ TEST_F(HitSound, ContactSoundsOnChannel5) {
     };
     for (const auto &c : cases) {
         fresh_world();
-        halt_all();
+        quiet_channels();
         ready_ship(c.lives);
-        shield_up     = c.shielded;
-        Object *other = add_object(&gunships, 0, 0, 256, 5);
+        ship_state.shield_up = c.shielded;
+        Object *other        = add_object(&gunships, 0, 0, 256, 5);
         collide_with_ship(other, CONTACT_ENEMY);
-        EXPECT_EQ(playing(5), c.sound) << c.lives << " " << c.shielded;
+        EXPECT_EQ(sound_on(5), c.sound) << c.lives << " " << c.shielded;
         for (int ch : {0, 1, 2, 3, 4})
-            EXPECT_EQ(playing(ch), -1);
+            EXPECT_EQ(sound_on(ch), -1);
     }
 }
 

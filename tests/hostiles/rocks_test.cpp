@@ -6,48 +6,26 @@
 #include <set>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
-#include "support/game_support.h"
-#include "world/game.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {
-
-// The generator's whole state, to replay its draws.
-struct RngState {
-    std::uint32_t s1, s2, table[RNG_TABLE_SIZE];
-    int index;
-    void save() {
-        s1 = rng_s1;
-        s2 = rng_s2;
-        std::memcpy(table, rng_table, sizeof table);
-        index = rng_index;
-    }
-    void restore() const {
-        rng_s1 = s1;
-        rng_s2 = s2;
-        std::memcpy(rng_table, table, sizeof table);
-        rng_index = index;
-    }
-};
-
-std::vector<Object *> list_objects(const ObjectList &list) {
-    std::vector<Object *> v;
-    for (Object *o = list.head; o; o = o->next)
-        v.push_back(o);
-    return v;
-}
 
 bool in_list(const ObjectList &list, const Object *obj) {
     for (const Object *o = list.head; o; o = o->next)
@@ -76,8 +54,7 @@ void expect_rock_of_size(const Object *rock, int size) {
 TEST_F(WorldTest, CreateRockDrawsInOrder) {
     for (int size = 3; size <= 7; size++) {
         SCOPED_TRACE(size);
-        RngState before;
-        before.save();
+        const RngState before   = save_rng();
         const std::int32_t spin = 6 - 5 + rnd(11);
         std::vector<ShapePoint> shape;
         for (int i = 0; i < size; i++) {
@@ -85,12 +62,12 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
             const std::int32_t d = 100 * (size - 1) + 20 + rnd(80);
             shape.push_back(ShapePoint{a, d});
         }
-        before.restore();
+        restore_rng(before);
 
-        const int left = hostiles_left;
+        const int left = game.hostiles_left;
         create_rock(100, -200, 3, 4, size, COLOUR_GREY, 40, 30, 6);
         const Object *r = rocks.head;
-        EXPECT_EQ(hostiles_left, left + 1);
+        EXPECT_EQ(game.hostiles_left, left + 1);
         EXPECT_EQ(r->x, 100);
         EXPECT_EQ(r->y, -200);
         EXPECT_EQ(r->dx, 3 + polar_x(30, 40));
@@ -109,10 +86,11 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
 
 // An empty pool makes no rock and counts none.
 TEST_F(WorldTest, CreateRockWithAnEmptyPool) {
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     create_rock(0, 0, 0, 0, 6, COLOUR_GREY, 0, 30, 0);
     EXPECT_EQ(list_length(rocks), 0);
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(game.hostiles_left, 0);
 }
 
 class RockTest : public WorldTest {
@@ -146,11 +124,11 @@ TEST_F(RockTest, SizeThreeShotShatters) {
         Object *other = add_rock(5000, 5000, 6);
         add_rock(2000, 2000, 3, c.colour);
         Object *shot = add_shot(2100, 1900);
-        score        = 1000;
+        game.score   = 1000;
         update_rocks();
-        EXPECT_EQ(score, 1300);
+        EXPECT_EQ(game.score, 1300);
         EXPECT_EQ(shot->life, 1);
-        EXPECT_EQ(hostiles_left, 1);
+        EXPECT_EQ(game.hostiles_left, 1);
         EXPECT_EQ(list_objects(rocks), std::vector<Object *>{other});
         int sparks_seen = 0;
         for (const Object *s = sparks.head; s; s = s->next) {
@@ -176,16 +154,16 @@ TEST_F(RockTest, SizeSevenBreaksIntoEqualPieces) {
         reset(seed);
         Object *rock = add_rock(0, 0, 7, COLOUR_GREY, 20, -10, 0);
         add_shot(20, -10, 100);
-        score = 0;
+        game.score = 0;
         update_rocks();
-        EXPECT_EQ(score, 700);
+        EXPECT_EQ(game.score, 700);
         EXPECT_FALSE(in_list(rocks, rock));
         const std::vector<Object *> pieces = list_objects(rocks);
         const int k                        = static_cast<int>(pieces.size());
         ASSERT_GE(k, 2);
         ASSERT_LE(k, 4);
         counts.insert(k);
-        EXPECT_EQ(hostiles_left, k);
+        EXPECT_EQ(game.hostiles_left, k);
         for (int j = 0; j < k; j++) {
             const Object *p = pieces[static_cast<std::size_t>(j)];
             const int i     = k - 1 - j; // pieces are pushed at the head
@@ -277,7 +255,7 @@ TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
     for (std::uint32_t seed = 1; seed <= 30; seed++) {
         SCOPED_TRACE(seed);
         reset(seed);
-        level        = 2;
+        game.level   = 2;
         Object *rock = add_rock(500, 500, 7, COLOUR_GREY, 0, 0, 4);
         add_shot(500, 500, 10);
         update_rocks(); // the rock turns to angle 4 before it is hit
@@ -310,11 +288,12 @@ TEST_F(RockTest, FastTurningRockThrowsPiecesFaster) {
 TEST_F(RockTest, SplitWithAnEmptyPool) {
     Object *rock = add_rock(0, 0, 7);
     add_rock(4000, 4000, 6);
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     split_rock(rock, nullptr);
     EXPECT_EQ(list_length(rocks), 1);
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(score, 700);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(game.score, 700);
 }
 
 // The last rock shot with no enemy ship left ends the level; nothing is
@@ -322,22 +301,23 @@ TEST_F(RockTest, SplitWithAnEmptyPool) {
 TEST_F(RockTest, LastRockEndsTheLevel) {
     add_rock(3000, -3000, 3);
     add_shot(3000, -3000, 64, 10);
-    seeker_timer = swarm_timer = gunship_timer = bonus_timer = 0;
+    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
+        spawn_clocks.bonus_timer                         = 0;
     run_frames(1);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     run_frames(58);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships) + list_length(bonuses), 0);
-    EXPECT_EQ(seeker_timer, 0);
-    EXPECT_EQ(swarm_timer, 0);
-    EXPECT_EQ(gunship_timer, 0);
-    EXPECT_EQ(bonus_timer, 0);
+    EXPECT_EQ(spawn_clocks.seeker_timer, 0);
+    EXPECT_EQ(spawn_clocks.swarm_timer, 0);
+    EXPECT_EQ(spawn_clocks.gunship_timer, 0);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
     run_frames(1);
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(game.level, 2);
     EXPECT_EQ(list_length(rocks), 7);
-    EXPECT_EQ(hostiles_left, 7);
+    EXPECT_EQ(game.hostiles_left, 7);
 }
 
 // Rocks move first and are tested at their new position.
@@ -377,24 +357,24 @@ TEST_P(RockContact, Outcome) {
     ship->x              = 2000;
     ship->y              = 1000;
     move_and_draw(ship); // on the screen, at rest
-    ship->life = c.lives;
-    shield_up  = c.shielded;
+    ship->life           = c.lives;
+    ship_state.shield_up = c.shielded;
     if (c.other_rock) add_rock(-5000, -5000, 6);
     Object *rock = add_rock(2100, 1050, c.size, COLOUR_DARK_YELLOW);
     Object *shot = c.shot ? add_shot(1950, 1100, 0, 10) : nullptr;
-    score        = 0;
+    game.score   = 0;
 
     update_rocks();
     EXPECT_EQ(ship->life, c.want_lives);
-    EXPECT_EQ(game_over_pending, c.game_over);
+    EXPECT_EQ(play.game_over_pending, c.game_over);
     EXPECT_EQ(in_list(rocks, rock), !c.split);
-    EXPECT_EQ(score, c.split ? 100 * c.size : 0) << "scored once when split";
+    EXPECT_EQ(game.score, c.split ? 100 * c.size : 0) << "scored once when split";
     if (shot) {
         EXPECT_EQ(shot->life, c.shot_spent ? 1 : 10);
     }
     EXPECT_EQ(list_length(letters), c.message_letters);
-    EXPECT_EQ(message_active, c.message_letters != 0 ? 1 : 0);
-    EXPECT_EQ(hostiles_left, list_length(rocks)) << "every rock counted once";
+    EXPECT_EQ(play.message_active, c.message_letters != 0 ? 1 : 0);
+    EXPECT_EQ(game.hostiles_left, list_length(rocks)) << "every rock counted once";
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
     // Pieces are neither moved, tested nor drawn in the frame they are made.
@@ -409,7 +389,8 @@ TEST_P(RockContact, Outcome) {
     }
     if (c.lives > 1 && c.want_lives < 0) {
         EXPECT_EQ(ship->colour, COLOUR_WHITE);
-        EXPECT_EQ(ship->on_screen, 0) << "the destroyed ship is erased";
+        EXPECT_EQ(count_colour_near(ship->drawn[0].x, ship->drawn[0].y, 10, COLOUR_WHITE), 0)
+            << "the destroyed ship is erased";
     }
 }
 
@@ -443,9 +424,9 @@ TEST_F(RockTest, DestroyingTheShipEndsTheRocksTurn) {
     update_rocks();
     EXPECT_EQ(ship->life, -2);
     EXPECT_EQ(shot->life, 10);
-    EXPECT_EQ(score, 500);
+    EXPECT_EQ(game.score, 500);
     EXPECT_EQ(list_length(letters), 8);
-    EXPECT_EQ(hostiles_left, list_length(rocks));
+    EXPECT_EQ(game.hostiles_left, list_length(rocks));
 }
 
 // A ship destroyed by a rock waits out "GET READY" and comes back at the
@@ -459,7 +440,7 @@ TEST_F(RockTest, DestroyedShipComesBack) {
     add_rock(2000, 0, 4);
     run_frames(1);
     ASSERT_EQ(ship->life, -1);
-    const int left = hostiles_left;
+    const int left = game.hostiles_left;
     hold_key(SDLK_SPACE);
     run_frames(58);
     EXPECT_EQ(ship->life, -1);
@@ -470,9 +451,9 @@ TEST_F(RockTest, DestroyedShipComesBack) {
     EXPECT_EQ(ship->y, 0);
     EXPECT_EQ(ship->dx, 0);
     EXPECT_EQ(ship->angle, 64);
-    EXPECT_EQ(spawn_shield_timer, 30);
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(hostiles_left, left);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.hostiles_left, left);
 }
 
 class RockSound : public SoundTest {};
@@ -486,15 +467,15 @@ TEST_F(RockSound, ExplosionOnChannel2) {
     add_rock(0, 0, 3);
     add_shot(0, 0);
     update_rocks();
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
-    EXPECT_EQ(playing(5), -1);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(5), -1);
 
-    halt_all();
+    quiet_channels();
     ship->x = -3000;
     update_rocks();
     EXPECT_EQ(ship->life, -2);
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
-    EXPECT_EQ(playing(5), SOUND_PHIT);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(5), SOUND_PHIT);
 }
 
 } // namespace

@@ -4,16 +4,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
+#include "hostiles/hits.h"
 #include "hostiles/seekers.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {
@@ -43,13 +47,13 @@ class HostilesSeekers : public WorldTest {};
 // Draws in the order x, angle, hit points; launched at 2 * level + 30.
 TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
     for (std::int32_t lv : {1, 7}) {
-        level                = lv;
+        game.level           = lv;
         const RngState state = save_rng();
         const std::int32_t x = -8492 + rnd(16984);
         const std::int32_t a = rnd(256);
-        const std::int32_t h = 1 + rnd(level);
+        const std::int32_t h = 1 + rnd(game.level);
         restore_rng(state);
-        const std::int32_t counted = hostiles_left;
+        const std::int32_t counted = game.hostiles_left;
 
         spawn_seeker();
         const Object *s = seekers.head;
@@ -65,7 +69,7 @@ TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
         EXPECT_EQ(s->shape[0].angle, 160);
         EXPECT_EQ(s->shape[2].distance, 100);
         EXPECT_EQ(s->shape[4].angle, 160);
-        EXPECT_EQ(hostiles_left, counted + 1);
+        EXPECT_EQ(game.hostiles_left, counted + 1);
         const double speed = std::hypot(s->dx, s->dy);
         EXPECT_LE(speed, 2 * lv + 30 + 0.01);
         EXPECT_GE(speed, 2 * lv + 30 - 1.5);
@@ -75,7 +79,7 @@ TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
 }
 
 TEST_F(HostilesSeekers, LevelOneSeekerHasOneHitPointColour14Mass96) {
-    level = 1;
+    game.level = 1;
     for (int i = 0; i < 50; i++) {
         spawn_seeker();
         EXPECT_EQ(seekers.head->life, 1);
@@ -87,7 +91,7 @@ TEST_F(HostilesSeekers, LevelOneSeekerHasOneHitPointColour14Mass96) {
 // From level 16 on hit points can pass 15; such seekers are black, like
 // one with exactly 15, and no colour leaves the palette.
 TEST_F(HostilesSeekers, StrongSeekersStayInsideThePalette) {
-    level            = 30;
+    game.level       = 30;
     int strongest    = 0;
     int beyond_black = 0;
     for (int i = 0; i < 150; i++) {
@@ -110,7 +114,7 @@ TEST_F(HostilesSeekers, StrongSeekersStayInsideThePalette) {
     const int colours[] = {0, 0, 1};
     for (int c : colours) {
         clear_ship_shots();
-        add_ship_shot(s->x, s->y);
+        add_shot(s->x, s->y, 0);
         update_seekers();
         EXPECT_EQ(s->colour, c);
     }
@@ -120,7 +124,7 @@ TEST_F(HostilesSeekers, StrongSeekersStayInsideThePalette) {
 // Each shot scores 500 per hit point the seeker had; the colour tracks the
 // hit points left, and the last hit leaves debris in colour 15.
 TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
-    level = 3;
+    game.level = 3;
     place_ship(-6000, -6000);
     Object *s = seeker_at(2000, 2000, 3);
     EXPECT_EQ(s->colour, COLOUR_DARK_CYAN);
@@ -138,11 +142,11 @@ TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
     for (const Step &step : steps) {
         clear_ship_shots();
         drain_list(&sparks, false);
-        Object *shot              = add_ship_shot(s->x, s->y);
-        const std::int32_t before = score;
+        Object *shot              = add_shot(s->x, s->y, 0);
+        const std::int32_t before = game.score;
         update_seekers();
         total += step.score;
-        EXPECT_EQ(score - before, step.score);
+        EXPECT_EQ(game.score - before, step.score);
         EXPECT_EQ(shot->life, 1);
         if (step.colour >= 0) {
             ASSERT_EQ(seekers.head, s);
@@ -151,7 +155,7 @@ TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
             EXPECT_EQ(list_length(sparks), 6);
         } else {
             EXPECT_EQ(seekers.head, nullptr);
-            EXPECT_EQ(hostiles_left, 0);
+            EXPECT_EQ(game.hostiles_left, 0);
             const int debris = count_with(sparks, 2, COLOUR_MAGENTA);
             EXPECT_GT(debris, 0);
             int other_debris = 0;
@@ -160,23 +164,23 @@ TEST_F(HostilesSeekers, ThreePointSeekerShotThreeTimes) {
             EXPECT_EQ(other_debris, 0);
         }
     }
-    EXPECT_EQ(score, 3000);
+    EXPECT_EQ(game.score, 3000);
     EXPECT_EQ(total, 3000);
 }
 
 TEST_F(HostilesSeekers, LevelOneSeekerDiesToOneShotFor500) {
-    level = 1;
+    game.level = 1;
     place_ship(-6000, -6000);
     spawn_seeker();
     Object *s = seekers.head;
     s->x = s->y = 1000;
     s->dx = s->dy = 0;
-    add_ship_shot(1000 + 149, 1000 - 149);
+    add_shot(1000 + 149, 1000 - 149, 0);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
-    EXPECT_EQ(score, 500);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1); // the last hostile ends the level
+    EXPECT_EQ(game.score, 500);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1); // the last hostile ends the level
 }
 
 // Contact: the ship's lives, the seeker's hit points and colour, score and
@@ -198,23 +202,23 @@ TEST_F(HostilesSeekers, SeekerContactWithAndWithoutShield) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 5;
+        game.level = 5;
         place_ship(100, 100, c.ship_lives, c.shield);
         Object *s = seeker_at(100 + 149, 100 + 150, c.hit_points); // ship 149 left, on the low y edge
-        const std::int32_t counted = hostiles_left;
+        const std::int32_t counted = game.hostiles_left;
         update_seekers();
         SCOPED_TRACE(testing::Message()
                      << "lives " << c.ship_lives << " shield " << c.shield << " hit points " << c.hit_points);
         EXPECT_EQ(ship->life, c.lives_after);
-        EXPECT_EQ(score, 0);
+        EXPECT_EQ(game.score, 0);
         if (c.hit_points_after == 0) {
             EXPECT_EQ(seekers.head, nullptr);
-            EXPECT_EQ(hostiles_left, counted - 1);
+            EXPECT_EQ(game.hostiles_left, counted - 1);
         } else {
             ASSERT_EQ(seekers.head, s);
             EXPECT_EQ(s->life, c.hit_points_after);
             EXPECT_EQ(s->colour, 15 - c.hit_points_after);
-            EXPECT_EQ(hostiles_left, counted);
+            EXPECT_EQ(game.hostiles_left, counted);
             // Only the ship's own sparks (when it lost a life), none for the seeker.
             EXPECT_EQ(list_length(sparks), c.lives_after != c.ship_lives ? 6 : 0);
         }
@@ -264,7 +268,7 @@ TEST_F(HostilesSeekers, HomingStepExamples) {
 // In play the homing step runs before the move, on a ship that is not
 // flying too, and the seeker crosses the field the direct way.
 TEST_F(HostilesSeekers, SeekerFliesTheLongWayToTheShip) {
-    level = 1;
+    game.level = 1;
     place_ship(8000, 0, 0);
     Object *s = seeker_at(-8000, 0, 1);
     update_seekers();
@@ -283,15 +287,15 @@ TEST_F(HostilesSeekers, SeekerFliesTheLongWayToTheShip) {
 // The first seeker 1001 counted frames after start; frames without
 // hostiles do not count; the next interval follows the spawn's own draws.
 TEST_F(HostilesSeekers, SeekerTimer) {
-    level = 4;
+    game.level = 4;
     place_ship(0, 0, 0);
     EXPECT_EQ(frames_until_spawn(update_seekers, seekers, 500), -1);
-    hostiles_left = 0;
+    game.hostiles_left = 0;
     for (int i = 0; i < 700; i++)
         update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
-    EXPECT_EQ(seeker_timer, 500);
-    hostiles_left = 1;
+    EXPECT_EQ(spawn_clocks.seeker_timer, 500);
+    game.hostiles_left = 1;
     for (int i = 0; i < 500; i++)
         update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
@@ -299,14 +303,14 @@ TEST_F(HostilesSeekers, SeekerTimer) {
     const RngState state = save_rng();
     rnd(16984);
     rnd(256);
-    rnd(level);
-    const std::int32_t next = 100 + rnd(900) - 2 * level;
+    rnd(game.level);
+    const std::int32_t next = 100 + rnd(900) - 2 * game.level;
     restore_rng(state);
-    hostiles_left = 1;
+    game.hostiles_left = 1;
     update_seekers(); // counted frame 1001
     ASSERT_NE(seekers.head, nullptr);
-    EXPECT_EQ(hostiles_left, 2);
-    EXPECT_EQ(seeker_timer, next);
+    EXPECT_EQ(game.hostiles_left, 2);
+    EXPECT_EQ(spawn_clocks.seeker_timer, next);
 
     drain_list(&seekers, true);
     EXPECT_EQ(frames_until_spawn(update_seekers, seekers, 2000), next + 1);
@@ -315,46 +319,46 @@ TEST_F(HostilesSeekers, SeekerTimer) {
 // With the pool empty nothing is made, and the timer starts over from one
 // draw alone.
 TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
-    level = 2;
-    PoolHoard hoard;
-    starve_pool(hoard);
-    seeker_timer            = 0;
-    hostiles_left           = 1;
-    const RngState state    = save_rng();
-    const std::int32_t next = 100 + rnd(900) - 2 * level;
+    game.level = 2;
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
+    spawn_clocks.seeker_timer = 0;
+    game.hostiles_left        = 1;
+    const RngState state      = save_rng();
+    const std::int32_t next   = 100 + rnd(900) - 2 * game.level;
     restore_rng(state);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(seeker_timer, next);
-    release_pool(hoard);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(spawn_clocks.seeker_timer, next);
+    release_pool(&hoard);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
 
 // Far up the levels the interval drops to a single frame.
 TEST_F(HostilesSeekers, SeekerEveryFrameAtVeryHighLevels) {
-    level = 600;
+    game.level = 600;
     place_ship(0, 0, 0);
-    seeker_timer = 0;
+    spawn_clocks.seeker_timer = 0;
     for (int frame = 1; frame <= 5; frame++) {
-        hostiles_left = 1;
+        game.hostiles_left = 1;
         update_seekers();
         EXPECT_EQ(list_length(seekers), frame);
-        EXPECT_LT(seeker_timer, 0);
+        EXPECT_LT(spawn_clocks.seeker_timer, 0);
     }
 }
 
 // Channel plan: spawn on 5, a survived hit or touch on 3, a death on 3.
 TEST_F(HostilesSeekers, SeekerSoundsOnTheirChannels) {
     if (!open_game_sound()) GTEST_SKIP() << "no audio device";
-    level = 3;
+    game.level = 3;
     place_ship(-6000, -6000);
     spawn_seeker();
     EXPECT_EQ(sound_on(5), SOUND_NEWBAD);
 
     Object *s = seeker_at(2000, 2000, 3);
     quiet_channels();
-    add_ship_shot(s->x, s->y);
+    add_shot(s->x, s->y, 0);
     update_seekers();
     EXPECT_EQ(sound_on(3), SOUND_BWOUND);
 
@@ -369,7 +373,7 @@ TEST_F(HostilesSeekers, SeekerSoundsOnTheirChannels) {
 
     quiet_channels();
     place_ship(-6000, -6000);
-    add_ship_shot(s->x, s->y);
+    add_shot(s->x, s->y, 0);
     update_seekers();
     EXPECT_EQ(sound_on(3), SOUND_EXPLODE);
 }

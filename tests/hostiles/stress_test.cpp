@@ -5,14 +5,17 @@
 
 #include <algorithm>
 
+#include "game/flow.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
+#include "hostiles/hits.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesStress : public WorldTest {};
@@ -44,8 +47,9 @@ const Object *out_of_bounds() {
 
 TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
     start_round();
-    level        = 30;
-    seeker_timer = swarm_timer = gunship_timer = bonus_timer = 50;
+    game.level                = 30;
+    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
+        spawn_clocks.bonus_timer                         = 50;
 
     int spawns[4]                 = {};
     int max_hit_points            = 0;
@@ -55,7 +59,8 @@ TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
     int levels_cleared            = 0;
     int most_enemies              = 0;
     int top_level                 = 0;
-    std::int32_t *const timers[4] = {&seeker_timer, &swarm_timer, &gunship_timer, &bonus_timer};
+    std::int32_t *const timers[4] = {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer,
+                                     &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
 
     for (int frame = 0; frame < 20000; frame++) {
         hold_key(SDLK_SPACE, true);
@@ -64,25 +69,26 @@ TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
         std::int32_t before[4];
         for (int k = 0; k < 4; k++)
             before[k] = *timers[k];
-        const std::int32_t level_before = level;
+        const std::int32_t level_before = game.level;
 
         run_frames(1);
 
-        if (level < level_before) games++;
-        if (level > level_before && level_before >= 30) levels_cleared++;
-        if (level < 30) level = 30; // a new game starts at level 1: keep the strengths of level 30
+        if (game.level < level_before) games++;
+        if (game.level > level_before && level_before >= 30) levels_cleared++;
+        if (game.level < 30) game.level = 30; // a new game starts at level 1: keep the strengths of level 30
         // In the second half the ship is kept in lives and guns, and enemy
         // ships come every 100 frames, so that the crowd grows until the
         // pool runs dry.
         if (frame >= 10000) {
             if (ship->life > 0 && ship->life < 3) ship->life = 3;
             if (ship->life < 0 && ship->life > -3) ship->life = -3;
-            cannons = 3;
+            ship_state.cannons = 3;
             if (frame % 100 == 0)
-                for (std::int32_t *timer : {&seeker_timer, &swarm_timer, &gunship_timer})
+                for (std::int32_t *timer :
+                     {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer, &spawn_clocks.gunship_timer})
                     *timer = std::min(*timer, 0);
         }
-        top_level = std::max(top_level, static_cast<int>(level));
+        top_level = std::max(top_level, static_cast<int>(game.level));
         for (int k = 0; k < 4; k++)
             if (*timers[k] > before[k]) spawns[k]++;
         for (const Object *s = seekers.head; s; s = s->next)

@@ -1,17 +1,27 @@
 // Swarms: birth and size, the split into halves flying apart, the emptied
-// parent's last turn, scores by members, contact, the timer and sounds.
+// parent's last turn and the gap its death cuts into the halves, scores by
+// members, contact, the timer and sounds.
 
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "game/flow.h"
+#include "gfx/dirty.h"
 #include "gfx/screen.h"
-#include "host/sound.h"
+#include "hostiles/hits.h"
 #include "hostiles/swarms.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
 #include "support/game_fixture.h"
-#include "support/hostiles_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 class HostilesSwarms : public WorldTest {};
@@ -28,28 +38,56 @@ Object *swarm_at(std::int32_t x, std::int32_t y, std::int32_t members) {
     return w;
 }
 
+using Pixels = std::set<std::pair<int, int>>;
+
+// The window pixels of `screen` that hold colour c.
+Pixels pixels_of(int c) {
+    Pixels p;
+    for (int y = 0; y < screen->h; y++)
+        for (int x = 0; x < screen->w; x++)
+            if (colour_at(x, y) == c) p.insert({x, y});
+    return p;
+}
+
+// The pixels the given outlines set when drawn alone on a black screen, in
+// their colour c; the screen is left as it was.
+Pixels drawn_alone(const std::vector<const Object *> &objects, int c) {
+    const std::size_t bytes = static_cast<std::size_t>(screen->h) * screen->pitch;
+    std::vector<std::uint8_t> saved(bytes);
+    std::memcpy(saved.data(), screen->pixels, bytes);
+    SDL_FillRect(screen, nullptr, 0);
+    for (const Object *o : objects) {
+        set_colour(c);
+        draw_polyline(o->drawn, o->point_count);
+    }
+    const Pixels p = pixels_of(c);
+    std::memcpy(screen->pixels, saved.data(), bytes);
+    dirty_count = 0;
+    return p;
+}
+
 } // namespace
 
 // At level 1: 10 members, a square of radius 200, a box of 250, launched
 // at 32 per frame; x and angle drawn before the spawn's own spin and counter.
 TEST_F(HostilesSwarms, LevelOneSwarmFromTheTimer) {
-    level = 1;
+    game.level = 1;
     place_ship(0, 0, 0);
-    swarm_timer             = 0;
-    hostiles_left           = 1;
-    const RngState state    = save_rng();
-    const std::int32_t x    = -8492 + rnd(16984);
-    const std::int32_t a    = rnd(256);
-    const std::int32_t spin = -15 + rnd(31);
-    const std::int32_t cnt  = 64 + rnd(64);
-    const std::int32_t next = 1000 + rnd(500) - 4 * level;
+    spawn_clocks.swarm_timer = 0;
+    game.hostiles_left       = 1;
+    const RngState state     = save_rng();
+    const std::int32_t x     = -8492 + rnd(16984);
+    const std::int32_t a     = rnd(256);
+    const std::int32_t spin  = -15 + rnd(31);
+    const std::int32_t cnt   = 64 + rnd(64);
+    const std::int32_t next  = 1000 + rnd(500) - 4 * game.level;
     restore_rng(state);
 
     update_swarms();
     const Object *w = swarms.head;
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(swarm_timer, next);
-    EXPECT_EQ(hostiles_left, 2);
+    EXPECT_EQ(spawn_clocks.swarm_timer, next);
+    EXPECT_EQ(game.hostiles_left, 2);
     EXPECT_EQ(w->life, 10);
     EXPECT_EQ(w->spin, spin);
     EXPECT_EQ(w->counter, cnt - 1); // walked once in its spawning frame
@@ -87,7 +125,7 @@ TEST_F(HostilesSwarms, HitBoxGrowsWithTheMembers) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(1000 + c.dx, 1000 + c.dy, 3);
         swarm_at(1000, 1000, c.members);
         update_swarms();
@@ -110,12 +148,12 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 3;
+        game.level = 3;
         place_ship(-7000, -7000, 3);
         Object *parent = swarm_at(2000, 1000, c.members);
         update_swarms(); // one frame to show the parent, so that it has points to erase
         parent->counter            = 1;
-        const std::int32_t counted = hostiles_left;
+        const std::int32_t counted = game.hostiles_left;
         const RngState state       = save_rng();
         const std::int32_t a       = rnd(256);
         restore_rng(state);
@@ -130,8 +168,8 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
         EXPECT_EQ(first->life, c.first);
         EXPECT_EQ(second->life, c.second);
         EXPECT_EQ(parent->life, 0);
-        EXPECT_EQ(parent->on_screen, 0);
-        EXPECT_EQ(hostiles_left, counted + 2);
+        EXPECT_EQ(count_colour_near(px, py, 30, COLOUR_DARK_GREEN), 0) << "the parent is erased";
+        EXPECT_EQ(game.hostiles_left, counted + 2);
         for (const Object *half : {first, second}) {
             EXPECT_EQ(half->x, px);
             EXPECT_EQ(half->y, py);
@@ -153,7 +191,7 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
 // The frame after the split the halves move and the parent dies with its
 // debris in colour 7, without score.
 TEST_F(HostilesSwarms, EmptiedParentDiesTheFrameAfter) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     Object *parent  = swarm_at(0, 0, 10);
     parent->counter = 1;
@@ -161,13 +199,13 @@ TEST_F(HostilesSwarms, EmptiedParentDiesTheFrameAfter) {
     ASSERT_EQ(list_length(swarms), 3);
     Object *half               = swarms.head;
     const std::int32_t hx      = half->x;
-    const std::int32_t counted = hostiles_left;
+    const std::int32_t counted = game.hostiles_left;
     drain_list(&sparks, false);
 
     update_swarms();
     EXPECT_EQ(list_length(swarms), 2);
-    EXPECT_EQ(hostiles_left, counted - 1);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(game.hostiles_left, counted - 1);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(half->x, hx + half->dx);
     EXPECT_EQ(half->on_screen, 1);
     for (const Object *w = swarms.head; w; w = w->next)
@@ -177,6 +215,51 @@ TEST_F(HostilesSwarms, EmptiedParentDiesTheFrameAfter) {
         if (d->point_count == 2) (d->colour == COLOUR_GREEN ? debris : other)++;
     EXPECT_GT(debris, 0);
     EXPECT_EQ(other, 0);
+}
+
+// The emptied parent's death erases its last outline once more, over the
+// halves drawn earlier in that frame: the gap it cuts is mended when the
+// halves are drawn in the next frame.
+TEST_F(HostilesSwarms, DeathOfTheEmptiedParentCutsAGapMendedNextFrame) {
+    game.level = 1;
+    place_ship(-7000, -7000, 3);
+    Object *parent = swarm_at(0, 0, 4);
+    parent->spin   = 0;
+    update_swarms(); // the parent's outline on the screen
+    const Pixels parent_outline = drawn_alone({parent}, COLOUR_DARK_GREEN);
+    parent->counter             = 1;
+    update_swarms(); // the split: the parent erased, the halves not yet drawn
+    ASSERT_EQ(list_length(swarms), 3);
+    // One half stays on the parent's place, turned so that the outlines
+    // cross; the other is taken far away, so that the halves never overlap.
+    Object *second = swarms.head;
+    Object *first  = second->next;
+    for (Object *half : {first, second}) {
+        half->angle = parent->angle + 32;
+        half->spin  = 0;
+        half->dx    = 0;
+        half->dy    = 0;
+    }
+    second->x = 5000;
+
+    update_swarms(); // the halves drawn, then the parent's death
+    ASSERT_EQ(list_length(swarms), 2);
+    const Pixels halves = drawn_alone({first, second}, COLOUR_DARK_GREEN);
+    const Pixels shown  = pixels_of(COLOUR_DARK_GREEN);
+    int gap             = 0;
+    for (const auto &p : halves) {
+        if (shown.count(p)) continue;
+        gap++;
+        EXPECT_TRUE(parent_outline.count(p))
+            << "a gap at " << p.first << "," << p.second << " off the parent's outline";
+    }
+    EXPECT_GT(gap, 0) << "the death erases the parent's outline again";
+    for (const auto &p : shown)
+        EXPECT_TRUE(halves.count(p)) << "a stray pixel at " << p.first << "," << p.second;
+
+    update_swarms();
+    EXPECT_EQ(pixels_of(COLOUR_DARK_GREEN), drawn_alone({first, second}, COLOUR_DARK_GREEN))
+        << "the next frame mends the gap";
 }
 
 // In its last turn the emptied parent has the box of 150 and meets a ship
@@ -197,7 +280,7 @@ TEST_F(HostilesSwarms, EmptiedParentStillMeetsShipAndShots) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(-7000, -7000, 3);
         Object *parent  = swarm_at(0, 0, 10);
         parent->counter = 1;
@@ -209,14 +292,14 @@ TEST_F(HostilesSwarms, EmptiedParentStillMeetsShipAndShots) {
         if (c.ship_near)
             place_ship(parent->x + c.offset, parent->y, 3);
         else
-            shot = add_ship_shot(parent->x + c.offset, parent->y + 10);
-        const std::int32_t counted = hostiles_left;
+            shot = add_shot(parent->x + c.offset, parent->y + 10, 0);
+        const std::int32_t counted = game.hostiles_left;
 
         update_swarms();
         SCOPED_TRACE(testing::Message() << (c.ship_near ? "ship" : "shot") << " at " << c.offset);
         EXPECT_EQ(list_length(swarms), 2); // the parent died either way
-        EXPECT_EQ(hostiles_left, counted - 1);
-        EXPECT_EQ(score, 0);
+        EXPECT_EQ(game.hostiles_left, counted - 1);
+        EXPECT_EQ(game.score, 0);
         if (c.ship_near)
             EXPECT_EQ(ship->life, c.meets ? 2 : 3);
         else
@@ -225,7 +308,7 @@ TEST_F(HostilesSwarms, EmptiedParentStillMeetsShipAndShots) {
 }
 
 TEST_F(HostilesSwarms, OneMemberNeverSplits) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     Object *w  = swarm_at(0, 0, 1);
     w->counter = 1;
@@ -243,23 +326,23 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
     const std::int32_t sizes[] = {10, 5, 1, 68};
     for (std::int32_t members : sizes) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(-7000, -7000, 3);
         swarm_at(3000, 3000, members);
-        Object *shot = add_ship_shot(3000 + 10 * members + 149, 3000);
+        Object *shot = add_shot(3000 + 10 * members + 149, 3000, 0);
         update_swarms();
-        EXPECT_EQ(score, 25 * members);
+        EXPECT_EQ(game.score, 25 * members);
         EXPECT_EQ(swarms.head, nullptr);
         EXPECT_EQ(shot->life, 1);
-        EXPECT_EQ(hostiles_left, 0);
+        EXPECT_EQ(game.hostiles_left, 0);
     }
 
     // Let a 10-member swarm split down to single members and shoot every part.
     fresh_world();
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     swarm_at(0, 0, 10);
-    swarm_timer = 1000000;
+    spawn_clocks.swarm_timer = 1000000;
     for (int i = 0; i < 2000 && swarms.head; i++) {
         clear_ship_shots();
         // Singles gather at the middle, where one shot (spent, but still
@@ -272,12 +355,12 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
             w->y              = single ? 0 : 5000;
             singles           = singles || single;
         }
-        if (singles) add_ship_shot(0, 0);
+        if (singles) add_shot(0, 0, 0);
         update_swarms();
     }
     EXPECT_EQ(swarms.head, nullptr);
-    EXPECT_EQ(score, 250);
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(game.score, 250);
+    EXPECT_EQ(game.hostiles_left, 0);
 }
 
 // Contact destroys the swarm without score; without the shield the ship
@@ -297,83 +380,83 @@ TEST_F(HostilesSwarms, ContactDestroysTheSwarm) {
     };
     for (const Case &c : cases) {
         fresh_world();
-        level = 1;
+        game.level = 1;
         place_ship(500, 500, c.lives, c.shield);
         swarm_at(500 - 249, 500 + 249, 10);
         update_swarms();
         EXPECT_EQ(swarms.head, nullptr);
-        EXPECT_EQ(score, 0);
+        EXPECT_EQ(game.score, 0);
         EXPECT_EQ(ship->life, c.lives_after);
-        EXPECT_EQ(game_over_pending, c.lives_after == 0 ? 1 : 0);
+        EXPECT_EQ(play.game_over_pending, c.lives_after == 0 ? 1 : 0);
     }
 }
 
 // With one record free only the first half of a split is made; the parent
 // is emptied all the same and the level counts only what exists.
 TEST_F(HostilesSwarms, SplitWithTheObjectPoolNearlyEmpty) {
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     Object *parent  = swarm_at(0, 0, 10);
     parent->counter = 1;
-    PoolHoard hoard;
-    starve_pool(hoard, 1);
-    const std::int32_t counted = hostiles_left;
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard, 1);
+    const std::int32_t counted = game.hostiles_left;
     update_swarms();
     ASSERT_EQ(list_length(swarms), 2);
     EXPECT_EQ(swarms.head->life, 5);
     EXPECT_EQ(parent->life, 0);
-    EXPECT_EQ(hostiles_left, counted + 1);
-    release_pool(hoard);
+    EXPECT_EQ(game.hostiles_left, counted + 1);
+    release_pool(&hoard);
     update_swarms();
     EXPECT_EQ(list_length(swarms), 1);
-    EXPECT_EQ(hostiles_left, counted);
+    EXPECT_EQ(game.hostiles_left, counted);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
 
 // The first swarm 1001 counted frames after start, then 1000 + rnd(500) -
 // 4 x level + 1 frames later; an empty pool still resets the timer.
 TEST_F(HostilesSwarms, SwarmTimer) {
-    level = 6;
+    game.level = 6;
     place_ship(0, 0, 0);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 600), -1);
-    hostiles_left = 0;
+    game.hostiles_left = 0;
     for (int i = 0; i < 900; i++)
         update_swarms();
-    EXPECT_EQ(swarm_timer, 400);
+    EXPECT_EQ(spawn_clocks.swarm_timer, 400);
     EXPECT_EQ(swarms.head, nullptr);
     const RngState state = save_rng();
     for (int draw : {16984, 256, 31, 64})
         rnd(draw);
-    const std::int32_t next = 1000 + rnd(500) - 4 * level;
+    const std::int32_t next = 1000 + rnd(500) - 4 * game.level;
     restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 600), 401);
-    EXPECT_EQ(swarm_timer, next);
-    EXPECT_EQ(swarms.head->life, 2 * level + 8);
+    EXPECT_EQ(spawn_clocks.swarm_timer, next);
+    EXPECT_EQ(swarms.head->life, 2 * game.level + 8);
     drain_list(&swarms, true);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 3000), next + 1);
     drain_list(&swarms, true);
 
-    PoolHoard hoard;
-    starve_pool(hoard);
-    swarm_timer             = 0;
-    hostiles_left           = 1;
-    const RngState starving = save_rng();
+    ObjectList hoard{nullptr, nullptr};
+    drain_pool(&hoard);
+    spawn_clocks.swarm_timer = 0;
+    game.hostiles_left       = 1;
+    const RngState starving  = save_rng();
     rnd(16984);
     rnd(256);
-    const std::int32_t again = 1000 + rnd(500) - 4 * level;
+    const std::int32_t again = 1000 + rnd(500) - 4 * game.level;
     restore_rng(starving);
     update_swarms();
     EXPECT_EQ(swarms.head, nullptr);
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(swarm_timer, again);
-    release_pool(hoard);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(spawn_clocks.swarm_timer, again);
+    release_pool(&hoard);
 }
 
 // Channel plan: each spawn (both halves of a split too) on 5, every death
 // on 3.
 TEST_F(HostilesSwarms, SwarmSoundsOnTheirChannels) {
     if (!open_game_sound()) GTEST_SKIP() << "no audio device";
-    level = 1;
+    game.level = 1;
     place_ship(-7000, -7000, 3);
     Object *parent = swarm_at(0, 0, 10);
     EXPECT_EQ(sound_on(5), SOUND_NEWBAD);
@@ -387,8 +470,8 @@ TEST_F(HostilesSwarms, SwarmSoundsOnTheirChannels) {
 
     quiet_channels();
     swarms.head->next->x += 5000; // only one half in the shot's reach
-    add_ship_shot(swarms.head->x, swarms.head->y);
+    add_shot(swarms.head->x, swarms.head->y, 0);
     update_swarms();
     EXPECT_EQ(sound_on(3), SOUND_SWARMSPLIT);
-    EXPECT_EQ(score, 125);
+    EXPECT_EQ(game.score, 125);
 }

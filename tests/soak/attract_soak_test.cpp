@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "game/flow.h"
 #include "support/game_fixture.h"
 #include "support/process.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 constexpr int SOAK_FRAMES = 200000;
 

@@ -7,13 +7,15 @@
 
 #include <cstdio>
 
+#include "game/flow.h"
+#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
-#include "host/loop.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 constexpr int SOAK_FRAMES = 50000;
 
@@ -53,17 +55,17 @@ class ScriptedSoak : public WorldTest, public ::testing::WithParamInterface<int>
 TEST_P(ScriptedSoak, StaysInBounds) {
     const int start_level = GetParam();
     // A game already running, about to begin the chosen level.
-    ship->life    = 3;
-    level         = start_level - 1;
-    shield_energy = 150;
-    bombs         = 3;
+    ship->life               = 3;
+    game.level               = start_level - 1;
+    ship_state.shield_energy = 150;
+    ship_state.bombs         = 3;
     start_round();
-    ASSERT_EQ(level, start_level);
+    ASSERT_EQ(game.level, start_level);
 
     SoakFigures figures;
     for (int f = 0; f < SOAK_FRAMES; f++) {
         script(f);
-        if (level < start_level) level = start_level; // every new game plays at this level too
+        if (game.level < start_level) game.level = start_level; // every new game plays at this level too
         update_frame();
         ASSERT_LE(dirty_count, DIRTY_MAX);
         if (dirty_count > figures.worst_dirty) figures.worst_dirty = dirty_count;
@@ -77,11 +79,11 @@ TEST_P(ScriptedSoak, StaysInBounds) {
                 figures.beyond_tables += points_beyond_tables(*o);
             }
         ASSERT_LT(ship->colour, 16);
-        ASSERT_LT(shield.colour, 16);
+        ASSERT_LT(ship_state.shield.colour, 16);
         if (f % 500 == 499) {
             ASSERT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << f;
         }
-        if (level > figures.highest_level) figures.highest_level = level;
+        if (game.level > figures.highest_level) figures.highest_level = game.level;
     }
     release_all_keys();
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);

@@ -4,24 +4,26 @@
 
 #include <cstring>
 
+#include "game/events.h"
+#include "game/flow.h"
+#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/draw.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
+#include "gfx/playfield.h"
 #include "gfx/screen.h"
-#include "host/datafile.h"
-#include "host/input.h"
-#include "host/loop.h"
-#include "hostiles/bonuses.h"
-#include "hostiles/gunships.h"
-#include "hostiles/seekers.h"
-#include "hostiles/swarms.h"
-#include "world/game.h"
+#include "hostiles/hits.h"
+#include "platform/datafile.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 
 void sdl_video_up() {
     static bool up = false;
@@ -37,18 +39,18 @@ SDL_Surface *make_test_screen(int w, int h, int bpp) {
     if (test_surface) SDL_FreeSurface(test_surface);
     test_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0, 0, 0, 0);
     screen       = test_surface;
-    put_pixel    = pixel_writer_for(screen->format->BytesPerPixel);
+    choose_pixel_format(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
-    dirty_count    = 0;
-    dirty_overflow = 0;
+    dirty_clear();
     return screen;
 }
 
 SDL_Surface *open_display(int w, int h) {
     sdl_video_up();
-    screen    = SDL_SetVideoMode(w, h, 0, SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT);
-    put_pixel = pixel_writer_for(screen->format->BytesPerPixel);
+    video_flags = SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
+    screen      = platform_open_window(w, h);
+    choose_pixel_format(screen->format->BytesPerPixel);
     release_colours();
     setup_colours(colour_table);
     if (!bitmaps[0]) {
@@ -56,59 +58,54 @@ SDL_Surface *open_display(int w, int h) {
         program_dir       = dir;
         load_bitmaps();
     }
-    view_width  = w;
-    view_height = h;
+    layout.view_width  = w;
+    layout.view_height = h;
     layout_playfield();
-    dirty_count       = 0;
-    dirty_overflow    = 0;
+    dirty_clear();
     panel_full_redraw = 1;
     return screen;
 }
 
 void hold_key(SDLKey key, bool held) {
     SDL_GetKeyState(nullptr)[key] = held ? 1 : 0;
+    platform_read_controls(&controls);
+}
+
+void hold_stick(float x, float y) {
+    axis_x = x;
+    axis_y = y;
+    platform_read_controls(&controls);
 }
 
 void release_all_keys() {
     int count   = 0;
     Uint8 *keys = SDL_GetKeyState(&count);
     std::memset(keys, 0, static_cast<std::size_t>(count));
+    platform_read_controls(&controls);
+}
+
+float read_control(int id) {
+    Controls now;
+    platform_read_controls(&now);
+    return now.level[id];
 }
 
 void fresh_world(std::uint32_t seed, int w, int h) {
-    std::memset(pool_records, 0, sizeof pool_records);
-    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
-                             &gunships, &enemy_shots, &bonuses})
-        *list = ObjectList{nullptr, nullptr};
-    ship = nullptr;
-
-    paused = message_active = message_timer = game_over_pending = 0;
-    level = hostiles_left = score = extra_life_score = 0;
-    shield_energy = spawn_shield_timer = shield_up = bombs = bomb_timer = fire_delay = 0;
-    cannons                                                                          = 1;
-    gun_range                                                                        = 1.0f;
-    shield                                                                           = Shield{};
-    shot_box = ShotBox{SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY, SHOT_BOX_EMPTY};
-
-    seeker_timer  = 1000;
-    swarm_timer   = 1000;
-    gunship_timer = 200;
-    bonus_timer   = 1000;
-
-    for (int &v : panel_last)
-        v = -1;
-    panel_full_redraw = 1;
-    axis_x = axis_y  = 0.0f;
+    reset_objects();
+    reset_game_state();
+    reset_ship_state();
+    reset_spawn_clocks();
+    shot_box = NO_SHOTS;
+    reset_panel();
     last_frame_ticks = 0;
+    hold_stick(0.0f, 0.0f);
     release_all_keys();
 
-    view_width  = w;
-    view_height = h;
+    reset_layout(w, h);
     lock_screen();
     layout_playfield();
     unlock_screen();
-    dirty_count    = 0;
-    dirty_overflow = 0;
+    dirty_clear();
 
     rng_init(seed);
     world_init();
@@ -169,11 +166,12 @@ std::uint64_t world_checksum() {
             hash_object(f, *obj);
     }
     if (ship) hash_object(f, *ship);
-    for (std::int64_t v :
-         {std::int64_t{level}, std::int64_t{score}, std::int64_t{hostiles_left}, std::int64_t{message_active},
-          std::int64_t{message_timer}, std::int64_t{shield_energy}, std::int64_t{bombs},
-          std::int64_t{cannons}, std::int64_t{seeker_timer}, std::int64_t{swarm_timer},
-          std::int64_t{gunship_timer}, std::int64_t{bonus_timer}})
+    for (std::int64_t v : {std::int64_t{game.level}, std::int64_t{game.score},
+                           std::int64_t{game.hostiles_left}, std::int64_t{play.message_active},
+                           std::int64_t{play.message_timer}, std::int64_t{ship_state.shield_energy},
+                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons},
+                           std::int64_t{spawn_clocks.seeker_timer}, std::int64_t{spawn_clocks.swarm_timer},
+                           std::int64_t{spawn_clocks.gunship_timer}, std::int64_t{spawn_clocks.bonus_timer}})
         f.value(v);
     return f.h;
 }

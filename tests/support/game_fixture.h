@@ -21,14 +21,20 @@ SDL_Surface *make_test_screen(int w, int h, int bpp);
 // playfield layout.
 SDL_Surface *open_display(int w = 480, int h = 480);
 
-// Resets every piece of world and game state to its program-start value,
-// runs world_init and seeds the generator. The screen (make_test_screen or
+// Resets every record of world and game state through its own reset (the
+// objects, the game state, the ship's, the spawn clocks, the panel), runs
+// world_init and seeds the generator. The screen (make_test_screen or
 // open_display) must exist; the layout is redone for it at w by h.
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
-// Scripted controls: holds or releases a key in the state control_level reads.
+// Scripted controls: holds or releases a key, or sets the stick, in the
+// state the platform reads the controls from, and reads the controls record
+// again (as the frame loop does before the world moves).
 void hold_key(SDLKey key, bool held = true);
+void hold_stick(float x, float y);
 void release_all_keys();
+// The level of one control as the platform reads it now.
+float read_control(int id);
 
 // Runs n frames of the real frame loop body (world, status, events,
 // messages, new game), without pacing.

@@ -1,14 +1,16 @@
 // The attract run: no input, the ship at the centre losing its lives again
 // and again, one game after another.
 
+#include "game/flow.h"
 #include "support/game_fixture.h"
-#include "world/game.h"
+#include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 
 // Every record stays in exactly one list, the pool or the ship.
 TEST_F(WorldTest, AttractRunKeepsEveryRecord) {
     start_round();
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     for (int i = 0; i < 20000; i++) {
         run_frames(1);
         ASSERT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << i;
@@ -26,15 +28,15 @@ TEST_F(WorldTest, AttractRunPlaysGameAfterGame) {
         run_frames(1);
         if (previous > 0 && ship->life == 0) {
             game_overs++;
-            ASSERT_EQ(message_active, 1);
-            ASSERT_EQ(message_timer, 60);
-            ASSERT_EQ(hostiles_left, 0);
+            ASSERT_EQ(play.message_active, 1);
+            ASSERT_EQ(play.message_timer, 60);
+            ASSERT_EQ(game.hostiles_left, 0);
         }
         if (previous == 0 && ship->life > 0) {
             new_games++;
             ASSERT_EQ(ship->life, 3);
-            ASSERT_EQ(level, 1);
-            ASSERT_EQ(score, 0);
+            ASSERT_EQ(game.level, 1);
+            ASSERT_EQ(game.score, 0);
             ASSERT_EQ(list_length(rocks), 6);
         }
         previous = ship->life;

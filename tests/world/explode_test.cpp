@@ -8,17 +8,17 @@
 
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-using namespace world_core;
 
 namespace {
 
@@ -243,8 +243,8 @@ TEST_F(Explode, ShatterMakesDebrisThenSparks) {
     lock_screen();
     update_sparks();
     unlock_screen();
-    const int x = field_left + world_column(closing->drawn[0].x);
-    const int y = field_top + world_row(closing->drawn[0].y);
+    const int x = layout.field_left + world_column(closing->drawn[0].x);
+    const int y = layout.field_top + world_row(closing->drawn[0].y);
     EXPECT_EQ(closing->drawn[0].x, closing->drawn[1].x);
     EXPECT_EQ(closing->drawn[0].y, closing->drawn[1].y);
     EXPECT_EQ(colour_at(x, y), COLOUR_GREEN);

@@ -6,17 +6,21 @@
 #include <cstring>
 #include <vector>
 
+#include "game/events.h"
+#include "game/flow.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
 #include "hostiles/rocks.h"
-#include "support/game_support.h"
-#include "world/game.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {
@@ -57,16 +61,16 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
     rng_index = index;
 
     start_round();
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(score, 0);
-    EXPECT_EQ(shield_energy, 150);
-    EXPECT_EQ(bombs, 3);
-    EXPECT_EQ(cannons, 1);
-    EXPECT_EQ(gun_range, 1.0f);
-    EXPECT_EQ(hostiles_left, 6);
-    EXPECT_EQ(spawn_shield_timer, 30);
-    EXPECT_EQ(shield.colour, COLOUR_GREEN);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(ship_state.shield_energy, 150);
+    EXPECT_EQ(ship_state.bombs, 3);
+    EXPECT_EQ(ship_state.cannons, 1);
+    EXPECT_EQ(ship_state.gun_range, 1.0f);
+    EXPECT_EQ(game.hostiles_left, 6);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
+    EXPECT_EQ(ship_state.shield.colour, COLOUR_GREEN);
     EXPECT_EQ(ship->angle, 64);
 
     // The first made is last in the list.
@@ -118,23 +122,23 @@ TEST_F(WorldTest, ClearingALevel) {
     ship->dy    = -20;
     ship->angle = 10;
     run_frames(1);
-    EXPECT_EQ(score, 300);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(game.score, 300);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     run_frames(55);
     hold_key(SDLK_SPACE);
     run_frames(3);
     hold_key(SDLK_SPACE, false);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(rocks), 0);
     ASSERT_GT(list_length(ship_shots), 0);
 
     run_frames(1);
-    EXPECT_EQ(message_active, 0);
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(play.message_active, 0);
+    EXPECT_EQ(game.level, 2);
     EXPECT_EQ(list_length(rocks), 7);
-    EXPECT_EQ(hostiles_left, 7);
+    EXPECT_EQ(game.hostiles_left, 7);
     EXPECT_EQ(ship->x, 0);
     EXPECT_EQ(ship->y, 0);
     EXPECT_EQ(ship->dx, 0);
@@ -142,8 +146,8 @@ TEST_F(WorldTest, ClearingALevel) {
     EXPECT_EQ(ship->angle, 64);
     EXPECT_EQ(ship->spin, 0);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(score, 300);
-    EXPECT_EQ(spawn_shield_timer, 30);
+    EXPECT_EQ(game.score, 300);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
     for (const Object *s = ship_shots.head; s; s = s->next)
         EXPECT_EQ(s->life, 1);
     for (const Object *r = rocks.head; r; r = r->next) {
@@ -168,14 +172,14 @@ class ExtraLife : public WorldTest, public ::testing::WithParamInterface<ExtraLi
 TEST_P(ExtraLife, ByPoints) {
     const ExtraLifeCase &c = GetParam();
     ready_ship(c.life);
-    ship->x          = 2000;
-    ship->y          = 1000;
-    ship->colour     = COLOUR_GREY;
-    score            = c.score;
-    extra_life_score = c.extra_life_score;
+    ship->x               = 2000;
+    ship->y               = 1000;
+    ship->colour          = COLOUR_GREY;
+    game.score            = c.score;
+    game.extra_life_score = c.extra_life_score;
     update_status();
     EXPECT_EQ(ship->life, c.want_life);
-    EXPECT_EQ(extra_life_score, c.want_extra_life_score);
+    EXPECT_EQ(game.extra_life_score, c.want_extra_life_score);
     EXPECT_EQ(ship->colour, c.want_colour);
     const bool awarded = c.want_life != c.life;
     EXPECT_EQ(count_letters_at(600, -50, COLOUR_GREEN), awarded ? 9 : 0); // "EXTRA LIFE"
@@ -205,18 +209,18 @@ TEST_F(WorldTest, ExtraLifeCountsFromTheLastAward) {
         {300192, 6}
     };
     for (const auto &[s, lives] : steps) {
-        score = s;
+        game.score = s;
         update_status();
         EXPECT_EQ(ship->life, lives) << s;
     }
-    EXPECT_EQ(extra_life_score, 300192);
+    EXPECT_EQ(game.extra_life_score, 300192);
 }
 
 // A life won while the ship waits to be placed with one life left brings
 // it back with two; the panel shows its lives all the while.
 TEST_F(WorldTest, ExtraLifeWhileWaiting) {
     ready_ship(-1);
-    hostiles_left = 1;
+    game.hostiles_left = 1;
     award_extra_life();
     EXPECT_EQ(ship->life, -2);
     update_status();
@@ -224,7 +228,7 @@ TEST_F(WorldTest, ExtraLifeWhileWaiting) {
     start_round();
     EXPECT_EQ(ship->life, 2);
     EXPECT_EQ(ship->colour, COLOUR_WHITE);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(rocks), 0) << "no new rocks while hostiles are left";
 }
 
@@ -238,10 +242,10 @@ TEST_F(WorldTest, PanelShowsLivesOfADestroyedShip) {
              {7,  7}
     }) {
         ready_ship(life);
-        level         = 4;
-        score         = 5500;
-        shield_energy = 77;
-        bombs         = 2;
+        game.level               = 4;
+        game.score               = 5500;
+        ship_state.shield_energy = 77;
+        ship_state.bombs         = 2;
         update_status();
         EXPECT_EQ(panel_last[0], 4);
         EXPECT_EQ(panel_last[1], 5500);
@@ -266,10 +270,10 @@ class Message : public WorldTest, public ::testing::WithParamInterface<MessageCa
 // begin; the message runs 60 frames and refuses others meanwhile.
 TEST_P(Message, Shows) {
     const MessageCase &c = GetParam();
-    level                = c.level;
+    game.level           = c.level;
     show_message(c.kind);
-    EXPECT_EQ(message_active, 1);
-    EXPECT_EQ(message_timer, 60);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(play.message_timer, 60);
     EXPECT_EQ(list_length(letters), c.letters);
     EXPECT_EQ(letters_of_colour(c.colour), c.letters);
     bool moving = false;
@@ -280,10 +284,10 @@ TEST_P(Message, Shows) {
     }
     EXPECT_EQ(moving, c.spread);
 
-    message_timer = 17;
+    play.message_timer = 17;
     for (int kind : {MSG_NONE, MSG_GET_READY, MSG_LEVEL, MSG_GAME_OVER})
         show_message(kind);
-    EXPECT_EQ(message_timer, 17);
+    EXPECT_EQ(play.message_timer, 17);
     EXPECT_EQ(list_length(letters), c.letters);
 }
 
@@ -301,16 +305,16 @@ TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
     hold_key(SDLK_F1); // no game running yet: nothing else writes letters
     run_frames(1);
     hold_key(SDLK_F1, false);
-    ASSERT_EQ(message_active, 1);
+    ASSERT_EQ(play.message_active, 1);
     for (int f = 1; f <= 60; f++) {
         show_message(f % 2 ? MSG_GET_READY : MSG_LEVEL);
         ASSERT_EQ(list_length(letters), 0) << f;
-        ASSERT_EQ(message_timer, 60 - f + 1);
+        ASSERT_EQ(play.message_timer, 60 - f + 1);
         run_frames(1);
     }
-    EXPECT_EQ(message_active, 0);
+    EXPECT_EQ(play.message_active, 0);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     show_message(MSG_GET_READY);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 8);
 }
@@ -321,18 +325,18 @@ TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
 TEST_F(WorldTest, NewGameKeyHeld) {
     start_round();
     run_frames(3);
-    score = 4200;
+    game.score = 4200;
     hold_key(SDLK_F1);
     run_frames(1);
     EXPECT_EQ(ship->life, 0);
-    EXPECT_EQ(message_active, 1);
-    EXPECT_EQ(message_timer, 60);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(play.message_timer, 60);
     EXPECT_EQ(list_length(rocks), 0);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(score, 4200) << "kept until the new game";
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(game.score, 4200) << "kept until the new game";
     for (int f = 1; f <= 59; f++) {
         run_frames(1);
-        ASSERT_EQ(message_timer, 60 - f);
+        ASSERT_EQ(play.message_timer, 60 - f);
         ASSERT_EQ(ship->life, 0);
         // This frame's burst: sparks made after the ageing, not yet drawn.
         int fresh = 0;
@@ -342,16 +346,16 @@ TEST_F(WorldTest, NewGameKeyHeld) {
     }
     run_frames(1); // the message ends: a new game, ended again at once
     EXPECT_EQ(ship->life, 0);
-    EXPECT_EQ(message_active, 1);
-    EXPECT_EQ(message_timer, 60);
-    EXPECT_EQ(level, 1);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(play.message_timer, 60);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(list_length(rocks), 0);
 
     hold_key(SDLK_F1, false);
     run_frames(60);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(rocks), 6);
 }
 
@@ -360,27 +364,27 @@ TEST_F(WorldTest, NewGameKeyHeld) {
 TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
     start_round();
     clear_hostile_list(&rocks);
-    ship->life         = 1;
-    spawn_shield_timer = 0;
+    ship->life                    = 1;
+    ship_state.spawn_shield_timer = 0;
     add_rock(0, 0, 7);
     add_rock(-6000, 6000, 6);
-    score = 12345;
+    game.score = 12345;
     run_frames(1);
     EXPECT_EQ(ship->life, 0);
-    EXPECT_EQ(game_over_pending, 0);
-    EXPECT_EQ(message_active, 1);
+    EXPECT_EQ(play.game_over_pending, 0);
+    EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_RED), 8); // "GAME OVER"
     EXPECT_EQ(list_length(rocks), 0);
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(score, 12345);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(game.score, 12345);
     EXPECT_EQ(panel_last[1], 12345);
     run_frames(59);
-    EXPECT_EQ(message_timer, 1);
-    EXPECT_EQ(score, 12345);
+    EXPECT_EQ(play.message_timer, 1);
+    EXPECT_EQ(game.score, 12345);
     EXPECT_EQ(panel_last[1], 12345);
     run_frames(1); // the message ends after this frame's panel refresh
-    EXPECT_EQ(message_active, 0);
-    EXPECT_EQ(score, 0);
+    EXPECT_EQ(play.message_active, 0);
+    EXPECT_EQ(game.score, 0);
     EXPECT_EQ(ship->life, 3);
     EXPECT_EQ(panel_last[1], 12345);
     run_frames(1);
@@ -395,8 +399,8 @@ TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
         fresh_world(777);
         start_round();
         clear_hostile_list(&rocks);
-        ship->life         = 1;
-        spawn_shield_timer = 0;
+        ship->life                    = 1;
+        ship_state.spawn_shield_timer = 0;
         add_rock(0, 0, 7);
         hold_key(SDLK_F1, f1 != 0);
         run_frames(1);
@@ -423,8 +427,8 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     add_object(&gunships, 3000, -3000, 256, 1);
     add_object(&enemy_shots, 6000, 0, 8, 30);
     add_object(&bonuses, -6000, 0, 1, 100);
-    hostiles_left += 2;
-    score               = 900;
+    game.hostiles_left += 2;
+    game.score          = 900;
     const int shots     = list_length(ship_shots);
     const int letters_n = list_length(letters);
     const int sparks_n  = list_length(sparks);
@@ -432,9 +436,10 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     end_game(MSG_NONE);
     EXPECT_EQ(ship->life, 0);
     EXPECT_EQ(ship->colour, COLOUR_WHITE);
-    EXPECT_EQ(ship->on_screen, 0);
-    EXPECT_EQ(shield.colour, 0);
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(count_colour_near(ship->drawn[0].x, ship->drawn[0].y, 10, COLOUR_WHITE), 0)
+        << "the ship is erased";
+    EXPECT_EQ(ship_state.shield.colour, 0);
+    EXPECT_EQ(game.hostiles_left, 0);
     for (const ObjectList *list : {&rocks, &seekers, &swarms, &gunships})
         EXPECT_EQ(list_length(*list), 0);
     EXPECT_EQ(list_length(ship_shots), shots);
@@ -442,8 +447,8 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     EXPECT_EQ(list_length(enemy_shots), 1);
     EXPECT_EQ(list_length(bonuses), 1);
     EXPECT_GT(list_length(sparks), sparks_n);
-    EXPECT_EQ(score, 900);
-    EXPECT_EQ(level, 1);
+    EXPECT_EQ(game.score, 900);
+    EXPECT_EQ(game.level, 1);
     EXPECT_GT(count_colour_near(3000, 3000, 12, COLOUR_GREEN), 0) << "circle left on the screen";
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
@@ -461,7 +466,7 @@ TEST_F(WorldTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
     add_rock(0, 400, 3);
     hold_key(SDLK_SPACE);
     run_frames(1);
-    EXPECT_EQ(score, 300);
+    EXPECT_EQ(game.score, 300);
     EXPECT_EQ(list_length(rocks), 1);
 }
 
@@ -474,12 +479,12 @@ TEST_F(WorldTest, LevelClearedDuringGetReady) {
     add_rock(0, 0, 3); // on the ship, and first in the list
     run_frames(1);
     EXPECT_EQ(ship->life, -2);
-    EXPECT_EQ(hostiles_left, 0);
+    EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 8); // "GET READY" only
     EXPECT_EQ(list_length(letters), 8);
     run_frames(59);
     EXPECT_EQ(ship->life, 2);
-    EXPECT_EQ(level, 2);
+    EXPECT_EQ(game.level, 2);
     EXPECT_EQ(list_length(rocks), 7);
 }
 
@@ -494,14 +499,14 @@ TEST_F(WorldTest, PauseDuringAMessage) {
     for (const Object *r = rocks.head; r; r = r->next)
         at.emplace_back(r->x, r->y);
     run_frames(59);
-    EXPECT_EQ(message_timer, 1);
-    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(play.message_timer, 1);
+    EXPECT_EQ(play.paused, 1);
     std::size_t i = 0;
     for (const Object *r = rocks.head; r; r = r->next, i++)
         EXPECT_EQ(std::make_pair(r->x, r->y), at[i]) << "nothing moves while paused";
     run_frames(1);
-    EXPECT_EQ(message_active, 0);
-    EXPECT_EQ(paused, 0);
+    EXPECT_EQ(play.message_active, 0);
+    EXPECT_EQ(play.paused, 0);
     run_frames(1);
     i          = 0;
     bool moved = false;
@@ -516,23 +521,23 @@ class GameSound : public SoundTest {};
 // and a rock's explosion on 2 in one frame.
 TEST_F(GameSound, Channels) {
     start_round();
-    EXPECT_EQ(playing(3), SOUND_TITLE);
-    EXPECT_EQ(playing(4), SOUND_TITLE);
+    EXPECT_EQ(sound_on(3), SOUND_TITLE);
+    EXPECT_EQ(sound_on(4), SOUND_TITLE);
 
-    halt_all();
-    score = 100001;
+    quiet_channels();
+    game.score = 100001;
     update_status();
-    EXPECT_EQ(playing(5), SOUND_BONUSGOT);
+    EXPECT_EQ(sound_on(5), SOUND_BONUSGOT);
 
-    halt_all();
+    quiet_channels();
     clear_hostile_list(&rocks);
-    spawn_shield_timer = 0;
+    ship_state.spawn_shield_timer = 0;
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
     hold_key(SDLK_SPACE);
     run_frames(1);
-    EXPECT_EQ(playing(0), SOUND_PSHOT);
-    EXPECT_EQ(playing(2), SOUND_EXPLODE);
+    EXPECT_EQ(sound_on(0), SOUND_PSHOT);
+    EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Determinism: a fixed seed and fixed controls give the same game on every
 // run and machine, pinned by checksums of the whole world state.
 
-#include "support/game_support.h"
-#include "world/game.h"
+#include "game/flow.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 
 namespace {
 

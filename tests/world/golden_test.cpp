@@ -12,14 +12,12 @@
 
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
+#include "support/verbs.h"
 #include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/trig.h"
-
-using namespace world_core;
 
 namespace {
 

@@ -11,11 +11,9 @@
 
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
+#include "support/verbs.h"
 #include "world/motion.h"
 #include "world/objects.h"
-
-using namespace world_core;
 
 namespace {
 

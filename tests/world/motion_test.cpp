@@ -9,17 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
 #include "world/letters.h"
 #include "world/objects.h"
+#include "world/state.h"
 #include "world/trig.h"
-
-using namespace world_core;
 
 namespace {
 
@@ -53,11 +52,11 @@ class Motion : public WorldTest {
 
 // The window pixel a world point is drawn on.
 std::pair<int, int> window_pixel(const Point &p) {
-    return {field_left + world_column(p.x), field_top + world_row(p.y)};
+    return {layout.field_left + world_column(p.x), layout.field_top + world_row(p.y)};
 }
 
 // Whether dirty rectangle r contains window pixel p.
-bool rect_holds(const SDL_Rect &r, std::pair<int, int> p) {
+bool rect_holds(const ScreenRect &r, std::pair<int, int> p) {
     return p.first >= r.x && p.first < r.x + r.w && p.second >= r.y && p.second < r.y + r.h;
 }
 
@@ -101,7 +100,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
     Point before[SHAPE_MAX];
     std::copy(obj->drawn, obj->drawn + SHAPE_MAX, before);
 
-    paused      = 1;
+    play.paused = 1;
     dirty_count = 0;
     for (int frame = 0; frame < 3; frame++)
         move_and_draw(obj);
@@ -124,7 +123,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
 }
 
 // An object with no life left is erased, not drawn, and `drawn` keeps the
-// erased points; a second erase-only call touches nothing.
+// erased points; a second erase-only call erases them again.
 TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
     for (std::int32_t life : {0, -3}) {
         Object *obj = add_object(&rocks, -2000, 3000, 400, 0, 1, COLOUR_BLUE, DIAMOND);
@@ -147,14 +146,17 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
         EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
         EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[2])));
 
-        // Something else drawn over the erased place survives a further call.
-        Object *other = add_object(&seekers, -1800, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
+        // The same outline drawn there since by another object is erased with it.
+        const int border = count_colour(COLOUR_RED);
+        Object *other    = add_object(&seekers, -1600, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
         move_and_draw(other);
-        const int red = count_colour(COLOUR_RED);
-        dirty_count   = 0;
+        ASSERT_GT(count_colour(COLOUR_RED), border + 40);
+        dirty_count = 0;
         move_and_draw(obj);
-        EXPECT_EQ(count_colour(COLOUR_RED), red);
-        EXPECT_EQ(dirty_count, 0);
+        EXPECT_EQ(count_colour(COLOUR_RED), border) << "life " << life;
+        EXPECT_EQ(count_colour(COLOUR_BLUE), 0);
+        ASSERT_EQ(dirty_count, 1);
+        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
         other->life = 0;
         move_and_draw(other);
         end_object(&seekers, other);

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "game/flow.h"
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "support/game_fixture.h"
-#include "support/world_support.h"
-#include "world/game.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"
-
-using namespace world_core;
+#include "world/state.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ TEST_F(Pool, StartsWith199RecordsAndTheShip) {
         EXPECT_EQ(ship->shape[i].angle, outline[i].angle) << "point " << i;
         EXPECT_EQ(ship->shape[i].distance, outline[i].distance) << "point " << i;
     }
-    EXPECT_EQ(shield.radius, 200);
-    EXPECT_EQ(shield.on_screen, 0);
+    EXPECT_EQ(ship_state.shield.radius, 200);
+    EXPECT_EQ(ship_state.shield.on_screen, 0);
     for (const ObjectList *list :
          {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses})
         EXPECT_EQ(list->head, nullptr);
@@ -187,7 +187,7 @@ TEST_F(Pool, GivesBackAtTheHead) {
 // and lowers the count of hostiles.
 TEST_F(Pool, ClearHostileListErasesAndEnds) {
     lock_screen();
-    hostiles_left = 5;
+    game.hostiles_left = 5;
     for (int i = 0; i < 3; i++) {
         Object *rock = add_object(&rocks, -3000 + 3000 * i, 1000, 0, 0, 3, COLOUR_GREY,
                                   {
@@ -205,7 +205,7 @@ TEST_F(Pool, ClearHostileListErasesAndEnds) {
     unlock_screen();
     EXPECT_EQ(rocks.head, nullptr);
     EXPECT_EQ(rocks.tail, nullptr);
-    EXPECT_EQ(hostiles_left, 2);
+    EXPECT_EQ(game.hostiles_left, 2);
     EXPECT_EQ(list_length(object_pool), POOL_SIZE - 1);
     EXPECT_EQ(count_colour(COLOUR_GREY), 0);
     EXPECT_EQ(lit_playfield_pixels(), 0);

@@ -5,15 +5,19 @@
 #include <set>
 #include <vector>
 
+#include "game/events.h"
+#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
-#include "host/input.h"
-#include "host/sound.h"
-#include "support/game_support.h"
-#include "world/game.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "support/verbs.h"
+#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/ship.h"
+#include "world/state.h"
 #include "world/trig.h"
 
 namespace {
@@ -41,12 +45,12 @@ TEST_P(ShipTurn, BuildsUpAndDiesAway) {
         const bool held = static_cast<int>(f) < c.held_frames;
         for (SDLKey k : c.keys)
             hold_key(k, held);
-        axis_x                 = held ? c.stick_x : 0.0f;
+        hold_stick(held ? c.stick_x : 0.0f, 0.0f);
         const std::int32_t was = ship->angle;
         update_ship();
         turns.push_back(ship->angle - was);
     }
-    axis_x = 0.0f;
+    hold_stick(0.0f, 0.0f);
     EXPECT_EQ(turns, c.turns);
     EXPECT_EQ(ship->x, 0);
     EXPECT_EQ(ship->y, 0);
@@ -87,7 +91,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
     ship->dx    = 5;
     ship->dy    = -3;
     if (c.key != SDLK_UNKNOWN) hold_key(c.key);
-    axis_y = c.stick_y;
+    hold_stick(0.0f, c.stick_y);
     for (int frame = 1; frame <= 3; frame++) {
         const std::int32_t x0 = ship->x, y0 = ship->y;
         const int sparks_before = list_length(sparks);
@@ -115,7 +119,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
         }
         EXPECT_TRUE(dx_ok && dy_ok) << "flame velocity " << f->dx - ship->dx << "," << f->dy - ship->dy;
     }
-    axis_y = 0.0f;
+    hold_stick(0.0f, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 // missing.
 TEST_F(WorldTest, ThrustWithAnEmptyPoolStillAccelerates) {
     ready_ship();
-    drain_pool(0);
+    ObjectList parked{nullptr, nullptr};
+    drain_pool(&parked, 0);
     hold_key(SDLK_UP);
     update_ship();
     EXPECT_EQ(ship->dy, 11);
@@ -159,13 +164,14 @@ class ShipGuns : public WorldTest, public ::testing::WithParamInterface<GunCase>
 TEST_P(ShipGuns, Volley) {
     const GunCase &c = GetParam();
     ready_ship();
-    ship->x   = 1000;
-    ship->y   = -2000;
-    ship->dx  = 7;
-    ship->dy  = -3;
-    cannons   = c.cannons;
-    gun_range = c.range;
-    if (c.free_records >= 0) drain_pool(c.free_records);
+    ship->x              = 1000;
+    ship->y              = -2000;
+    ship->dx             = 7;
+    ship->dy             = -3;
+    ship_state.cannons   = c.cannons;
+    ship_state.gun_range = c.range;
+    ObjectList parked{nullptr, nullptr};
+    if (c.free_records >= 0) drain_pool(&parked, c.free_records);
     fire_guns();
 
     std::vector<const Object *> made; // ship_shots holds the last made first
@@ -280,11 +286,11 @@ class ShipBomb : public WorldTest {
         seeker  = add_object(&seekers, 3000, 3000, 96, 2);
         swarm   = add_object(&swarms, -3000, 3000, 32, 0); // emptied: not live
         gunship = add_object(&gunships, 3000, -3000, 256, 3);
-        hostiles_left += 3;
+        game.hostiles_left += 3;
         rock       = add_rock(-3000, -3000, 5);
         enemy_shot = add_object(&enemy_shots, 5000, 0, 8, 30);
         bonus      = add_object(&bonuses, -5000, 0, 1, 100);
-        score      = 4000;
+        game.score = 4000;
     }
 };
 
@@ -294,29 +300,29 @@ class ShipBomb : public WorldTest {
 TEST_F(ShipBomb, FiveFrames) {
     hold_key(SDLK_s); // held throughout
     update_ship();
-    EXPECT_EQ(bomb_timer, 5);
-    EXPECT_EQ(bombs, 2);
+    EXPECT_EQ(ship_state.bomb_timer, 5);
+    EXPECT_EQ(ship_state.bombs, 2);
     EXPECT_EQ(list_length(sparks), 0);
 
     for (int f = 2; f <= 5; f++) {
         SCOPED_TRACE(f);
         const int before = list_length(sparks);
         update_ship();
-        EXPECT_EQ(bomb_timer, 6 - f);
-        EXPECT_EQ(bombs, 2);
+        EXPECT_EQ(ship_state.bomb_timer, 6 - f);
+        EXPECT_EQ(ship_state.bombs, 2);
         EXPECT_EQ(list_length(sparks), before + 12); // six each on the seeker and the gunship
         EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships), 3);
     }
 
     update_ship();
-    EXPECT_EQ(bomb_timer, 0);
-    EXPECT_EQ(bombs, 2);
+    EXPECT_EQ(ship_state.bomb_timer, 0);
+    EXPECT_EQ(ship_state.bombs, 2);
     EXPECT_EQ(list_length(seekers), 0);
     EXPECT_EQ(list_length(swarms), 0);
     EXPECT_EQ(list_length(gunships), 0);
-    EXPECT_EQ(hostiles_left, 1);
-    EXPECT_EQ(message_active, 0);
-    EXPECT_EQ(score, 4000);
+    EXPECT_EQ(game.hostiles_left, 1);
+    EXPECT_EQ(play.message_active, 0);
+    EXPECT_EQ(game.score, 4000);
     EXPECT_EQ(rocks.head, rock);
     EXPECT_EQ(rock->life, 500);
     EXPECT_EQ(enemy_shots.head, enemy_shot);
@@ -325,34 +331,34 @@ TEST_F(ShipBomb, FiveFrames) {
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
     update_ship(); // idle again: the held key triggers the next one
-    EXPECT_EQ(bomb_timer, 5);
-    EXPECT_EQ(bombs, 1);
+    EXPECT_EQ(ship_state.bomb_timer, 5);
+    EXPECT_EQ(ship_state.bombs, 1);
 }
 
 // A bomb that takes the last hostiles shows the level message once.
 TEST_F(ShipBomb, LastHostilesEndTheLevel) {
     // Without the rock only enemy ships are left.
     clear_hostile_list(&rocks);
-    ASSERT_EQ(hostiles_left, 3);
+    ASSERT_EQ(game.hostiles_left, 3);
     hold_key(SDLK_s);
     update_ship();
     hold_key(SDLK_s, false);
     for (int f = 0; f < 5; f++)
         update_ship();
-    EXPECT_EQ(hostiles_left, 0);
-    EXPECT_EQ(message_active, 1);
-    EXPECT_EQ(message_timer, 60);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(play.message_timer, 60);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     EXPECT_EQ(list_length(letters), 6);
 }
 
 // No bombs left: the key does nothing.
 TEST_F(ShipBomb, NoBombsLeft) {
-    bombs = 0;
+    ship_state.bombs = 0;
     hold_key(SDLK_s);
     for (int f = 0; f < 6; f++)
         update_ship();
-    EXPECT_EQ(bomb_timer, 0);
+    EXPECT_EQ(ship_state.bomb_timer, 0);
     EXPECT_EQ(list_length(seekers) + list_length(gunships), 2);
     EXPECT_EQ(list_length(sparks), 0);
 }
@@ -367,49 +373,49 @@ int shield_pixels_at_ship() {
 // erased.
 TEST_F(WorldTest, ShieldFromSpawn) {
     ready_ship();
-    ship->dx           = 40;
-    spawn_shield_timer = 30;
+    ship->dx                      = 40;
+    ship_state.spawn_shield_timer = 30;
     hold_key(SDLK_TAB);
     for (int f = 1; f <= 30; f++) {
         update_ship();
-        ASSERT_EQ(shield_up, 1) << f;
-        ASSERT_EQ(shield.colour, COLOUR_GREEN);
-        ASSERT_EQ(spawn_shield_timer, 30 - f);
-        ASSERT_EQ(shield_energy, 150);
+        ASSERT_EQ(ship_state.shield_up, 1) << f;
+        ASSERT_EQ(ship_state.shield.colour, COLOUR_GREEN);
+        ASSERT_EQ(ship_state.spawn_shield_timer, 30 - f);
+        ASSERT_EQ(ship_state.shield_energy, 150);
         // One circle, following the ship.
         ASSERT_GT(shield_pixels_at_ship(), 0) << f;
         ASSERT_EQ(count_colour(COLOUR_GREEN), shield_pixels_at_ship()) << f;
     }
     update_ship();
-    EXPECT_EQ(shield_up, 1);
-    EXPECT_EQ(shield_energy, 149);
+    EXPECT_EQ(ship_state.shield_up, 1);
+    EXPECT_EQ(ship_state.shield_energy, 149);
 
     hold_key(SDLK_TAB, false);
     update_ship();
-    EXPECT_EQ(shield_up, 0);
-    EXPECT_EQ(shield.colour, 0);
-    EXPECT_EQ(shield_energy, 149);
+    EXPECT_EQ(ship_state.shield_up, 0);
+    EXPECT_EQ(ship_state.shield.colour, 0);
+    EXPECT_EQ(ship_state.shield_energy, 149);
     EXPECT_EQ(count_colour(COLOUR_GREEN), 0);
 }
 
 // Tab held spends one unit a frame until the energy is gone.
 TEST_F(WorldTest, ShieldFromEnergy) {
     ready_ship();
-    shield_energy = 3;
+    ship_state.shield_energy = 3;
     hold_key(SDLK_TAB);
     for (int f = 1; f <= 3; f++) {
         update_ship();
-        EXPECT_EQ(shield_up, 1);
-        EXPECT_EQ(shield_energy, 3 - f);
+        EXPECT_EQ(ship_state.shield_up, 1);
+        EXPECT_EQ(ship_state.shield_energy, 3 - f);
         EXPECT_GT(shield_pixels_at_ship(), 0);
     }
     update_ship();
-    EXPECT_EQ(shield_up, 0);
-    EXPECT_EQ(shield.colour, 0);
-    EXPECT_EQ(shield_energy, 0);
+    EXPECT_EQ(ship_state.shield_up, 0);
+    EXPECT_EQ(ship_state.shield.colour, 0);
+    EXPECT_EQ(ship_state.shield_energy, 0);
     EXPECT_EQ(count_colour(COLOUR_GREEN), 0);
     update_ship();
-    EXPECT_EQ(shield_energy, 0);
+    EXPECT_EQ(ship_state.shield_energy, 0);
 }
 
 class ShipGrounded : public WorldTest, public ::testing::WithParamInterface<int> {};
@@ -418,11 +424,11 @@ class ShipGrounded : public WorldTest, public ::testing::WithParamInterface<int>
 // every control and keeps its timers; nothing is drawn or made.
 TEST_P(ShipGrounded, DoesNothing) {
     ready_ship(GetParam());
-    ship->dx           = 30;
-    spawn_shield_timer = 5;
-    bomb_timer         = 3;
-    fire_delay         = 1;
-    shield.colour      = COLOUR_GREEN;
+    ship->dx                      = 30;
+    ship_state.spawn_shield_timer = 5;
+    ship_state.bomb_timer         = 3;
+    ship_state.fire_delay         = 1;
+    ship_state.shield.colour      = COLOUR_GREEN;
     add_object(&seekers, 100, 100, 96, 2);
     for (SDLKey k : {SDLK_LEFT, SDLK_UP, SDLK_SPACE, SDLK_TAB, SDLK_s})
         hold_key(k);
@@ -433,11 +439,11 @@ TEST_P(ShipGrounded, DoesNothing) {
     EXPECT_EQ(ship->dx, 30);
     EXPECT_EQ(ship->angle, 64);
     EXPECT_EQ(ship->spin, 0);
-    EXPECT_EQ(spawn_shield_timer, 5);
-    EXPECT_EQ(bomb_timer, 3);
-    EXPECT_EQ(fire_delay, 1);
-    EXPECT_EQ(shield_energy, 150);
-    EXPECT_EQ(bombs, 3);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 5);
+    EXPECT_EQ(ship_state.bomb_timer, 3);
+    EXPECT_EQ(ship_state.fire_delay, 1);
+    EXPECT_EQ(ship_state.shield_energy, 150);
+    EXPECT_EQ(ship_state.bombs, 3);
     EXPECT_EQ(list_length(sparks), 0);
     EXPECT_EQ(list_length(ship_shots), 0);
     EXPECT_EQ(dirty_count, 0);
@@ -452,20 +458,20 @@ TEST_F(ShipSound, GunsAndBombChannels) {
     ready_ship();
     hold_key(SDLK_SPACE);
     update_ship();
-    EXPECT_EQ(playing(0), SOUND_PSHOT);
+    EXPECT_EQ(sound_on(0), SOUND_PSHOT);
     hold_key(SDLK_SPACE, false);
 
     add_object(&seekers, 3000, 3000, 96, 2);
-    hostiles_left = 2;
+    game.hostiles_left = 2;
     hold_key(SDLK_s);
     update_ship();
     hold_key(SDLK_s, false);
     for (int f = 0; f < 4; f++)
         update_ship();
-    halt_all();
+    quiet_channels();
     update_ship();
     EXPECT_EQ(list_length(seekers), 0);
-    EXPECT_EQ(playing(5), SOUND_EXPLODE2);
+    EXPECT_EQ(sound_on(5), SOUND_EXPLODE2);
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+// The game flow: one frame of the world in its fixed order, and the steps
+// from one phase to the next (new game, level, lives, messages).
+
+#include "game/flow.h"
+
+#include "gfx/panel.h"
+#include "gfx/screen.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
+#include "platform/sound.h"
+#include "world/explode.h"
+#include "world/letters.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/random.h"
+#include "world/ship.h"
+#include "world/state.h"
+
+constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
+
+// One frame of the world. The ship moves and fires first, so that its new
+// shots are in shot_box before any hostile is tested; letters come last,
+// drawn over everything else.
+void update_world() {
+    lock_screen();
+    update_ship();
+    update_sparks();
+    update_ship_shots();
+    update_rocks();
+    update_seekers();
+    update_swarms();
+    update_gunships();
+    update_enemy_shots();
+    update_bonuses();
+    update_letters();
+    unlock_screen();
+}
+
+// The extra life earned by points, then the status panel.
+void update_status() {
+    if (game.score - game.extra_life_score > EXTRA_LIFE_POINTS) {
+        award_extra_life();
+        game.extra_life_score = game.score;
+    }
+    const std::int32_t lives = ship->life < 0 ? -ship->life : ship->life;
+    draw_panel(game.level, game.score, lives, ship_state.shield_energy, ship_state.bombs);
+}
+
+// Ends the running game: the ship bursts, the hostiles go, and the message
+// of that kind starts. Shots, sparks, letters, enemy shots and bonuses live
+// out their time.
+void end_game(int kind) {
+    lock_screen();
+    ship_state.shield.colour = 0;
+    play.game_over_pending   = 0;
+    ship->life               = 0;
+    shatter(ship);
+    ship->colour = COLOUR_WHITE;
+    show_message(kind);
+    clear_hostile_list(&rocks);
+    clear_hostile_list(&seekers);
+    clear_hostile_list(&swarms);
+    clear_hostile_list(&gunships);
+    game.hostiles_left = 0;
+    unlock_screen();
+}
+
+// Decides from the ship's lives and the hostiles left what comes next: a
+// new game, the ship placed again, and the next level's rocks.
+void start_round() {
+    if (ship->life == 0) {
+        write_text(GAME_VERSION, 0, -4246, 0, 150, COLOUR_YELLOW, 800);
+        write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
+        play_sound(3, SOUND_TITLE);
+        play_sound(4, SOUND_TITLE);
+        ship->life            = 3;
+        game.score            = 0;
+        game.extra_life_score = 0;
+        game.level            = 0;
+        give_new_game_resources();
+    } else if (ship->life < 0) {
+        ship->life = -ship->life;
+    }
+
+    ship->x      = 0;
+    ship->y      = 0;
+    ship->dx     = 0;
+    ship->dy     = 0;
+    ship->angle  = 64;
+    ship->spin   = 0;
+    ship->colour = COLOUR_WHITE;
+
+    ship_state.spawn_shield_timer = 30;
+    ship_state.shield.colour      = COLOUR_GREEN;
+
+    for (Object *shot = ship_shots.head; shot; shot = shot->next)
+        shot->life = 1;
+
+    if (game.hostiles_left == 0) {
+        const std::int32_t n = game.level + 6;
+        game.level += 1;
+        for (std::int32_t i = 0; i < n; i++) {
+            const std::int32_t x       = rnd(16384) - 8192;
+            const std::int32_t y       = rnd(16384) - 8192;
+            const std::int32_t speed   = 30 + rnd(8 * game.level);
+            const std::int32_t heading = rnd(16384);
+            const int colour           = rnd(2) != 0 ? COLOUR_DARK_YELLOW : COLOUR_GREY;
+            const std::int32_t size    = 6 + rnd(2);
+            create_rock(x, y, 0, 0, size, colour, heading, speed, 0);
+        }
+    }
+}

@@ -1,0 +1,17 @@
+// The game flow: the frame's world update in its fixed order, the status
+// panel, and the steps from one phase of play to the next (new game, level,
+// lives). Called by the frame loop; nothing below the game layer calls it.
+#pragma once
+
+constexpr const char *GAME_NAME    = "Mirovast";
+constexpr const char *GAME_VERSION = "1.3.4";
+
+// One frame of the world, moved, collided and drawn into the screen.
+void update_world();
+// The extra life earned by points, then the status panel.
+void update_status();
+// At start-up and when a message ends: a new game, the ship placed again,
+// or the next level's rocks.
+void start_round();
+// Ends the running game with the message of that kind.
+void end_game(int kind);

@@ -1,0 +1,15 @@
+// Laying the playfield out in the window.
+#pragma once
+
+struct SDL_Surface;
+
+// Called at start-up and after every resize, with the window size in
+// view_width and view_height: draws the playfield's border, fills the
+// layout and the world-to-screen tables (leaving the playfield side in
+// view_width and view_height), and shows the whole window.
+void layout_playfield();
+
+// Called when the window was given a new size of w by h: makes surface the
+// screen, lays the playfield out for it, and has the status panel drawn
+// whole at its next refresh.
+void screen_resized(SDL_Surface *surface, int w, int h);

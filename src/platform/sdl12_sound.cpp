@@ -1,0 +1,86 @@
+// Sound effects: twelve samples played on six fixed mixer channels. Every
+// operation does nothing while sound is off.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+
+int sound_enabled = 0;
+Mix_Chunk *samples[SOUND_COUNT];
+
+// clang-format off
+const char *const sound_files[SOUND_COUNT] = {
+    "sounds/pshot.wav",
+    "sounds/thrust.wav",
+    "sounds/explode.wav",
+    "sounds/explode2.wav",
+    "sounds/bshot.wav",
+    "sounds/phit.wav",
+    "sounds/title.wav",
+    "sounds/newbonus.wav",
+    "sounds/newbad.wav",
+    "sounds/bonusgot.wav",
+    "sounds/bwound.wav",
+    "sounds/swarmsplit.wav",
+};
+// clang-format on
+
+constexpr int GAME_CHANNELS = 6;
+
+// Opens the audio device and loads every sample; without a device the game
+// runs silently, a missing sample ends it.
+void init_sound() {
+    if (Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
+        std::fprintf(stderr, "Warning: %s\n", SDL_GetError());
+        return;
+    }
+    sound_enabled = 1;
+    for (int channel = 0; channel < GAME_CHANNELS; channel++)
+        Mix_Volume(channel, SOUND_VOLUME);
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        if (!read_sample(id)) {
+            std::fprintf(stderr, "Fatal: Couldn't load sample %s.\n", sound_files[id]);
+            std::exit(1);
+        }
+    }
+}
+
+// Decodes one WAV file and closes it, or returns nullptr.
+static void *load_wav(SDL_RWops *source) {
+    return Mix_LoadWAV_RW(source, 1);
+}
+
+// Loads one sample from the first place of the data search that has it.
+int read_sample(int id) {
+    samples[id] = static_cast<Mix_Chunk *>(open_data_file(sound_files[id], load_wav));
+    return samples[id] != nullptr;
+}
+
+// Plays a sample once on a channel, cutting off what the channel played.
+void play_sound(int channel, int sound) {
+    if (!sound_enabled) return;
+    Mix_PlayChannelTimed(channel, samples[sound], 0, -1);
+}
+
+// Loops a sample on a channel without end; a negative sound stops it.
+void loop_sound(int channel, int sound) {
+    if (!sound_enabled) return;
+    if (sound >= 0)
+        Mix_PlayChannelTimed(channel, samples[sound], -1, -1);
+    else
+        Mix_HaltChannel(channel);
+}
+
+// Frees the samples; SDL_Quit closes the device itself.
+void free_samples() {
+    if (sound_enabled != 1) return;
+    for (Mix_Chunk *&chunk : samples) {
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+}

@@ -1,0 +1,38 @@
+// Sound effects on six fixed mixer channels: the platform's sound service.
+// It includes nothing of the game.
+#pragma once
+
+enum SoundId {
+    SOUND_PSHOT      = 0,
+    SOUND_THRUST     = 1,
+    SOUND_EXPLODE    = 2,
+    SOUND_EXPLODE2   = 3,
+    SOUND_BSHOT      = 4,
+    SOUND_PHIT       = 5,
+    SOUND_TITLE      = 6,
+    SOUND_NEWBONUS   = 7,
+    SOUND_NEWBAD     = 8,
+    SOUND_BONUSGOT   = 9,
+    SOUND_BWOUND     = 10,
+    SOUND_SWARMSPLIT = 11,
+};
+
+constexpr int SOUND_COUNT  = 12;
+constexpr int SOUND_VOLUME = 100;
+
+extern int sound_enabled; // 1 once the audio device is open and the samples are loaded
+extern const char *const sound_files[SOUND_COUNT];
+
+// Called once by start-up unless sound is off: opens the audio device and
+// loads every sample. Without a device the game runs silently (after a
+// warning); a missing sample ends the program with status 1.
+void init_sound();
+// Loads one sample from the data search; 0 when no place holds it.
+int read_sample(int id);
+// Called by play code: plays a sample once on a channel, cutting off what
+// the channel played. Does nothing while sound is off.
+void play_sound(int channel, int sound);
+// Loops a sample on a channel without end; a negative sound stops it.
+void loop_sound(int channel, int sound);
+// Called once at shutdown.
+void free_samples();

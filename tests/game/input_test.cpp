@@ -1,0 +1,607 @@
+// Events and input on the real start-up (dummy video and audio drivers): the
+// control levels from keys, from the stick and from joystick buttons (a
+// virtual joystick of SDL's own), pause, the thrust sound, full screen and
+// the grab, resizes, the close request and the frame's presentation.
+#include "game/events.h"
+#include "platform/platform.h"
+#include "platform/sdl12.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow.h"
+#include "game/media.h"
+#include "game/options.h"
+#include "gfx/dirty.h"
+#include "gfx/layout.h"
+#include "gfx/panel.h"
+#include "gfx/screen.h"
+#include "platform/datafile.h"
+#include "platform/sdl12.h"
+#include "platform/sound.h"
+#include "support/game_fixture.h"
+#include "support/virtual_joystick.h"
+#include "world/letters.h"
+#include "world/state.h"
+
+namespace {
+
+std::string start_up_output;
+
+// The program's start-up with one four-button virtual joystick attached:
+// SDL, the joystick opened by index 0, a 480x480 window, bitmaps and sound.
+class StartUp : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        const int buttons[] = {4};
+        ASSERT_TRUE(attach_virtual_joysticks(buttons, 1));
+        static char dir[] = MIROVAST_BUILD_DIR "/";
+        program_dir       = dir;
+        joystick_index    = 0;
+        fire_button       = 0;
+        shields_button    = 1;
+        bomb_button       = 2;
+        ::testing::internal::CaptureStdout();
+        start_media(colour_table);
+        start_up_output = ::testing::internal::GetCapturedStdout();
+        init_sound();
+    }
+    // Shutdown as the program's end runs it, so that no audio thread
+    // outlives the samples.
+    void TearDown() override {
+        free_samples();
+        stop_media();
+        platform_quit();
+    }
+};
+
+const auto *start_up = ::testing::AddGlobalTestEnvironment(new StartUp);
+
+// Every event queued so far, handled as one frame does.
+void handle_events() {
+    SDL_PumpEvents();
+    process_events();
+}
+
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+}
+
+void push_axis(int axis, int value) {
+    SDL_Event event{};
+    event.type        = SDL_JOYAXISMOTION;
+    event.jaxis.which = 0;
+    event.jaxis.axis  = static_cast<Uint8>(axis);
+    event.jaxis.value = static_cast<Sint16>(value);
+    push(event);
+}
+
+void push_key(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type           = type;
+    event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    push(event);
+}
+
+void push_active(Uint8 state, Uint8 gain) {
+    SDL_Event event{};
+    event.type         = SDL_ACTIVEEVENT;
+    event.active.state = state;
+    event.active.gain  = gain;
+    push(event);
+}
+
+void push_resize(int w, int h) {
+    SDL_Event event{};
+    event.type     = SDL_VIDEORESIZE;
+    event.resize.w = w;
+    event.resize.h = h;
+    push(event);
+}
+
+class HostInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(screen, nullptr);
+        release_all_keys();
+        handle_events(); // whatever an earlier test left queued
+        axis_x = axis_y                  = 0.0f;
+        platform_settings.fire_button    = 0;
+        platform_settings.shields_button = 1;
+        platform_settings.bomb_button    = 2;
+        set_paused(0);
+    }
+    void TearDown() override {
+        release_all_keys();
+        axis_x = axis_y = 0.0f;
+        for (int b = 0; b < joystick_button_count; b++)
+            set_virtual_button(0, b, false);
+        handle_events();
+        loop_sound(1, -1);
+        set_paused(0);
+    }
+};
+
+constexpr int CONTROLS = 9;
+
+// The level of every control id, 0 to 8.
+struct Levels {
+    float level[CONTROLS];
+};
+
+Levels all_levels() {
+    Levels l{};
+    for (int id = 0; id < CONTROLS; id++)
+        l.level[id] = read_control(id);
+    return l;
+}
+
+// Every bound key and its control.
+struct KeyBinding {
+    SDLKey key;
+    int control;
+};
+const KeyBinding KEY_BINDINGS[] = {
+    {SDLK_F1,     CTRL_NEW_GAME},
+    {SDLK_TAB,    CTRL_SHIELDS },
+    {SDLK_s,      CTRL_BOMB    },
+    {SDLK_LEFT,   CTRL_LEFT    },
+    {SDLK_RIGHT,  CTRL_RIGHT   },
+    {SDLK_DOWN,   CTRL_REVERSE },
+    {SDLK_UP,     CTRL_THRUST  },
+    {SDLK_SPACE,  CTRL_FIRE    },
+    {SDLK_ESCAPE, CTRL_QUIT    },
+    {SDLK_q,      CTRL_QUIT    },
+};
+
+TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
+    EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
+    EXPECT_NE(joystick, nullptr);
+    EXPECT_EQ(joystick_button_count, 4);
+    ASSERT_NE(joystick_buttons, nullptr);
+    EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT));
+    EXPECT_EQ(sound_enabled, 1);
+}
+
+TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        hold_key(c.key);
+        const Levels l = all_levels();
+        for (int id = 0; id < CONTROLS; id++)
+            EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f) << "control " << id;
+        hold_key(c.key, false);
+    }
+    const Levels idle = all_levels();
+    for (int id = 0; id < CONTROLS; id++)
+        EXPECT_EQ(idle.level[id], 0.0f) << "control " << id;
+}
+
+// A key pressed and released between two frames counts as held for every
+// read up to the next event pump, and only then; a held key follows the key
+// state, and a release counts at once.
+TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
+    for (const KeyBinding &c : KEY_BINDINGS) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        push_key(SDL_KEYDOWN, c.key);
+        push_key(SDL_KEYUP, c.key);
+        handle_events();
+        ASSERT_EQ(SDL_GetKeyState(nullptr)[c.key], 0) << "the key is up again";
+        for (int read = 0; read < 2; read++) {
+            const Levels l = all_levels();
+            for (int id = 0; id < CONTROLS; id++)
+                EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f)
+                    << "control " << id << ", read " << read;
+        }
+        handle_events();
+        EXPECT_EQ(read_control(c.control), 0.0f) << "counted for one frame only";
+    }
+    loop_sound(1, -1);
+
+    // Held across pumps it follows the key state; a key-up event alone
+    // counts for nothing.
+    push_key(SDL_KEYDOWN, SDLK_SPACE);
+    hold_key(SDLK_SPACE);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+    push_key(SDL_KEYUP, SDLK_SPACE);
+    hold_key(SDLK_SPACE, false);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
+
+    // A tap beside the stick reports the key's full level, as a held key does.
+    push_axis(0, 16384);
+    push_key(SDL_KEYDOWN, SDLK_LEFT);
+    push_key(SDL_KEYUP, SDLK_LEFT);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_LEFT), 1.0f);
+    EXPECT_NEAR(read_control(CTRL_RIGHT), 0.5f, 0.001f);
+}
+
+// Axis readings through the event queue: the dead zone of 5000 either way,
+// scaled by 1/32767 outside it.
+TEST_F(HostInput, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
+    struct Case {
+        int axis, value;
+        float stored;
+        float left, right, reverse, thrust;
+    };
+    const float s5001  = static_cast<float>(5001 * 3.051850947599719e-05);
+    const Case cases[] = {
+        {0, 5000,   0.0f,        0,          0,     0,     0         },
+        {0, -5000,  0.0f,        0,          0,     0,     0         },
+        {0, 5001,   s5001,       0,          s5001, 0,     0         },
+        {0, -5001,  -s5001,      s5001,      0,     0,     0         },
+        {0, -32768, -1.0000305f, 1.0000305f, 0,     0,     0         },
+        {0, 32767,  1.0f,        0,          1.0f,  0,     0         },
+        {1, 5001,   s5001,       0,          0,     s5001, 0         },
+        {1, -32768, -1.0000305f, 0,          0,     0,     1.0000305f},
+        {1, 4999,   0.0f,        0,          0,     0,     0         },
+    };
+    EXPECT_NEAR(s5001, 0.15262f, 0.00001f);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("axis " + std::to_string(c.axis) + " at " + std::to_string(c.value));
+        axis_x = axis_y = 0.0f;
+        push_axis(c.axis, c.value);
+        handle_events();
+        EXPECT_FLOAT_EQ(c.axis == 0 ? axis_x : axis_y, c.stored);
+        EXPECT_FLOAT_EQ(read_control(CTRL_LEFT), c.left);
+        EXPECT_FLOAT_EQ(read_control(CTRL_RIGHT), c.right);
+        EXPECT_FLOAT_EQ(read_control(CTRL_REVERSE), c.reverse);
+        EXPECT_FLOAT_EQ(read_control(CTRL_THRUST), c.thrust);
+    }
+
+    // Other axes are not looked at; a reading stays until the next one.
+    push_axis(0, -20000);
+    push_axis(2, 30000);
+    push_axis(3, -30000);
+    handle_events();
+    handle_events();
+    EXPECT_FLOAT_EQ(axis_x, static_cast<float>(-20000 * 3.051850947599719e-05));
+    EXPECT_FLOAT_EQ(axis_y, 0.0f);
+}
+
+TEST_F(HostInput, AHeldKeyReportsFullLevelBesideTheStick) {
+    hold_key(SDLK_LEFT);
+    push_axis(0, 16384);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_LEFT), 1.0f);
+    EXPECT_FLOAT_EQ(read_control(CTRL_RIGHT), static_cast<float>(16384 * 3.051850947599719e-05));
+    hold_key(SDLK_UP);
+    push_axis(1, 32767);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_THRUST), 1.0f);
+    EXPECT_FLOAT_EQ(read_control(CTRL_REVERSE), 1.0f);
+}
+
+// The opened joystick's buttons and stick, moved on SDL's virtual device,
+// reach the controls through the event queue.
+TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
+    struct Case {
+        int button;
+        int control; // -1: none of the three
+    };
+    const Case cases[] = {
+        {0, CTRL_FIRE   },
+        {1, CTRL_SHIELDS},
+        {2, CTRL_BOMB   },
+        {3, -1          },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button));
+        ASSERT_TRUE(set_virtual_button(0, c.button, true));
+        handle_events();
+        EXPECT_EQ(joystick_buttons[c.button], 1);
+        for (int id : {CTRL_FIRE, CTRL_SHIELDS, CTRL_BOMB})
+            EXPECT_EQ(read_control(id), id == c.control ? 1.0f : 0.0f) << "control " << id;
+        ASSERT_TRUE(set_virtual_button(0, c.button, false));
+        handle_events();
+        EXPECT_EQ(joystick_buttons[c.button], 0);
+        EXPECT_EQ(read_control(CTRL_FIRE) + read_control(CTRL_SHIELDS) + read_control(CTRL_BOMB), 0.0f);
+    }
+
+    // The buttons are the ones the platform was started with: fire moved to button 3.
+    platform_settings.fire_button = 3;
+    ASSERT_TRUE(set_virtual_button(0, 3, true));
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+
+    ASSERT_TRUE(set_virtual_axis(0, 0, -32768));
+    ASSERT_TRUE(set_virtual_axis(0, 1, 32767));
+    handle_events();
+    EXPECT_FLOAT_EQ(read_control(CTRL_LEFT), 1.0000305f);
+    EXPECT_FLOAT_EQ(read_control(CTRL_REVERSE), 1.0f);
+    ASSERT_TRUE(set_virtual_axis(0, 0, 0));
+    ASSERT_TRUE(set_virtual_axis(0, 1, 0));
+}
+
+// A button number outside the joystick's buttons never counts, whatever the
+// button states hold.
+TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
+    for (int b = 0; b < joystick_button_count; b++)
+        ASSERT_TRUE(set_virtual_button(0, b, true));
+    handle_events();
+    for (int number : {-1, -100, joystick_button_count, 31}) {
+        platform_settings.fire_button = platform_settings.shields_button = platform_settings.bomb_button =
+            number;
+        EXPECT_EQ(read_control(CTRL_FIRE), 0.0f) << number;
+        EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << number;
+        EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << number;
+    }
+    // With no joystick open the count is 0 and no button counts.
+    const int count               = joystick_button_count;
+    joystick_button_count         = 0;
+    platform_settings.fire_button = 0;
+    const float without           = read_control(CTRL_FIRE);
+    joystick_button_count         = count;
+    EXPECT_EQ(without, 0.0f);
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+}
+
+TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
+    const struct {
+        int flag, paused;
+        SDL_audiostatus audio;
+    } cases[] = {
+        {1,  1, SDL_AUDIO_PAUSED },
+        {0,  0, SDL_AUDIO_PLAYING},
+        {7,  1, SDL_AUDIO_PAUSED },
+        {-1, 1, SDL_AUDIO_PAUSED },
+        {0,  0, SDL_AUDIO_PLAYING},
+    };
+    for (const auto &c : cases) {
+        set_paused(c.flag);
+        EXPECT_EQ(play.paused, c.paused) << c.flag;
+        EXPECT_EQ(SDL_GetAudioStatus(), c.audio) << c.flag;
+    }
+}
+
+// The window's active state: losing it pauses, getting it back resumes,
+// also after a pause of the player's; focus changes alone do nothing.
+TEST_F(HostInput, ActiveStatePausesAndResumes) {
+    const struct {
+        Uint8 state, gain;
+        int start, paused;
+    } cases[] = {
+        {SDL_APPACTIVE,                     0, 0, 1},
+        {SDL_APPACTIVE,                     1, 1, 0},
+        {SDL_APPACTIVE,                     1, 0, 0},
+        {SDL_APPINPUTFOCUS,                 0, 0, 0},
+        {SDL_APPMOUSEFOCUS,                 1, 1, 1},
+        {SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " gain " + std::to_string(c.gain));
+        set_paused(c.start);
+        push_active(c.state, c.gain);
+        handle_events();
+        EXPECT_EQ(play.paused, c.paused);
+    }
+}
+
+// The Pause key toggles; Ctrl+z pauses and, where the window cannot be
+// iconified (the dummy driver), takes the pause back, even a pause the
+// player had made.
+TEST_F(HostInput, PauseKeyTogglesAndAFailedIconifyEndsUnpaused) {
+    push_key(SDL_KEYDOWN, SDLK_PAUSE);
+    handle_events();
+    EXPECT_EQ(play.paused, 1);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    push_key(SDL_KEYUP, SDLK_PAUSE);
+    push_key(SDL_KEYDOWN, SDLK_PAUSE);
+    handle_events();
+    EXPECT_EQ(play.paused, 0);
+
+    ASSERT_EQ(SDL_WM_IconifyWindow(), 0) << "the dummy driver iconifies after all";
+    push_key(SDL_KEYDOWN, SDLK_PAUSE);
+    push_key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL);
+    handle_events();
+    EXPECT_EQ(play.paused, 0);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+
+    // z without Ctrl is no key of the game's.
+    push_key(SDL_KEYDOWN, SDLK_PAUSE);
+    push_key(SDL_KEYDOWN, SDLK_z);
+    handle_events();
+    EXPECT_EQ(play.paused, 1);
+}
+
+// Up or Down starts the thrust loop on channel 1; releasing either stops it,
+// even with the other still held. Paused, a press still starts it.
+TEST_F(HostInput, UpAndDownRunTheThrustLoop) {
+    ASSERT_EQ(sound_enabled, 1);
+    push_key(SDL_KEYDOWN, SDLK_UP);
+    handle_events();
+    EXPECT_TRUE(Mix_Playing(1));
+    EXPECT_EQ(Mix_GetChunk(1), samples[SOUND_THRUST]);
+
+    push_key(SDL_KEYDOWN, SDLK_DOWN);
+    push_key(SDL_KEYUP, SDLK_DOWN);
+    handle_events();
+    EXPECT_FALSE(Mix_Playing(1)) << "releasing Down stops the thrust of Up";
+
+    push_key(SDL_KEYDOWN, SDLK_DOWN);
+    handle_events();
+    EXPECT_TRUE(Mix_Playing(1));
+    push_key(SDL_KEYUP, SDLK_UP);
+    handle_events();
+    EXPECT_FALSE(Mix_Playing(1));
+
+    set_paused(1);
+    push_key(SDL_KEYDOWN, SDLK_UP);
+    handle_events();
+    EXPECT_TRUE(Mix_Playing(1));
+    EXPECT_EQ(Mix_GetChunk(1), samples[SOUND_THRUST]);
+
+    // The stick's thrust makes no sound.
+    loop_sound(1, -1);
+    set_paused(0);
+    push_axis(1, -32768);
+    handle_events();
+    EXPECT_FALSE(Mix_Playing(1));
+}
+
+// Alt+Return or Backspace switch to full screen, hiding the cursor and
+// grabbing the input, and back, undoing both. Ctrl+g grabs and releases in
+// a window and is ignored in full screen.
+TEST_F(HostInput, FullScreenAndGrabKeys) {
+    struct Toggle {
+        SDLKey key;
+        SDLMod mod;
+    };
+    const Toggle toggles[] = {
+        {SDLK_RETURN,    KMOD_LALT },
+        {SDLK_RETURN,    KMOD_RALT },
+        {SDLK_RETURN,    KMOD_LMETA},
+        {SDLK_RETURN,    KMOD_RMETA},
+        {SDLK_BACKSPACE, KMOD_NONE },
+    };
+    for (const Toggle &t : toggles) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(t.key)) + " with " + std::to_string(t.mod));
+        ASSERT_FALSE(screen->flags & SDL_FULLSCREEN);
+        push_key(SDL_KEYDOWN, t.key, t.mod);
+        handle_events();
+        EXPECT_TRUE(screen->flags & SDL_FULLSCREEN);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+
+        push_key(SDL_KEYDOWN, SDLK_g, KMOD_RCTRL);
+        handle_events();
+        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON) << "Ctrl+g let go in full screen";
+
+        push_key(SDL_KEYDOWN, t.key, t.mod);
+        handle_events();
+        EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+    }
+
+    // Return alone is no toggle.
+    push_key(SDL_KEYDOWN, SDLK_RETURN);
+    handle_events();
+    EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+
+    push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+    handle_events();
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+    handle_events();
+    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// A resize opens a new surface of the new size, lays the playfield out in it
+// and asks for the panel's full redraw; each of several resizes applies.
+TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
+    struct Case {
+        int w, h;
+        int side, left, top;
+    };
+    const Case cases[] = {
+        {640, 480, 462, 89,  17},
+        {300, 400, 298, 1,   59},
+        {500, 300, 282, 109, 17},
+        {480, 480, 462, 9,   17},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        panel_full_redraw = 0;
+        push_resize(c.w, c.h);
+        handle_events();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen, SDL_GetVideoSurface());
+        EXPECT_EQ(screen->w, c.w);
+        EXPECT_EQ(screen->h, c.h);
+        EXPECT_EQ(layout.view_width, c.side);
+        EXPECT_EQ(layout.view_height, c.side);
+        EXPECT_EQ(layout.field_left, c.left);
+        EXPECT_EQ(layout.field_top, c.top);
+        EXPECT_EQ(panel_full_redraw, 1);
+        EXPECT_EQ(dirty_count, 0);
+    }
+}
+
+// Resizes queued in one frame: only the newest is carried out, and one to
+// the size the screen already has leaves screen and layout alone.
+TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
+    push_resize(640, 480);
+    push_resize(300, 400);
+    push_resize(500, 300);
+    panel_full_redraw = 0;
+    handle_events();
+    EXPECT_EQ(screen->w, 500);
+    EXPECT_EQ(screen->h, 300);
+    EXPECT_EQ(layout.view_width, 282);
+    EXPECT_EQ(panel_full_redraw, 1);
+
+    SDL_Surface *const before = screen;
+    panel_full_redraw         = 0;
+    push_resize(500, 300);
+    handle_events();
+    EXPECT_EQ(screen, before);
+    EXPECT_EQ(layout.view_width, 282);
+    EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
+}
+
+// The frame's rectangles are presented and the list emptied; while the panel
+// waits for its full redraw the list is emptied all the same.
+TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
+    for (int full_redraw : {0, 1}) {
+        panel_full_redraw = full_redraw;
+        dirty_add(10, 20, 5, 5);
+        dirty_add(100, 200, 3, 4);
+        ASSERT_EQ(dirty_count, 2);
+        process_events();
+        EXPECT_EQ(dirty_count, 0) << full_redraw;
+        EXPECT_EQ(dirty_overflow, 0);
+    }
+    panel_full_redraw = 0;
+}
+
+// The close request ends the process at once with status 0.
+TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A resize to a size SDL cannot open ends the program as at start-up.
+TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            push_resize(-1, -1);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Couldn't set -1x-1 video mode: [^\n]+\n$");
+}
+
+// A width whose rows overflow the surface's 16-bit pitch is a failed mode.
+TEST(HostInputDeathTest, ResizeBeyondThePitchEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            push_resize(16384, 30);
+            process_events();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), "^Couldn't set 16384x30 video mode: [^\n]+\n$");
+}
+
+} // namespace
