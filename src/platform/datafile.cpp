@@ -43,7 +43,7 @@ static SDL_RWops *open_regular_file(const char *path) {
         close(fd);
         return nullptr;
     }
-    SDL_RWops *source = SDL_RWFromFP(file, 1);
+    SDL_RWops *source = SDL_RWFromFP(file, SDL_TRUE);
     if (!source) std::fclose(file);
     return source;
 }

@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     },
     keyCount: 15,
     held: null,       // 1 while the key is down
-    wentDown: null,   // 1 when the key went down since the last web_read_keys
+    wentDown: null,   // 1 when the key went down since the last web_read_taps
 
     // The event queue: a ring of records of five numbers (type, key, mods, a, b).
     queue: null,
@@ -225,13 +225,20 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  web_read_keys__deps: ['$WEB'],
-  web_read_keys: function(levels, count) {
-    for (var i = 0; i < count; i++) {
-      var on = i < WEB.keyCount && (WEB.held[i] || WEB.wentDown[i]);
-      HEAPU8[levels + i] = on ? 1 : 0;
-    }
+  web_read_taps__deps: ['$WEB'],
+  web_read_taps: function(levels, count) {
+    for (var i = 0; i < count; i++) HEAPU8[levels + i] = i < WEB.keyCount && WEB.wentDown[i] ? 1 : 0;
     WEB.wentDown.fill(0);
+  },
+
+  web_keys_held__deps: ['$WEB'],
+  web_keys_held: function(levels, count) {
+    for (var i = 0; i < count; i++) HEAPU8[levels + i] = i < WEB.keyCount && WEB.held[i] ? 1 : 0;
+  },
+
+  web_hold_keys__deps: ['$WEB'],
+  web_hold_keys: function(levels, count) {
+    for (var i = 0; i < count && i < WEB.keyCount; i++) WEB.held[i] = HEAPU8[levels + i] ? 1 : 0;
   },
 
   web_page_size: function(width, height) {

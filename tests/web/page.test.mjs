@@ -42,6 +42,14 @@ const GAME_COLOURS = new Set([
 // The most frequent colours of a count, for a failure message.
 const summary = counts => JSON.stringify(Object.entries(counts).sort((a, b) => b[1] - a[1]).slice(0, 6));
 
+// Pixels within 64 of a colour on every channel.
+function near(counts, colour) {
+  const want = colour.split(',').map(Number);
+  return Object.entries(counts)
+    .filter(([c]) => c.split(',').map(Number).every((v, i) => Math.abs(v - want[i]) <= 64))
+    .reduce((s, [, n]) => s + n, 0);
+}
+
 const lit = counts => Object.entries(counts).filter(([c]) => c !== BLACK).reduce((s, [, n]) => s + n, 0);
 
 for (const [w, h] of [[480, 480], [800, 600], [400, 700]]) {
@@ -54,12 +62,19 @@ for (const [w, h] of [[480, 480], [800, 600], [400, 700]]) {
     const left = await canvasColours(page, b.left, b.top, 1, b.side);
     assert.ok(top[RED] >= b.side - 2, `top border row: ${summary(top)}`);
     assert.ok(left[RED] >= b.side - 2, `left border column: ${summary(left)}`);
+    // Glyphs shrunk for a narrow page are area-averaged, as on the desktop
+    // (the frame-exact test compares them with the desktop's pixel for
+    // pixel): their colours come near the game's, and only there.
+    const scaled = w < 28 * 16;
     const panel = await canvasColours(page, 0, 0, w, b.top);
-    for (const colour of ['255,255,0', '255,255,255', '0,255,0'])
-      assert.ok(panel[colour] > 10, `panel colour ${colour}: ${summary(panel)}`);
+    for (const colour of ['255,255,0', '255,255,255', '0,255,0']) {
+      const n = scaled ? near(panel, colour) : panel[colour];
+      assert.ok(n > 10, `panel colour ${colour}: ${summary(panel)}`);
+    }
     const all = await canvasColours(page, 0, 0, w, h);
     assert.equal(all[MAGENTA] || 0, 0, 'magenta left on the canvas');
-    const strangers = Object.keys(all).filter(c => !GAME_COLOURS.has(c));
+    const rest = scaled ? await canvasColours(page, 0, b.top, w, h - b.top) : all;
+    const strangers = Object.keys(rest).filter(c => !GAME_COLOURS.has(c));
     assert.deepEqual(strangers.slice(0, 8), [], `${strangers.length} colours that are not the game's`);
     const field = await canvasColours(page, b.left + 1, b.top + 1, b.side - 2, b.side - 2);
     assert.ok(lit(field) > 300, `lit playfield pixels: ${lit(field)}`);
