@@ -40,6 +40,9 @@ std::vector<AssetFile> make_bitmaps();
 // The ship icon as a true-colour picture of the given size, background transparent.
 RgbaImage draw_icon_rgba(int size);
 
+// The ship icon as a scalable SVG drawing: the same outline, colours and line width.
+std::string draw_icon_svg();
+
 // An uncompressed 8-bit BMP file holding image with the glyph palette.
 Bytes encode_bmp(const IndexedImage &image);
 

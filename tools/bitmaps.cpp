@@ -1,9 +1,13 @@
 // The status-panel glyphs and the ship icon. Digits and symbols are pixel-art
 // tables; the ship is rasterised from the game's own arrowhead outline, so the
-// life glyph, the window icon and the desktop icon are one drawing.
+// life glyph, the window icon and the desktop icons are one drawing.
 #include "assets.h"
 
+#include "gfx/artwork.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -29,30 +33,38 @@ enum Ink : std::uint8_t {
     INK_BLACK        = 15,
 };
 
-constexpr int PALETTE_SIZE = 16;
+constexpr int PALETTE_SIZE = ARTWORK_COLOUR_COUNT;
 
 struct Rgb {
     std::uint8_t r, g, b;
 };
 
-constexpr Rgb palette[PALETTE_SIZE] = {
-    {255, 0,   255}, // background: becomes black when the game loads it
-    {128, 128, 128},
-    {192, 192, 192},
-    {255, 255, 255},
-    {128, 0,   0  },
-    {255, 0,   0  },
-    {0,   128, 0  },
-    {0,   255, 0  },
-    {0,   0,   128},
-    {0,   0,   255},
-    {128, 128, 0  },
-    {255, 255, 0  },
-    {0,   128, 128},
-    {0,   255, 255},
-    {128, 0,   128},
-    {0,   0,   0  },
+// The game's colour for one ink: the game's palette with its first and last
+// entries swapped, so that magenta marks the background and black can still
+// be painted as entry 15.
+constexpr Rgb game_colour(int ink) {
+    const int index = ink == INK_BACKGROUND ? PALETTE_SIZE - 1 : ink == INK_BLACK ? 0 : ink;
+    return {static_cast<std::uint8_t>(ARTWORK_PALETTE[index][0]),
+            static_cast<std::uint8_t>(ARTWORK_PALETTE[index][1]),
+            static_cast<std::uint8_t>(ARTWORK_PALETTE[index][2])};
+}
+
+struct Palette {
+    Rgb colours[PALETTE_SIZE];
 };
+
+constexpr Palette glyph_palette() {
+    Palette p{};
+    for (int i = 0; i < PALETTE_SIZE; i++)
+        p.colours[i] = game_colour(i);
+    return p;
+}
+
+constexpr Palette palette_table              = glyph_palette();
+constexpr const Rgb (&palette)[PALETTE_SIZE] = palette_table.colours;
+static_assert(palette[INK_BACKGROUND].r == 255 && palette[INK_BACKGROUND].g == 0 &&
+                  palette[INK_BACKGROUND].b == 255,
+              "the game's loader turns magenta into black, so the background must be magenta");
 
 // The letters of the pixel-art tables, each standing for one ink.
 Ink ink_of(char c) {
@@ -200,17 +212,28 @@ struct Point {
     double x, y;
 };
 
-// The ship's outline points in world units (+y up), nose pointing up: the
-// centre notch, the rear right corner, the nose and the rear left corner,
-// from the polar outline (0,0) (160,150) (0,250) (96,150) turned a quarter
-// turn. The rear corners lie 150 units out at 3/8 of a turn from the nose.
-constexpr double REAR           = 106.06601717798213; // 150 × cos(45°)
-constexpr Point ship_outline[4] = {
-    {0,     0    },
-    {REAR,  -REAR},
-    {0,     250  },
-    {-REAR, -REAR},
+// The ship's outline points in world units (+y up), nose pointing up, from
+// the game's own outline: angle 0 is the nose and angles grow counter-clockwise.
+struct Outline {
+    Point points[ARTWORK_SHIP_POINTS];
+    double top, bottom; // the highest and lowest y of any point
 };
+
+Outline ship_outline_points() {
+    constexpr double UNITS_PER_TURN = 256, TURN = 6.283185307179586;
+    Outline outline{};
+    outline.top = outline.bottom = 0;
+    for (int i = 0; i < ARTWORK_SHIP_POINTS; i++) {
+        const double a    = ARTWORK_SHIP_OUTLINE[i].angle * TURN / UNITS_PER_TURN;
+        const double r    = ARTWORK_SHIP_OUTLINE[i].distance;
+        outline.points[i] = {-r * std::sin(a), r * std::cos(a)};
+        outline.top       = std::max(outline.top, outline.points[i].y);
+        outline.bottom    = std::min(outline.bottom, outline.points[i].y);
+    }
+    return outline;
+}
+
+const Outline ship_outline = ship_outline_points();
 
 // How the ship drawing maps onto a square picture, and its line width.
 struct ShipFrame {
@@ -221,11 +244,10 @@ struct ShipFrame {
 };
 
 ShipFrame ship_frame(int size, double margin, double line_width) {
-    constexpr double TOP = 250, BOTTOM = -REAR;
     ShipFrame frame;
-    frame.scale     = (size - 2 * margin) / (TOP - BOTTOM);
+    frame.scale     = (size - 2 * margin) / (ship_outline.top - ship_outline.bottom);
     frame.origin_x  = size / 2.0;
-    frame.origin_y  = margin + TOP * frame.scale;
+    frame.origin_y  = margin + ship_outline.top * frame.scale;
     frame.half_line = line_width / 2;
     return frame;
 }
@@ -246,8 +268,9 @@ ShipPart ship_part_at(const ShipFrame &frame, double px, double py) {
     Point p          = {(px - frame.origin_x) / frame.scale, (frame.origin_y - py) / frame.scale};
     double half_line = frame.half_line / frame.scale;
     bool inside      = false;
-    for (int i = 0, j = 3; i < 4; j = i++) {
-        const Point &a = ship_outline[i], &b = ship_outline[j];
+    // The outline is closed (its last point is its first), so its segments are its edges.
+    for (int i = 0; i + 1 < ARTWORK_SHIP_POINTS; i++) {
+        const Point &a = ship_outline.points[i], &b = ship_outline.points[i + 1];
         if (segment_distance(p, a, b) <= half_line) return SHIP_LINE;
         if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
             inside = !inside;
@@ -318,6 +341,31 @@ RgbaImage draw_icon_rgba(int size) {
                                               (SUBSAMPLES * SUBSAMPLES));
         }
     return image;
+}
+
+std::string draw_icon_svg() {
+    // The same frame as the pictures, at the largest icon size, so that the
+    // scalable icon and the bitmaps show one drawing.
+    constexpr int SIZE    = 256;
+    const ShipFrame frame = ship_frame(SIZE, ICON_MARGIN * SIZE, ICON_LINE * SIZE);
+    const Rgb hull = palette[ICON_HULL], line = palette[ICON_LINE_INK];
+    char text[160];
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                      "viewBox=\"0 0 256 256\">\n";
+    std::snprintf(text, sizeof text,
+                  "  <path fill=\"#%02x%02x%02x\" stroke=\"#%02x%02x%02x\" stroke-width=\"%.3f\" "
+                  "stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"",
+                  hull.r, hull.g, hull.b, line.r, line.g, line.b, 2 * frame.half_line);
+    svg += text;
+    for (int i = 0; i + 1 < ARTWORK_SHIP_POINTS; i++) {
+        const Point &p = ship_outline.points[i];
+        std::snprintf(text, sizeof text, "%s%.3f %.3f ", i == 0 ? "M" : "L",
+                      frame.origin_x + p.x * frame.scale, frame.origin_y - p.y * frame.scale);
+        svg += text;
+    }
+    svg += "Z\"/>\n</svg>\n";
+    return svg;
 }
 
 Bytes encode_bmp(const IndexedImage &image) {

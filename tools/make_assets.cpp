@@ -1,5 +1,6 @@
-// make_assets <output dir>: writes the game's data files (bmp/, sounds/ and
-// the desktop icon mirovast.png) below the output directory.
+// make_assets <output dir>: writes the game's data files (bmp/, sounds/) and
+// the desktop icons (icons/, laid out as the icon theme they install into)
+// below the output directory.
 #include "assets.h"
 
 #include <cstdio>
@@ -7,8 +8,8 @@
 
 namespace {
 
-// The desktop icon's size in pixels: the window icon's drawing at twice its size.
-constexpr int DESKTOP_ICON_SIZE = 64;
+// The desktop icons' sizes in pixels: the window icon's drawing, larger.
+constexpr int DESKTOP_ICON_SIZES[] = {48, 64, 128, 256};
 
 // Writes one file, creating its directory; prints the reason and returns 0 on failure.
 int write_file(const std::filesystem::path &dir, const AssetFile &file) {
@@ -41,7 +42,12 @@ int main(int argc, char **argv) {
     std::vector<AssetFile> files = make_bitmaps();
     for (AssetFile &file : make_samples())
         files.push_back(std::move(file));
-    files.push_back({"mirovast.png", encode_png(draw_icon_rgba(DESKTOP_ICON_SIZE))});
+    for (int size : DESKTOP_ICON_SIZES) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        files.push_back({"icons/hicolor/" + folder + "/apps/mirovast.png", encode_png(draw_icon_rgba(size))});
+    }
+    const std::string svg = draw_icon_svg();
+    files.push_back({"icons/hicolor/scalable/apps/mirovast.svg", Bytes(svg.begin(), svg.end())});
 
     for (const AssetFile &file : files)
         if (!write_file(argv[1], file)) return 1;

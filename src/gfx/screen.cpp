@@ -12,27 +12,6 @@ PixelWriter put_pixel   = nullptr;
 SDL_Color *colour_array = nullptr;
 std::uint32_t mapped_colours[COLOUR_COUNT];
 
-// clang-format off
-const int colour_table[COLOUR_COUNT][3] = {
-    {  0,   0,   0}, // COLOUR_BLACK
-    {128, 128, 128}, // COLOUR_GREY
-    {192, 192, 192}, // COLOUR_LIGHT_GREY
-    {255, 255, 255}, // COLOUR_WHITE
-    {128,   0,   0}, // COLOUR_DARK_RED
-    {255,   0,   0}, // COLOUR_RED
-    {  0, 128,   0}, // COLOUR_DARK_GREEN
-    {  0, 255,   0}, // COLOUR_GREEN
-    {  0,   0, 128}, // COLOUR_DARK_BLUE
-    {  0,   0, 255}, // COLOUR_BLUE
-    {128, 128,   0}, // COLOUR_DARK_YELLOW
-    {255, 255,   0}, // COLOUR_YELLOW
-    {  0, 128, 128}, // COLOUR_DARK_CYAN
-    {  0, 255, 255}, // COLOUR_CYAN
-    {128,   0, 128}, // COLOUR_DARK_MAGENTA
-    {255,   0, 255}, // COLOUR_MAGENTA
-};
-// clang-format on
-
 // Address of window pixel (x, y) of the screen.
 static inline std::uint8_t *pixel_address(std::uint16_t x, std::uint16_t y, int bytes) {
     return static_cast<std::uint8_t *>(screen->pixels) + y * screen->pitch + x * bytes;

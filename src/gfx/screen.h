@@ -3,6 +3,8 @@
 // the colour names and the screen lock without seeing SDL itself.
 #pragma once
 
+#include "gfx/artwork.h"
+
 #include <cstdint>
 
 struct SDL_Surface;
@@ -43,7 +45,9 @@ void put_pixel32(std::uint16_t x, std::uint16_t y, std::uint32_t value);
 // The writer for a pixel size of 1 to 4 bytes; nullptr for any other size.
 PixelWriter pixel_writer_for(int bytes_per_pixel);
 
-extern const int colour_table[COLOUR_COUNT][3];    // red, green, blue of each colour index
+static_assert(COLOUR_COUNT == ARTWORK_COLOUR_COUNT);
+// Red, green and blue of each colour index, from the palette the pictures share.
+inline constexpr const int (&colour_table)[COLOUR_COUNT][3] = ARTWORK_PALETTE;
 extern std::uint32_t mapped_colours[COLOUR_COUNT]; // the colours as pixel values of the screen's format
 extern SDL_Color *colour_array;                    // 256 entries, allocated by setup_colours
 

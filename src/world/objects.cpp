@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include "gfx/artwork.h"
+
 Object pool_records[POOL_SIZE];
 ObjectList object_pool;
 
@@ -20,17 +22,7 @@ ObjectList bonuses;
 
 Object *ship = nullptr;
 
-// clang-format off
-static constexpr ShapePoint SHIP_SHAPE[5] = {
-    {  0,   0}, // centre
-    {160, 150}, // rear right corner
-    {  0, 250}, // nose
-    { 96, 150}, // rear left corner
-    {  0,   0}, // back to the centre: an arrowhead with a notch
-};
-// clang-format on
-
-// Adds obj at the head of list.
+static_assert(ARTWORK_SHIP_POINTS <= SHAPE_MAX);
 
 // Adds obj at the head of list.
 void list_push_front(ObjectList *list, Object *obj) {
@@ -95,8 +87,8 @@ void objects_init() {
     for (Object &record : pool_records)
         list_push_front(&object_pool, &record);
     ship              = take_object();
-    ship->point_count = 5;
+    ship->point_count = ARTWORK_SHIP_POINTS;
     ship->mass        = 256;
-    for (int i = 0; i < 5; i++)
-        ship->shape[i] = SHIP_SHAPE[i];
+    for (int i = 0; i < ARTWORK_SHIP_POINTS; i++)
+        ship->shape[i] = {ARTWORK_SHIP_OUTLINE[i].angle, ARTWORK_SHIP_OUTLINE[i].distance};
 }

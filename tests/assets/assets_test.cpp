@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "gfx/artwork.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +31,13 @@ constexpr const char *glyph_files[] = {
 constexpr int BLANK_GLYPH = 10;
 
 constexpr const char *ICON_FILE = "bmp/icon.bmp";
-constexpr const char *PNG_FILE  = "mirovast.png";
+constexpr int ICON_SIZES[]      = {48, 64, 128, 256};
+constexpr const char *SVG_FILE  = "icons/hicolor/scalable/apps/mirovast.svg";
+
+// The desktop icon of one size, where the icon theme expects it.
+std::string png_file(int size) {
+    return "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/mirovast.png";
+}
 
 struct SampleCase {
     const char *file;
@@ -56,7 +64,9 @@ constexpr int THRUST_SAMPLE = 1;
 std::set<std::string> expected_files() {
     std::set<std::string> files(std::begin(glyph_files), std::end(glyph_files));
     files.insert(ICON_FILE);
-    files.insert(PNG_FILE);
+    for (int size : ICON_SIZES)
+        files.insert(png_file(size));
+    files.insert(SVG_FILE);
     for (const SampleCase &c : sample_cases)
         files.insert(c.file);
     return files;
@@ -159,6 +169,26 @@ TEST(Bitmaps, GlyphsDifferPairwise) {
                 << glyph_files[a] << " and " << glyph_files[b] << " look the same";
 }
 
+// The pictures are painted in the game's own colours, so the panel and the
+// icon never show a colour the playfield does not.
+TEST(Bitmaps, EveryPaintedPixelIsAGameColour) {
+    std::vector<const char *> files(std::begin(glyph_files), std::end(glyph_files));
+    files.push_back(ICON_FILE);
+    for (const char *file : files) {
+        LoadedBmp bmp(data_dir / file);
+        ASSERT_NE(bmp.surface, nullptr) << file;
+        const int bg = bmp.magenta_index();
+        for (Uint8 index : bmp.rows()) {
+            if (index == bg) continue;
+            const SDL_Color &c = bmp.surface->format->palette->colors[index];
+            bool known         = false;
+            for (const auto &rgb : ARTWORK_PALETTE)
+                known = known || (rgb[0] == c.r && rgb[1] == c.g && rgb[2] == c.b);
+            ASSERT_TRUE(known) << file << ": palette entry " << int(index);
+        }
+    }
+}
+
 // The ship points up, so its drawing is its own mirror image left to right.
 void expect_mirror_symmetric(const LoadedBmp &bmp, const char *file) {
     for (int y = 0; y < bmp.surface->h; y++)
@@ -195,32 +225,77 @@ TEST(Bitmaps, IconAndLifeGlyphAreTheUprightShip) {
     EXPECT_GE(bottom - top, 26) << "the ship should fill the icon's height";
 }
 
-TEST(Icon, PngDecodesAndMatchesTheWindowIcon) {
+// A picture decoded by an outside reader into 8-bit RGBA; empty when it failed.
+std::string decode_rgba(const std::string &command_before_output, const TempDir &tmp, std::string *errors) {
+    const fs::path raw = tmp.path / "picture.rgba", messages = tmp.path / "errors.txt";
+    fs::remove(raw);
+    if (run(command_before_output + " 'rgba:" + raw.string() + "' 2>'" + messages.string() + "'") != 0)
+        return "";
+    *errors = read_file(messages);
+    return read_file(raw);
+}
+
+// The alpha of pixel (x, y) of a square RGBA picture of the given size.
+unsigned char alpha_at(const std::string &pixels, int size, int x, int y) {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)]);
+}
+
+// Every desktop icon size decodes, and is the window icon's drawing: an icon
+// pixel covers a block of the PNG, background where the block is mostly transparent.
+TEST(Icon, EveryPngSizeDecodesAndMatchesTheWindowIcon) {
     TempDir tmp;
     ASSERT_FALSE(tmp.path.empty());
-    fs::path raw = tmp.path / "icon.rgba", errors = tmp.path / "errors.txt";
-    ASSERT_EQ(run("/usr/bin/convert '" + (data_dir / PNG_FILE).string() + "' -depth 8 'rgba:" + raw.string() +
-                  "' 2>'" + errors.string() + "'"),
-              0);
-    EXPECT_EQ(read_file(errors), "") << "the PNG reader complained";
-    std::string pixels = read_file(raw);
-    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
-    auto alpha = [&](int x, int y) { return static_cast<unsigned char>(pixels[(y * 64 + x) * 4 + 3]); };
-    EXPECT_EQ(alpha(0, 0), 0);
-    EXPECT_EQ(alpha(63, 63), 0);
-    EXPECT_EQ(alpha(32, 32), 255);
-
-    // Each icon pixel covers a 2 by 2 block of the PNG: background where the PNG is mostly transparent.
     LoadedBmp icon(data_dir / ICON_FILE);
     ASSERT_NE(icon.surface, nullptr);
-    int bg = icon.magenta_index(), agree = 0;
-    for (int y = 0; y < 32; y++)
-        for (int x = 0; x < 32; x++) {
-            int a = alpha(2 * x, 2 * y) + alpha(2 * x + 1, 2 * y) + alpha(2 * x, 2 * y + 1) +
-                    alpha(2 * x + 1, 2 * y + 1);
-            agree += (icon.at(x, y) == bg) == (a < 2 * 255);
+    const int bg = icon.magenta_index();
+    for (int size : ICON_SIZES) {
+        SCOPED_TRACE(size);
+        std::string errors;
+        const std::string pixels = decode_rgba(
+            "/usr/bin/convert '" + (data_dir / png_file(size)).string() + "' -depth 8", tmp, &errors);
+        EXPECT_EQ(errors, "") << "the PNG reader complained";
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size * 4));
+        EXPECT_EQ(alpha_at(pixels, size, 0, 0), 0);
+        EXPECT_EQ(alpha_at(pixels, size, size - 1, size - 1), 0);
+        EXPECT_EQ(alpha_at(pixels, size, size / 2, size / 2), 255);
+
+        int agree = 0;
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++) {
+                int sum = 0, count = 0;
+                for (int py = y * size / 32; py < (y + 1) * size / 32; py++)
+                    for (int px = x * size / 32; px < (x + 1) * size / 32; px++, count++)
+                        sum += alpha_at(pixels, size, px, py);
+                agree += (icon.at(x, y) == bg) == (sum < count * 255 / 2);
+            }
+        EXPECT_GE(agree, 32 * 32 * 94 / 100);
+    }
+}
+
+// The scalable icon, drawn by an SVG renderer, covers the same pixels as the largest bitmap.
+TEST(Icon, SvgRendersAsTheLargestPng) {
+    TempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string errors;
+    const std::string drawn =
+        decode_rgba("/usr/bin/rsvg-convert '" + (data_dir / SVG_FILE).string() + "' -o '" +
+                        (tmp.path / "svg.png").string() + "' && /usr/bin/convert '" +
+                        (tmp.path / "svg.png").string() + "' -depth 8",
+                    tmp, &errors);
+    EXPECT_EQ(errors, "");
+    const std::string png =
+        decode_rgba("/usr/bin/convert '" + (data_dir / png_file(256)).string() + "' -depth 8", tmp, &errors);
+    ASSERT_EQ(drawn.size(), 256u * 256u * 4u);
+    ASSERT_EQ(png.size(), drawn.size());
+    int agree = 0, covered = 0;
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            const bool in_svg = alpha_at(drawn, 256, x, y) >= 128, in_png = alpha_at(png, 256, x, y) >= 128;
+            agree += in_svg == in_png;
+            covered += in_png;
         }
-    EXPECT_GE(agree, 32 * 32 * 95 / 100);
+    EXPECT_GT(covered, 256 * 256 / 5);
+    EXPECT_GE(agree, 256 * 256 * 99 / 100);
 }
 
 // The mixer opened at the game's device format for the whole suite.

@@ -1,7 +1,9 @@
 // The installed game: `cmake --install` of the build tree into a temporary
-// DESTDIR, then the installed `mirovast` started by name through PATH from a
-// directory that holds none of its data, the way a player starts it from a
-// shell. Also the installed desktop entry, icon and manual page.
+// DESTDIR, in the layout the tree was configured with (the two builds of the
+// suite use the default layout and the games layout), then the installed
+// `mirovast` started by name through PATH from a directory that holds none of
+// its data, the way a player starts it from a shell. Also the installed
+// desktop entry, icons, metainfo file and manual page.
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +26,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string PREFIX = "/usr/local";
+// The configured install directories, as absolute paths.
+const std::string BINDIR      = INSTALL_FULL_BINDIR;
+const std::string LIBEXECDIR  = INSTALL_FULL_LIBEXECDIR;
+const std::string DATADIR     = INSTALL_FULL_DATADIR;
+const std::string DATAROOTDIR = INSTALL_FULL_DATAROOTDIR;
+const std::string MANDIR      = INSTALL_FULL_MANDIR;
+const std::string DOCDIR      = INSTALL_FULL_DOCDIR;
 
-// Every file an install puts under the prefix, and nothing else.
+const std::string DESKTOP_ENTRY = DATAROOTDIR + "/applications/org.mirovast.Mirovast.desktop";
+const std::string METAINFO      = DATAROOTDIR + "/metainfo/org.mirovast.Mirovast.metainfo.xml";
+const std::string ICONS         = DATAROOTDIR + "/icons/hicolor/";
+const std::string GAME_DATA     = DATADIR + "/mirovast/";
+
+// Every file an install puts in place, by its absolute path, and nothing else.
 std::set<std::string> expected_files() {
     std::set<std::string> files = {
-        "bin/mirovast",
-        "libexec/mirovast/mirovast",
-        "share/man/man6/mirovast.6",
-        "share/applications/mirovast.desktop",
-        "share/icons/hicolor/64x64/apps/mirovast.png",
+        BINDIR + "/mirovast",
+        LIBEXECDIR + "/mirovast/mirovast",
+        MANDIR + "/man6/mirovast.6",
+        DOCDIR + "/LICENSE",
+        DESKTOP_ENTRY,
+        METAINFO,
+        ICONS + "scalable/apps/mirovast.svg",
     };
+    for (const char *size : {"48x48", "64x64", "128x128", "256x256"})
+        files.insert(ICONS + size + "/apps/mirovast.png");
     for (int digit = 0; digit <= 9; ++digit)
-        files.insert("share/mirovast/bmp/num" + std::to_string(digit) + ".bmp");
+        files.insert(GAME_DATA + "bmp/num" + std::to_string(digit) + ".bmp");
     for (const char *glyph : {"blank", "bomb", "level", "life", "plus", "score", "shield", "icon"})
-        files.insert(std::string("share/mirovast/bmp/") + glyph + ".bmp");
+        files.insert(GAME_DATA + "bmp/" + glyph + ".bmp");
     for (const char *sound : {"pshot", "thrust", "explode", "explode2", "bshot", "phit", "title", "newbonus",
                               "newbad", "bonusgot", "bwound", "swarmsplit"})
-        files.insert(std::string("share/mirovast/sounds/") + sound + ".wav");
+        files.insert(GAME_DATA + "sounds/" + sound + ".wav");
     return files;
+}
+
+// The build tree's own copy of an installed file, or "" for one the install makes.
+std::string built_copy(const std::string &file) {
+    if (file.rfind(GAME_DATA, 0) == 0) return file.substr(GAME_DATA.size());
+    if (file.rfind(ICONS, 0) == 0) return "icons/hicolor/" + file.substr(ICONS.size());
+    if (file == DOCDIR + "/LICENSE") return MIROVAST_SOURCE_DIR "/LICENSE";
+    return "";
 }
 
 std::string read_file(const fs::path &path) {
@@ -89,13 +114,11 @@ class Installed : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "mirovast-install-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         root_      = pattern;
-        prefix_    = root_ / "usr/local";
         elsewhere_ = root_ / "elsewhere";
         fs::create_directories(elsewhere_);
         ManifestGuard guard;
-        install_ = new ProcessResult(
-            run_process({CMAKE_COMMAND_PATH, "--install", MIROVAST_BUILD_DIR, "--prefix", PREFIX},
-                        {"DESTDIR=" + root_.string()}, 60000));
+        install_ = new ProcessResult(run_process({CMAKE_COMMAND_PATH, "--install", MIROVAST_BUILD_DIR},
+                                                 {"DESTDIR=" + root_.string()}, 60000));
     }
     static void TearDownTestSuite() {
         delete install_;
@@ -116,19 +139,20 @@ class Installed : public ::testing::Test {
         std::vector<std::string> argv{"/usr/bin/env", "mirovast"};
         argv.insert(argv.end(), words.begin(), words.end());
         return run_process(argv,
-                           {"PATH=" + (prefix_ / "bin").string() + ":" + (path ? path : "/usr/bin:/bin"),
+                           {"PATH=" + installed(BINDIR).string() + ":" + (path ? path : "/usr/bin:/bin"),
                             "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
                            20000, elsewhere_.string());
     }
 
+    // Where an absolute install path lies under the scratch root.
+    static fs::path installed(const std::string &path) { return root_ / fs::path(path).relative_path(); }
+
     static fs::path root_;
-    static fs::path prefix_;
     static fs::path elsewhere_;
     static ProcessResult *install_;
 };
 
 fs::path Installed::root_;
-fs::path Installed::prefix_;
 fs::path Installed::elsewhere_;
 ProcessResult *Installed::install_ = nullptr;
 
@@ -136,33 +160,34 @@ TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
     std::set<std::string> found;
     for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root_)) {
         if (entry.is_directory()) continue;
-        const fs::path relative = fs::relative(entry.path(), prefix_);
-        found.insert(relative.string());
+        found.insert("/" + fs::relative(entry.path(), root_).string());
     }
     EXPECT_EQ(expected_files(), found);
 
-    for (const char *program : {"bin/mirovast", "libexec/mirovast/mirovast"}) {
+    for (const std::string &program : {BINDIR + "/mirovast", LIBEXECDIR + "/mirovast/mirovast"}) {
         SCOPED_TRACE(program);
-        EXPECT_EQ(0, access((prefix_ / program).c_str(), X_OK));
+        EXPECT_EQ(0, access(installed(program).c_str(), X_OK));
     }
-    // The data and the icon are the build tree's generated files, unchanged.
+    // The data, the icons and the licence are the tree's own files, unchanged.
     for (const std::string &file : expected_files()) {
-        const std::string under_share = "share/mirovast/";
-        std::string built;
-        if (file.rfind(under_share, 0) == 0) built = file.substr(under_share.size());
-        if (file == "share/icons/hicolor/64x64/apps/mirovast.png") built = "mirovast.png";
+        const std::string built = built_copy(file);
         if (built.empty()) continue;
         SCOPED_TRACE(file);
-        const std::string installed = read_file(prefix_ / file);
-        EXPECT_FALSE(installed.empty());
-        EXPECT_EQ(read_file(fs::path(MIROVAST_BUILD_DIR) / built), installed);
+        const std::string copy = read_file(installed(file));
+        EXPECT_FALSE(copy.empty());
+        EXPECT_EQ(read_file(fs::path(MIROVAST_BUILD_DIR) / built), copy);
     }
-    // A 64x64 PNG, as the icon's folder promises.
-    const std::string png = read_file(prefix_ / "share/icons/hicolor/64x64/apps/mirovast.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
-    EXPECT_EQ(std::string("IHDR", 4), png.substr(12, 4));
-    EXPECT_EQ(std::string("\0\0\0\x40\0\0\0\x40", 8), png.substr(16, 8));
+    // Each PNG is as large as its folder says.
+    for (const int size : {48, 64, 128, 256}) {
+        const std::string side = std::to_string(size);
+        const std::string png  = read_file(installed(ICONS + side + "x" + side + "/apps/mirovast.png"));
+        SCOPED_TRACE(size);
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
+        EXPECT_EQ(std::string("IHDR", 4), png.substr(12, 4));
+        const std::string be = {0, 0, static_cast<char>(size >> 8), static_cast<char>(size & 255)};
+        EXPECT_EQ(be + be, png.substr(16, 8));
+    }
 }
 
 // The benchmark notice and report for `frames` frames, the whole of standard
@@ -215,7 +240,7 @@ TEST_F(Installed, RunsByNameFromAnyDirectory) {
         EXPECT_EQ(c.err, r.err);
     }
     // Started by its full path, the argument vector still reaches the game unchanged.
-    const std::string full = (prefix_ / "bin/mirovast").string();
+    const std::string full = installed(BINDIR + "/mirovast").string();
     const ProcessResult r  = run_process({full, "-h"}, {}, 20000, elsewhere_.string());
     EXPECT_EQ(0, r.status);
     const std::string usage = "Usage: " + full + " [options]\n";
@@ -227,7 +252,7 @@ TEST_F(Installed, RunsByNameFromAnyDirectory) {
 TEST_F(Installed, LauncherWithoutTheGameFailsInOneLine) {
     const fs::path lonely = root_ / "lonely/bin";
     fs::create_directories(lonely);
-    fs::copy_file(prefix_ / "bin/mirovast", lonely / "mirovast");
+    fs::copy_file(installed(BINDIR + "/mirovast"), lonely / "mirovast");
     const ProcessResult r =
         run_process({(lonely / "mirovast").string(), "-h"}, {}, 20000, elsewhere_.string());
     EXPECT_EQ(127, r.status);
@@ -239,7 +264,7 @@ TEST_F(Installed, LauncherWithoutTheGameFailsInOneLine) {
 }
 
 TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledFiles) {
-    const fs::path entry  = prefix_ / "share/applications/mirovast.desktop";
+    const fs::path entry  = installed(DESKTOP_ENTRY);
     const ProcessResult r = run_process({"/usr/bin/desktop-file-validate", entry.string()});
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.out + r.err);
@@ -251,14 +276,30 @@ TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledFiles) {
         EXPECT_NE(std::string::npos, text.find(line));
     }
     // Exec and Icon name what the install put on PATH and in the icon theme.
-    EXPECT_TRUE(fs::exists(prefix_ / "bin/mirovast"));
-    EXPECT_TRUE(fs::exists(prefix_ / "share/icons/hicolor/64x64/apps/mirovast.png"));
+    EXPECT_TRUE(fs::exists(installed(BINDIR + "/mirovast")));
+    EXPECT_TRUE(fs::exists(installed(ICONS + "scalable/apps/mirovast.svg")));
+}
+
+// The metainfo file passes the validator and names the desktop entry and the licence.
+TEST_F(Installed, MetainfoIsValidAndNamesTheDesktopEntry) {
+    const fs::path file   = installed(METAINFO);
+    const ProcessResult r = run_process({"/usr/bin/appstreamcli", "validate", "--no-net", file.string()});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    const std::string text = read_file(file);
+    for (const std::string &part :
+         {std::string("<id>org.mirovast.Mirovast</id>"),
+          std::string("<project_license>MIT</project_license>"),
+          "<launchable type=\"desktop-id\">" + fs::path(DESKTOP_ENTRY).filename().string() + "</launchable>",
+          std::string("<content_rating type=\"oars-1.1\">"), std::string("<screenshot type=\"default\">")}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(std::string::npos, text.find(part));
+    }
 }
 
 // The manual page renders without a warning and documents every option and
 // key the game's own help lists.
 TEST_F(Installed, ManualPageRendersAndCoversTheHelp) {
-    const std::string page = (prefix_ / "share/man/man6/mirovast.6").string();
+    const std::string page = installed(MANDIR + "/man6/mirovast.6").string();
     const ProcessResult rendered =
         run_process({"/usr/bin/groff", "-man", "-ww", "-Tutf8", "-P-cbou", page}, {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(0, rendered.status);
@@ -270,9 +311,20 @@ TEST_F(Installed, ManualPageRendersAndCoversTheHelp) {
 
     const std::string &text = rendered.out;
     for (const char *section :
-         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "FILES"}) {
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "FILES", "COPYRIGHT"}) {
         SCOPED_TRACE(section);
         EXPECT_NE(std::string::npos, text.find(std::string("\n") + section + "\n"));
+    }
+    // FILES names the paths of this install, whatever its layout.
+    const std::string files = text.substr(text.find("\nFILES\n"));
+    for (const std::string &path : {GAME_DATA + "bmp/", GAME_DATA + "sounds/", BINDIR + "/mirovast",
+                                    LIBEXECDIR + "/mirovast/mirovast", DOCDIR + "/LICENSE"}) {
+        SCOPED_TRACE(path);
+        // The whole path as a word: after a space, before the line's end or a full stop.
+        const std::size_t at = files.find(" " + path);
+        ASSERT_NE(std::string::npos, at) << files;
+        const char after = files[at + 1 + path.size()];
+        EXPECT_TRUE(after == '\n' || after == '.') << files;
     }
 
     const ProcessResult help = run_by_name({"-h"});

@@ -167,7 +167,12 @@ XServer::~XServer() {
 bool XServer::start_window_manager() {
     if (!ok() || wm_pid_ > 0) return false;
     std::vector<std::string> env = environment_with({{"DISPLAY=" + display_}});
-    std::vector<std::string> args{"/usr/bin/evilwm"};
+    // The window manager draws its titles in a font it asks the server for,
+    // and exits at once when the server has none of that name. "fixed" is
+    // one of the server's own built-in fonts, there whatever font packages
+    // the machine has, so asking for it keeps the tests independent of them
+    // (the default font comes only with an extra font package).
+    std::vector<std::string> args{"/usr/bin/evilwm", "-fn", "fixed"};
     std::vector<char *> c_args = c_vector(args);
     std::vector<char *> c_env  = c_vector(env);
     const int null_fd          = open("/dev/null", O_RDWR | O_CLOEXEC);
