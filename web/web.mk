@@ -3,7 +3,7 @@
 #                   (and the fixed-seed and replay pages for the tests)
 #   make serve-web  serve $(WEB_BUILD)/ on 127.0.0.1:$(WEB_PORT) and print the address
 #   make test-web   the browser tests in headless Chromium against $(WEB_BUILD)/
-# The Debian packages these need are listed in scripts/web-packages; the
+# The Debian packages these need come from scripts/install-deps web; the
 # tests' Node packages are pinned in tests/web/package-lock.json.
 
 WEB_BUILD ?= build-web
@@ -21,6 +21,7 @@ WEB_ENV        = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 .PHONY: web serve-web test-web web-node-packages
 
 web:
+	@scripts/install-deps web
 	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_CROSSCOMPILING_EMULATOR=$(WEB_NODE) >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target mirovast mirovast_fixed_seed mirovast_replay
