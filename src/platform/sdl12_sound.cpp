@@ -13,23 +13,6 @@
 int sound_enabled = 0;
 Mix_Chunk *samples[SOUND_COUNT];
 
-// clang-format off
-const char *const sound_files[SOUND_COUNT] = {
-    "sounds/pshot.wav",
-    "sounds/thrust.wav",
-    "sounds/explode.wav",
-    "sounds/explode2.wav",
-    "sounds/bshot.wav",
-    "sounds/phit.wav",
-    "sounds/title.wav",
-    "sounds/newbonus.wav",
-    "sounds/newbad.wav",
-    "sounds/bonusgot.wav",
-    "sounds/bwound.wav",
-    "sounds/swarmsplit.wav",
-};
-// clang-format on
-
 constexpr int GAME_CHANNELS = 6;
 
 // Opens the audio device and loads every sample; without a device the game
