@@ -12,7 +12,7 @@ endif()
 
 set(MIROVAST_TESTS OFF)
 
-# Emscripten's own SDL 1.2 is built into its JavaScript runtime and needs no
+# Emscripten's own SDL is built into its JavaScript runtime and needs no
 # flags; pkg-config would find the host's SDL instead.
 add_library(mirovast_web_sdl INTERFACE)
 add_library(PkgConfig::SDL ALIAS mirovast_web_sdl)

@@ -19,11 +19,11 @@ void set_paused(int flag) {
     platform_pause_audio(play.paused);
 }
 
-// Of several resizes queued in one frame only the newest is carried out: the
-// window already has that size, while re-opening it at an older one would
-// send it back to a size the player has left (and that resize would come
-// back as one more event). A resize to the size the screen already has
-// changes nothing.
+// Of several resizes queued in one frame only one is carried out, once the
+// events are taken: the window already has the newest size, and the older
+// ones are gone. It is carried out even when the window came back to the
+// size the screen has, since the window's surface went with every change;
+// the layout takes the size of the surface handed back.
 void process_events() {
     PlatformEvent event;
     bool resized     = false;
@@ -61,8 +61,10 @@ void process_events() {
             break;
         }
     }
-    if (resized && (resize_width != screen_width() || resize_height != screen_height()))
-        screen_resized(platform_resize_window(resize_width, resize_height), resize_width, resize_height);
+    if (resized) {
+        screen = platform_resize_window(resize_width, resize_height);
+        screen_resized(screen, screen_width(), screen_height());
+    }
     present_frame();
 }
 

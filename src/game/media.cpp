@@ -1,6 +1,6 @@
 // Start-up and shutdown of the media side: the platform with the joystick,
-// the window in the desktop's depth, colours, bitmaps, layout, caption and
-// icon.
+// the window and its surface, colours, bitmaps, layout, caption, icon and
+// icon title.
 
 #include "game/media.h"
 
@@ -30,6 +30,8 @@ void start_media(const int table[16][3]) {
 
     setup_colours(table);
     load_bitmaps();
+    // Full screen opens at the screen's own size, whatever size was asked.
+    reset_layout(screen_width(), screen_height());
     layout_playfield();
     platform_set_caption("Mirovast 1.3.4", GAME_NAME, bitmaps[BMP_ICON]);
 }

@@ -87,15 +87,20 @@ int load_bitmap(int id) {
         for (int i = 0; i < palette->ncolors; i++) {
             const SDL_Color &c = palette->colors[i];
             if (c.r == 255 && c.g == 0 && c.b == 255) {
-                SDL_Color black = {0, 0, 0, 0};
-                SDL_SetColors(loaded, &black, i, 1);
+                SDL_Color black = {0, 0, 0, SDL_ALPHA_OPAQUE};
+                SDL_SetPaletteColors(palette, &black, i, 1);
                 break;
             }
         }
     }
 
-    bitmaps[id] = SDL_DisplayFormat(loaded);
+    // In the screen's own format, so that a blit is a plain copy.
+    bitmaps[id] = SDL_ConvertSurface(loaded, screen->format, 0);
     SDL_FreeSurface(loaded);
+    if (!bitmaps[id]) {
+        std::fprintf(stderr, "Error loading image %s!\n", name);
+        return 0;
+    }
     return 1;
 }
 

@@ -121,8 +121,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
         shown_glyphs[i]    = line[i];
         const int x        = first_x + g * i;
         SDL_Rect src       = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
-        SDL_Rect dst       = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(g),
-                              static_cast<Uint16>(g)};
+        SDL_Rect dst       = {x, y, g, g};
         SDL_Surface *glyph = bitmaps[line[i]];
         if (g == GLYPH_SIZE) {
             SDL_UpperBlit(glyph, &src, screen, &dst);

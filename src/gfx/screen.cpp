@@ -60,13 +60,13 @@ PixelWriter pixel_writer_for(int bytes_per_pixel) {
 // entries that the game's palette then turns grey and white).
 void setup_colours(const int table[COLOUR_COUNT][3]) {
     colour_array = static_cast<SDL_Color *>(std::calloc(256, sizeof(SDL_Color)));
-    SDL_Color palette[COLOUR_COUNT];
+    SDL_Color palette[COLOUR_COUNT]; // opaque: SDL matches palette entries alpha included
     for (int i = 0; i < COLOUR_COUNT; i++) {
         palette[i] = SDL_Color{static_cast<Uint8>(table[i][0]), static_cast<Uint8>(table[i][1]),
-                               static_cast<Uint8>(table[i][2]), 0};
+                               static_cast<Uint8>(table[i][2]), SDL_ALPHA_OPAQUE};
         if (colour_array) colour_array[i] = palette[i];
     }
-    if (screen->format->palette) SDL_SetColors(screen, palette, 0, COLOUR_COUNT);
+    if (screen->format->palette) SDL_SetPaletteColors(screen->format->palette, palette, 0, COLOUR_COUNT);
     for (int i = 0; i < COLOUR_COUNT; i++)
         mapped_colours[i] = SDL_MapRGB(screen->format, palette[i].r, palette[i].g, palette[i].b);
 }

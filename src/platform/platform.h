@@ -44,23 +44,31 @@ void platform_quit();
 
 // ---- The window and its surface -------------------------------------------
 
-// Called once by start-up: opens the window (or the full screen) of w by h
-// pixels in the desktop's depth and returns its surface, blacked out. Prints
-// the program's one line and ends the process with status 1 on failure.
+// Called once by start-up: opens the window of w by h pixels (or the full
+// screen, at the screen's own size) and returns its surface, in the window's
+// own pixel format, blacked out. The surface's size is the size to lay out.
+// Prints the program's one line and ends the process with status 1 on
+// failure.
 SDL_Surface *platform_open_window(int w, int h);
 
-// Called by the game's event handling when the player gave the window a new
-// size: re-opens it at w by h in its depth and full-screen state, blacked out.
-// The previous surface is gone afterwards. Fails as platform_open_window does.
+// Called by the game's event handling after the events that held one or
+// more EVENT_RESIZE, even when the window came back to the size it had: the
+// previous surface went with the first of them. Returns the window's surface
+// taken anew at the size the window has now (the newest event's w by h),
+// blacked out; its own size is the size to lay out. Fails as
+// platform_open_window does.
 SDL_Surface *platform_resize_window(int w, int h);
 
 // Called once by start-up: the window's caption, icon title and icon.
 void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon);
 
 // Window-manager requests of the player's keys (see PlatformEventKind).
+// Full screen and back come back as EVENT_RESIZE.
 void platform_toggle_fullscreen();
 void platform_toggle_grab();
-// Returns 1 when the window was minimised.
+// Asks for the window to be minimised; returns 0 when that cannot be asked.
+// The window manager's answer comes later: EVENT_ACTIVE 0 when it minimised
+// the window, or EVENT_ACTIVE 1 after a short wait when it did not.
 int platform_iconify();
 
 // ---- Presenting -----------------------------------------------------------
@@ -86,7 +94,7 @@ void platform_present_all();
 // The events the game acts on. Joystick motion and buttons are not among
 // them: the back end keeps them for the controls.
 enum PlatformEventKind {
-    EVENT_ACTIVE            = 0, // the window was shown or hidden; value: 1 shown, 0 hidden
+    EVENT_ACTIVE            = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
     EVENT_TOGGLE_FULLSCREEN = 1, // Alt+Return or Backspace
     EVENT_TOGGLE_GRAB       = 2, // Ctrl+G
     EVENT_ICONIFY           = 3, // Ctrl+Z

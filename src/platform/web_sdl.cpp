@@ -1,8 +1,8 @@
-// The browser back end's SDL: the few SDL 1.2 surface and file calls the
-// graphics make (surfaces, colours, blits, fills, BMP decoding, files as
+// The browser back end's SDL: the few surface and file calls the graphics
+// make, as Emscripten's SDL header declares them (surfaces, colours, blits, fills, BMP decoding, files as
 // SDL_RWops), done in software over plain memory in the wasm heap.
 //
-// Emscripten's own SDL 1.2 keeps every surface in a canvas: each lock copies
+// Emscripten's own SDL keeps every surface in a canvas: each lock copies
 // the whole canvas into the heap and back, which at 1920x1080 costs more than
 // a frame, and its blits and BMP decoder give pixels the game does not draw.
 // Here a surface is its pixels and nothing else; the back end presents the
@@ -154,7 +154,7 @@ SDL_Surface *decode_bmp(const Uint8 *b, long size) {
         if (table_at + count * entry > static_cast<long>(pixel_at)) count = (pixel_at - table_at) / entry;
         for (long i = 0; i < count && i >= 0; i++) {
             const Uint8 *e                = b + table_at + i * entry;
-            s->format->palette->colors[i] = SDL_Color{e[2], e[1], e[0], 0};
+            s->format->palette->colors[i] = SDL_Color{e[2], e[1], e[0], SDL_ALPHA_OPAQUE};
         }
     }
     for (int y = 0; y < height; y++) {
@@ -233,12 +233,17 @@ void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat *format, Uint8 *r, Uint8 *g,
     }
 }
 
-int SDL_SetColors(SDL_Surface *s, const SDL_Color *colours, int first, int count) {
-    SDL_Palette *p = s->format->palette;
-    if (!p) return 0;
-    for (int i = 0; i < count; i++)
-        if (first + i >= 0 && first + i < p->ncolors) p->colors[first + i] = colours[i];
-    return 1;
+// 0 when every entry was set, -1 when some fell outside the palette.
+int SDL_SetPaletteColors(SDL_Palette *p, const SDL_Color *colours, int first, int count) {
+    if (!p) return -1;
+    int status = 0;
+    for (int i = 0; i < count; i++) {
+        if (first + i >= 0 && first + i < p->ncolors)
+            p->colors[first + i] = colours[i];
+        else
+            status = -1;
+    }
+    return status;
 }
 
 // Fills with an opaque pixel whatever value it is given: nothing on the page
@@ -287,9 +292,9 @@ int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, S
     return 0;
 }
 
-// The screen's format is the one 32-bit format.
-SDL_Surface *SDL_DisplayFormat(SDL_Surface *src) {
-    if (!src) return nullptr;
+// Converts to the one 32-bit format, the screen's: the only format asked for.
+SDL_Surface *SDL_ConvertSurface(SDL_Surface *src, SDL_PixelFormat *format, Uint32) {
+    if (!src || !format || format->BytesPerPixel != 4) return nullptr;
     SDL_Surface *out = new_surface(src->w, src->h, 4);
     if (!out) return nullptr;
     for (int y = 0; y < src->h; y++)

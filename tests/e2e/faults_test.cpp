@@ -207,15 +207,15 @@ std::vector<char> rle_declaring(int w, int h) {
 
 } // namespace
 
-// A window whose 4-byte rows overflow the 16-bit pitch is refused as a
-// video mode, at start-up; the widest that fits still opens.
-TEST(OutsideFaults, WindowTooWideForItsRowsIsAFailedMode) {
+// A window wider than SDL opens is refused as a video mode, at start-up,
+// with the program's line; the widest that SDL opens still plays.
+TEST(OutsideFaults, WindowTooWideToOpenIsAFailedMode) {
     const ProcessResult wide =
-        run_process({MIROVAST_BINARY, "-s", "-g", "16384x30", "-b", "3"}, DUMMY, 60000);
+        run_process({MIROVAST_BINARY, "-s", "-g", "16385x30", "-b", "3"}, DUMMY, 60000);
     EXPECT_EQ(wide.status, 1);
-    EXPECT_EQ(wide.err.rfind("Couldn't set 16384x30 video mode: ", 0), 0u) << wide.err;
+    EXPECT_EQ(wide.err.rfind("Couldn't set 16385x30 video mode: ", 0), 0u) << wide.err;
     const ProcessResult fits =
-        run_process({MIROVAST_BINARY, "-s", "-g", "16383x30", "-b", "3"}, DUMMY, 60000);
+        run_process({MIROVAST_BINARY, "-s", "-g", "16384x30", "-b", "3"}, DUMMY, 60000);
     EXPECT_EQ(fits.status, 0) << fits.err;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,8 +44,9 @@ TEST_F(E2eWindow, OpensAtItsSizeWithItsCaptionAndEndsOnEscapeOrQ) {
         ASSERT_TRUE(window_size(x, window, w, h));
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
-        // (The icon title "Mirovast" does not reach X: SDL 2 has no icon names.)
         EXPECT_EQ(window_property(x, window, "WM_NAME"), "Mirovast 1.3.4");
+        EXPECT_EQ(window_property(x, window, "WM_ICON_NAME"), "Mirovast");
+        EXPECT_EQ(window_property(x, window, "_NET_WM_ICON_NAME"), "Mirovast");
         const ProcessResult icon = x_tool(x, {"/usr/bin/xprop", "-id", window, "_NET_WM_ICON"});
         EXPECT_NE(icon.out.find("Icon (32 x 32)"), std::string::npos)
             << "no window icon: " << icon.out.substr(0, 80);
@@ -112,12 +114,46 @@ TEST_F(E2eWindow, PauseFreezesThePicture) {
     EXPECT_EQ(game.status(), 0);
 }
 
-// Alt+Return and Backspace switch to full screen and back: the window
-// covers the screen (SDL scales the 480x480 picture up to fill it) and comes
-// back at 480x480 with the border where it was. Going to full screen grabs
-// the input and coming back releases it; in a window Ctrl+g grabs and
-// releases. Full screen needs a window manager to act on SDL's request.
-TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
+// Whether every pixel of the picture is one of the game's 16 colours.
+bool only_game_colours(const Picture &shot, int &other) {
+    static const Rgb colours[16] = {
+        {0,   0,   0  },
+        {128, 128, 128},
+        {192, 192, 192},
+        {255, 255, 255},
+        {128, 0,   0  },
+        {255, 0,   0  },
+        {0,   128, 0  },
+        {0,   255, 0  },
+        {0,   0,   128},
+        {0,   0,   255},
+        {128, 128, 0  },
+        {255, 255, 0  },
+        {0,   128, 128},
+        {0,   255, 255},
+        {128, 0,   128},
+        {255, 0,   255},
+    };
+    other = 0;
+    for (int py = 0; py < shot.height; py++)
+        for (int px = 0; px < shot.width; px++) {
+            bool known = false;
+            for (const Rgb &c : colours)
+                known = known || near_colour(shot.at(px, py), c, 0);
+            other += known ? 0 : 1;
+        }
+    return other == 0;
+}
+
+// Alt+Return and Backspace switch to full screen and back: the window covers
+// the screen and the game lays itself out for the screen's own size, so the
+// picture stays sharp (the game's 16 colours and nothing between them) and
+// square, its border one pixel wide where the layout puts it for 1280x1024;
+// it comes back at 480x480 with the border where it was. Going to full
+// screen grabs the input and coming back releases it; in a window Ctrl+g
+// grabs and releases. Full screen needs a window manager to act on SDL's
+// request.
+TEST_F(E2eWindow, FullScreenTogglesSharpAndTheInputGrab) {
     ASSERT_TRUE(x.start_window_manager());
     const Rgb red{255, 0, 0};
     for (const char *toggle : {"alt+Return", "BackSpace"}) {
@@ -129,7 +165,7 @@ TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
         EXPECT_FALSE(pointer_grabbed(x));
 
         ASSERT_TRUE(press_key(x, window, toggle, 100));
-        pause_ms(500);
+        pause_ms(700);
         EXPECT_TRUE(pointer_grabbed(x)) << "full screen did not grab the input";
         int w = 0, h = 0;
         ASSERT_TRUE(window_size(x, window, w, h));
@@ -137,17 +173,18 @@ TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
         EXPECT_EQ(h, 1024);
         const Picture full = screenshot(x, window);
         ASSERT_FALSE(full.empty());
-        // The scaled picture is smoothed: the border comes out in shades of red.
-        int reddish = 0;
-        for (int py = 0; py < full.height; py++)
-            for (int px = 0; px < full.width; px++) {
-                const Rgb c = full.at(px, py);
-                if (c.r >= 150 && c.g <= 40 && c.b <= 40) reddish++;
-            }
-        EXPECT_GT(reddish, 4 * 900) << "no scaled border";
+        int other = 0;
+        EXPECT_TRUE(only_game_colours(full, other)) << other << " pixels of other colours: smoothed";
+        // 1280x1024 is wide: the border stands on the strip, 1009 columns
+        // from 136 to 1144 and 1008 rows from 16 to 1023.
+        EXPECT_EQ(full.count(136, 16, 136, 1023, red, 0), 1008) << "left edge";
+        EXPECT_EQ(full.count(1144, 16, 1144, 1023, red, 0), 1008) << "right edge";
+        EXPECT_EQ(full.count(136, 16, 1144, 16, red, 0), 1009) << "top edge";
+        EXPECT_EQ(full.count(135, 16, 135, 1023, red, 24) + full.count(137, 17, 137, 1022, red, 24), 0)
+            << "the border is more than a pixel wide";
 
         ASSERT_TRUE(press_key(x, window, toggle, 100));
-        pause_ms(500);
+        pause_ms(700);
         EXPECT_FALSE(pointer_grabbed(x)) << "back in a window, the grab stayed";
         ASSERT_TRUE(window_size(x, window, w, h));
         EXPECT_EQ(w, 480);
@@ -155,6 +192,7 @@ TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
         const Picture back = screenshot(x, window);
         EXPECT_EQ(back.count(8, 16, 8, 479, red), 464);
         EXPECT_EQ(back.count(472, 16, 472, 479, red), 464);
+        EXPECT_TRUE(only_game_colours(back, other)) << other;
 
         ASSERT_TRUE(press_key(x, window, "ctrl+g", 100));
         pause_ms(200);
@@ -170,6 +208,24 @@ TEST_F(E2eWindow, FullScreenTogglesAndTheInputGrab) {
     }
 }
 
+// -f starts in full screen, laid out for the screen's size.
+TEST_F(E2eWindow, FullScreenOptionStartsAtTheScreensSize) {
+    ASSERT_TRUE(x.start_window_manager());
+    GameProcess game(x, {game_binary(), "-s", "-f"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(700);
+    int w = 0, h = 0;
+    ASSERT_TRUE(window_size(x, window, w, h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 1024);
+    const Picture full = screenshot(x, window);
+    EXPECT_EQ(full.count(136, 16, 136, 1023, Rgb{255, 0, 0}, 0), 1008);
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
 // Whether the picture moves over half a second.
 bool picture_moves(const XServer &x, const std::string &window) {
     const Picture before = screenshot(x, window);
@@ -181,8 +237,8 @@ bool picture_moves(const XServer &x, const std::string &window) {
 // Losing the window (iconified: SDL reports it minimised when it is
 // unmapped) pauses, getting it back resumes, even after the player paused
 // with the Pause key. Ctrl+z pauses and asks to be iconified; with no window
-// manager here the request fails, and the game ends up running, even though
-// it was paused before.
+// manager here the request is never carried out, and once the game has
+// waited for it, it ends up running, even though it was paused before.
 TEST_F(E2eWindow, PauseKeyIconifyAndRestore) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
@@ -204,12 +260,77 @@ TEST_F(E2eWindow, PauseKeyIconifyAndRestore) {
     pause_ms(150);
     ASSERT_FALSE(picture_moves(x, window));
     ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
-    pause_ms(150);
+    pause_ms(700);
     EXPECT_TRUE(picture_moves(x, window)) << "paused after an iconify that did not happen";
 
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
     EXPECT_EQ(game.status(), 0);
+}
+
+// Ctrl+z asks the window manager to iconify the window (carried out here by
+// a helper, as the small window manager of these tests does not iconify):
+// the window ends up iconic and unmapped, and the game does not take its
+// pause back; mapping the window again resumes the game, which shows the
+// whole window again.
+TEST_F(E2eWindow, CtrlZAsksToBeIconifiedAndResumesWhenMappedAgain) {
+    ASSERT_TRUE(x.start_window_manager());
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    pause_ms(300);
+    ASSERT_TRUE(picture_moves(x, window));
+    ProcessResult iconified;
+    std::thread wm([&] {
+        iconified = x_tool(x, {MIROVAST_BUILD_DIR "/tests/e2e/e2e_iconify_wm", window, "5000"}, 8000);
+    });
+    pause_ms(300); // the helper is watching by now
+    ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
+    wm.join();
+    ASSERT_EQ(iconified.status, 0) << "no request to be iconified";
+    pause_ms(1000); // past the game's wait for the minimise
+    const ProcessResult state = x_tool(x, {"/usr/bin/xwininfo", "-id", window});
+    EXPECT_NE(state.out.find("IsUnMapped"), std::string::npos) << state.out;
+
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowmap", "--sync", window}).status, 0);
+    pause_ms(300);
+    EXPECT_TRUE(picture_moves(x, window)) << "still paused after the window came back";
+    const Picture shown = screenshot(x, window);
+    EXPECT_EQ(shown.count(8, 16, 8, 479, Rgb{255, 0, 0}), 464) << "the border was not shown again";
+    EXPECT_GT(shown.count_lit(9, 0, 456, 15), 200) << "the panel was not shown again";
+    EXPECT_TRUE(game.running());
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+}
+
+// With no display to show the window on, SDL comes up on an invisible
+// driver; the game reports that there is no display and fails, unless the
+// player chose that driver.
+TEST(E2eNoDisplay, FailsWithStatusOneUnlessTheDriverWasChosen) {
+    TempDir runtime; // a desktop session's runtime folder, so that only the game speaks
+    const std::vector<std::vector<std::string>> environments = {
+        {"DISPLAY"},
+        {"DISPLAY=:1999"},
+    };
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    for (const auto &env : environments) {
+        SCOPED_TRACE(env[0]);
+        std::vector<std::string> extra = env;
+        extra.push_back("SDL_VIDEODRIVER");
+        extra.push_back("WAYLAND_DISPLAY");
+        extra.push_back("XDG_RUNTIME_DIR=" + runtime.path());
+        GameProcess game(x, {game_binary(), "-s"}, extra);
+        ASSERT_TRUE(game.wait(10000)) << "still running without a display";
+        EXPECT_EQ(game.status(), 1);
+        EXPECT_EQ(game.err(), "Couldn't initialize SDL: no display available\n");
+        EXPECT_EQ(game.out(), "");
+    }
+    // The invisible driver chosen by name runs the game.
+    GameProcess chosen(x, {game_binary(), "-s", "-b", "20"}, {"DISPLAY", "SDL_VIDEODRIVER=offscreen"});
+    ASSERT_TRUE(chosen.wait(10000));
+    EXPECT_EQ(chosen.status(), 0) << chosen.err();
 }
 
 // An X screen of 16 bits per pixel is played in 16 bits: the red border

@@ -4,13 +4,14 @@
 // the grab, resizes, the close request and the frame's presentation.
 #include "game/events.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/flow.h"
 #include "game/media.h"
@@ -20,7 +21,7 @@
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "platform/datafile.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "support/virtual_joystick.h"
@@ -67,7 +68,7 @@ void handle_events() {
 }
 
 void push(SDL_Event event) {
-    ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
 void push_axis(int axis, int value) {
@@ -79,29 +80,27 @@ void push_axis(int axis, int value) {
     push(event);
 }
 
-void push_key(Uint8 type, SDLKey key, SDLMod mod = KMOD_NONE) {
+void push_key(Uint32 type, SDL_Keycode key, int mod = KMOD_NONE, bool repeat = false) {
     SDL_Event event{};
     event.type           = type;
     event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat     = repeat ? 1 : 0;
     event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
+    event.key.keysym.mod = static_cast<Uint16>(mod);
     push(event);
 }
 
-void push_active(Uint8 state, Uint8 gain) {
+void push_window_event(SDL_WindowEventID id) {
     SDL_Event event{};
-    event.type         = SDL_ACTIVEEVENT;
-    event.active.state = state;
-    event.active.gain  = gain;
+    event.type         = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(id);
     push(event);
 }
 
+// The window given a new size, as a window manager would: SDL reports the
+// new size as an event.
 void push_resize(int w, int h) {
-    SDL_Event event{};
-    event.type     = SDL_VIDEORESIZE;
-    event.resize.w = w;
-    event.resize.h = h;
-    push(event);
+    SDL_SetWindowSize(window, w, h);
 }
 
 class HostInput : public ::testing::Test {
@@ -143,7 +142,7 @@ Levels all_levels() {
 
 // Every bound key and its control.
 struct KeyBinding {
-    SDLKey key;
+    SDL_Keycode key;
     int control;
 };
 const KeyBinding KEY_BINDINGS[] = {
@@ -164,7 +163,7 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_NE(joystick, nullptr);
     EXPECT_EQ(joystick_button_count, 4);
     ASSERT_NE(joystick_buttons, nullptr);
-    EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT));
+    EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_WINDOW_RESIZABLE));
     EXPECT_EQ(sound_enabled, 1);
 }
 
@@ -191,7 +190,7 @@ TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
         push_key(SDL_KEYDOWN, c.key);
         push_key(SDL_KEYUP, c.key);
         handle_events();
-        ASSERT_EQ(SDL_GetKeyState(nullptr)[c.key], 0) << "the key is up again";
+        ASSERT_EQ(SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(c.key)], 0) << "the key is up again";
         for (int read = 0; read < 2; read++) {
             const Levels l = all_levels();
             for (int id = 0; id < CONTROLS; id++)
@@ -348,7 +347,7 @@ TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
 TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
     const struct {
         int flag, paused;
-        SDL_audiostatus audio;
+        SDL_AudioStatus audio;
     } cases[] = {
         {1,  1, SDL_AUDIO_PAUSED },
         {0,  0, SDL_AUDIO_PLAYING},
@@ -359,56 +358,78 @@ TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
     for (const auto &c : cases) {
         set_paused(c.flag);
         EXPECT_EQ(play.paused, c.paused) << c.flag;
-        EXPECT_EQ(SDL_GetAudioStatus(), c.audio) << c.flag;
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), c.audio) << c.flag;
     }
 }
 
-// The window's active state: losing it pauses, getting it back resumes,
-// also after a pause of the player's; focus changes alone do nothing.
-TEST_F(HostInput, ActiveStatePausesAndResumes) {
+// Minimising the window pauses, coming back from it resumes, also after a
+// pause of the player's; focus changes, or a restore from anything but a
+// minimise, change nothing.
+TEST_F(HostInput, MinimiseAndRestorePauseAndResume) {
     const struct {
-        Uint8 state, gain;
+        std::vector<SDL_WindowEventID> events;
         int start, paused;
     } cases[] = {
-        {SDL_APPACTIVE,                     0, 0, 1},
-        {SDL_APPACTIVE,                     1, 1, 0},
-        {SDL_APPACTIVE,                     1, 0, 0},
-        {SDL_APPINPUTFOCUS,                 0, 0, 0},
-        {SDL_APPMOUSEFOCUS,                 1, 1, 1},
-        {SDL_APPACTIVE | SDL_APPINPUTFOCUS, 0, 0, 0},
+        {{SDL_WINDOWEVENT_MINIMIZED},                            0, 1},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},  1, 0},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, 1, 0},
+        {{SDL_WINDOWEVENT_RESTORED},                             1, 1},
+        {{SDL_WINDOWEVENT_FOCUS_LOST},                           0, 0},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED},                         1, 1},
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},        1, 1},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE("state " + std::to_string(c.state) + " gain " + std::to_string(c.gain));
+        SCOPED_TRACE("case starting paused " + std::to_string(c.start) + " with event " +
+                     std::to_string(c.events[0]));
         set_paused(c.start);
-        push_active(c.state, c.gain);
+        for (SDL_WindowEventID id : c.events)
+            push_window_event(id);
         handle_events();
         EXPECT_EQ(play.paused, c.paused);
+        push_window_event(SDL_WINDOWEVENT_RESTORED); // leaves no case minimised
+        handle_events();
     }
 }
 
-// The Pause key toggles; Ctrl+z pauses and, where the window cannot be
-// iconified (the dummy driver), takes the pause back, even a pause the
-// player had made.
-TEST_F(HostInput, PauseKeyTogglesAndAFailedIconifyEndsUnpaused) {
+// The Pause key toggles; Ctrl+z pauses and asks for the window to be
+// minimised. Where that never happens (the dummy driver cannot minimise)
+// the pause is taken back once the wait for it is over, even a pause the
+// player had made; a minimise that comes keeps it.
+TEST_F(HostInput, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
     EXPECT_EQ(play.paused, 1);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
     push_key(SDL_KEYUP, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
     EXPECT_EQ(play.paused, 0);
 
-    ASSERT_EQ(SDL_WM_IconifyWindow(), 0) << "the dummy driver iconifies after all";
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL);
     handle_events();
+    EXPECT_EQ(play.paused, 1) << "paused while the minimise is awaited";
+    SDL_Delay(MINIMISE_WAIT_MS + 50);
+    handle_events();
     EXPECT_EQ(play.paused, 0);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PLAYING);
 
-    // z without Ctrl is no key of the game's.
+    push_key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL);
+    handle_events();
+    push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+    handle_events();
+    SDL_Delay(MINIMISE_WAIT_MS + 50);
+    handle_events();
+    EXPECT_EQ(play.paused, 1) << "a minimise that came was taken back";
+    push_window_event(SDL_WINDOWEVENT_RESTORED);
+    handle_events();
+    EXPECT_EQ(play.paused, 0);
+
+    // z without Ctrl is no key of the game's, and a key's repeats are not
+    // presses.
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_z);
+    push_key(SDL_KEYDOWN, SDLK_PAUSE, KMOD_NONE, true);
     handle_events();
     EXPECT_EQ(play.paused, 1);
 }
@@ -453,48 +474,48 @@ TEST_F(HostInput, UpAndDownRunTheThrustLoop) {
 // a window and is ignored in full screen.
 TEST_F(HostInput, FullScreenAndGrabKeys) {
     struct Toggle {
-        SDLKey key;
-        SDLMod mod;
+        SDL_Keycode key;
+        int mod;
     };
     const Toggle toggles[] = {
-        {SDLK_RETURN,    KMOD_LALT },
-        {SDLK_RETURN,    KMOD_RALT },
-        {SDLK_RETURN,    KMOD_LMETA},
-        {SDLK_RETURN,    KMOD_RMETA},
-        {SDLK_BACKSPACE, KMOD_NONE },
+        {SDLK_RETURN,    KMOD_LALT},
+        {SDLK_RETURN,    KMOD_RALT},
+        {SDLK_RETURN,    KMOD_LGUI},
+        {SDLK_RETURN,    KMOD_RGUI},
+        {SDLK_BACKSPACE, KMOD_NONE},
     };
     for (const Toggle &t : toggles) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(t.key)) + " with " + std::to_string(t.mod));
-        ASSERT_FALSE(screen->flags & SDL_FULLSCREEN);
+        ASSERT_FALSE(window_is_fullscreen());
         push_key(SDL_KEYDOWN, t.key, t.mod);
         handle_events();
-        EXPECT_TRUE(screen->flags & SDL_FULLSCREEN);
+        EXPECT_TRUE(window_is_fullscreen());
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+        EXPECT_EQ(input_grabbed(), 1);
 
         push_key(SDL_KEYDOWN, SDLK_g, KMOD_RCTRL);
         handle_events();
-        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON) << "Ctrl+g let go in full screen";
+        EXPECT_EQ(input_grabbed(), 1) << "Ctrl+g let go in full screen";
 
         push_key(SDL_KEYDOWN, t.key, t.mod);
         handle_events();
-        EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+        EXPECT_FALSE(window_is_fullscreen());
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-        EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+        EXPECT_EQ(input_grabbed(), 0);
     }
 
     // Return alone is no toggle.
     push_key(SDL_KEYDOWN, SDLK_RETURN);
     handle_events();
-    EXPECT_FALSE(screen->flags & SDL_FULLSCREEN);
+    EXPECT_FALSE(window_is_fullscreen());
 
     push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
     handle_events();
-    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_ON);
+    EXPECT_EQ(input_grabbed(), 1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
     handle_events();
-    EXPECT_EQ(SDL_WM_GrabInput(SDL_GRAB_QUERY), SDL_GRAB_OFF);
+    EXPECT_EQ(input_grabbed(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
@@ -517,7 +538,7 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         push_resize(c.w, c.h);
         handle_events();
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen, SDL_GetVideoSurface());
+        EXPECT_EQ(screen, SDL_GetWindowSurface(window));
         EXPECT_EQ(screen->w, c.w);
         EXPECT_EQ(screen->h, c.h);
         EXPECT_EQ(layout.view_width, c.side);
@@ -529,8 +550,10 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
     }
 }
 
-// Resizes queued in one frame: only the newest is carried out, and one to
-// the size the screen already has leaves screen and layout alone.
+// Resizes queued in one frame: only the newest is carried out, and asking
+// for the size the window already has changes nothing. A window that went to
+// another size and back within one frame has lost its surface all the same:
+// it is taken anew and laid out, and presents again.
 TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(640, 480);
     push_resize(300, 400);
@@ -549,6 +572,16 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     EXPECT_EQ(screen, before);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
+
+    push_resize(640, 480);
+    push_resize(500, 300);
+    handle_events();
+    EXPECT_EQ(screen, SDL_GetWindowSurface(window));
+    EXPECT_EQ(screen->w, 500);
+    EXPECT_EQ(layout.view_width, 282);
+    EXPECT_EQ(panel_full_redraw, 1);
+    const SDL_Rect rect = {0, 0, 8, 8};
+    EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
 }
 
 // The frame's rectangles are presented and the list emptied; while the panel
@@ -585,23 +618,24 @@ TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            push_resize(-1, -1);
+            // Too wide for any surface: its rows would not fit an int.
+            push_resize(1 << 29, 480);
             process_events();
             std::exit(3);
         },
-        ::testing::ExitedWithCode(1), "^Couldn't set -1x-1 video mode: [^\n]+\n$");
+        ::testing::ExitedWithCode(1), "^Couldn't set 536870912x480 video mode: [^\n]+\n$");
 }
 
-// A width whose rows overflow the surface's 16-bit pitch is a failed mode.
-TEST(HostInputDeathTest, ResizeBeyondThePitchEndsTheProgram) {
+// A window wider than 16-bit window coordinates reach is a failed mode.
+TEST(HostInputDeathTest, ResizeBeyondTheWindowCoordinatesEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            push_resize(16384, 30);
+            push_resize(32768, 30);
             process_events();
             std::exit(3);
         },
-        ::testing::ExitedWithCode(1), "^Couldn't set 16384x30 video mode: [^\n]+\n$");
+        ::testing::ExitedWithCode(1), "^Couldn't set 32768x30 video mode: [^\n]+\n$");
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 #include "game/flow.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "world/letters.h"
@@ -147,21 +147,21 @@ TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
     ASSERT_EQ(play.message_active, 1);
     play.message_timer = 3;
     set_paused(1);
-    ASSERT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    ASSERT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
     run_frames(2);
     EXPECT_EQ(play.message_timer, 1);
     EXPECT_EQ(play.paused, 1);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
     run_frame();
     EXPECT_EQ(play.message_active, 0);
     EXPECT_EQ(play.paused, 0);
-    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PLAYING);
 }
 
 // The frame asks to quit while Escape or q is held, and not otherwise.
 TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     EXPECT_EQ(run_frame(), 0);
-    for (SDLKey key : {SDLK_ESCAPE, SDLK_q}) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_q}) {
         hold_key(key);
         EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
         hold_key(key, false);
@@ -169,13 +169,13 @@ TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     }
 }
 
-void push_tap(SDLKey key) {
-    for (Uint8 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+void push_tap(SDL_Keycode key) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
         SDL_Event event{};
         event.type           = type;
         event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
-        ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(HostFrame, QuickTapsQuitEndTheGameAndFire) {
     run_frame();
     EXPECT_EQ(play.message_timer, timer - 1) << "the tap ended the game once";
 
-    for (SDLKey key : {SDLK_ESCAPE, SDLK_q}) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_q}) {
         push_tap(key);
         EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
         EXPECT_EQ(run_frame(), 0);

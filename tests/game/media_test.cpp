@@ -3,12 +3,13 @@
 // -l, the window's mode, caption and size. Every case runs start_media in a
 // child process of its own, as the program runs it once.
 #include "game/media.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -106,22 +107,21 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n", [] { return false; }},
         {"a window of the default size", {}, [] {}, 0, WINDOWED,
          [] {
-             char *caption = nullptr, *icon = nullptr;
-             SDL_WM_GetCaption(&caption, &icon);
-             return screen == SDL_GetVideoSurface() && screen->w == 480 && screen->h == 480 &&
-                    !(screen->flags & SDL_FULLSCREEN) &&
-                    video_flags == (SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT) && caption && icon &&
-                    std::string(caption) == "Mirovast 1.3.4" && std::string(icon) == "Mirovast" &&
+             return window && screen == SDL_GetWindowSurface(window) && screen->w == 480 &&
+                    screen->h == 480 && !window_is_fullscreen() && video_flags == SDL_WINDOW_RESIZABLE &&
+                    std::string(SDL_GetWindowTitle(window)) == "Mirovast 1.3.4" &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
         {"-g 640x400", {}, [] { geometry_width = 640; geometry_height = 400; }, 0, WINDOWED,
          [] { return screen->w == 640 && screen->h == 400 && layout.view_width == 382 && layout.field_left == 129; }},
-        {"full screen", {}, [] { fullscreen = 1; }, 0, WINDOWED,
+        {"full screen, laid out for the screen's own size", {}, [] { fullscreen = 1; }, 0, WINDOWED,
          [] {
-             // (The game asks for no grab; SDL's 1.2 layer grabs a full-screen
-             // window's input by itself.)
-             return video_flags == (SDL_FULLSCREEN | SDL_HWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT) &&
-                    (screen->flags & SDL_FULLSCREEN) && SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+             SDL_DisplayMode mode;
+             SDL_GetDesktopDisplayMode(0, &mode);
+             return video_flags == (SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+                    window_is_fullscreen() && !input_grabbed() &&
+                    SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE && screen->w == mode.w && screen->h == mode.h &&
+                    layout.view_width == std::min(mode.w, mode.h - 16) - 2;
          }},
     };
     // clang-format on

@@ -17,7 +17,7 @@
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "support/game_fixture.h"
 #include "world/motion.h"
 #include "world/objects.h"

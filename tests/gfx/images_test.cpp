@@ -37,7 +37,7 @@ void write_8bit_fixture(const fs::path &path) {
     palette[1] = WHITE;
     palette[3] = MAGENTA;
     palette[7] = MAGENTA;
-    SDL_SetColors(s, palette, 0, 256);
+    SDL_SetPaletteColors(s->format->palette, palette, 0, 256);
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++)
             static_cast<Uint8 *>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>(x < 5    ? 3

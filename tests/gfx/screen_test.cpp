@@ -142,7 +142,7 @@ TEST(GfxScreen, EightBitSurfaceMapsToItsOwnPaletteEntries) {
         before[200 + i] =
             SDL_Color{static_cast<Uint8>(colour_table[i][0]), static_cast<Uint8>(colour_table[i][1]),
                       static_cast<Uint8>(colour_table[i][2]), 0};
-    SDL_SetColors(s, before, 0, 256);
+    SDL_SetPaletteColors(s->format->palette, before, 0, 256);
     ASSERT_EQ(s->format->palette->colors[200].r, 0);
     ASSERT_EQ(s->format->palette->colors[0].b, 3);
 
@@ -164,58 +164,27 @@ TEST(GfxScreen, EightBitSurfaceMapsToItsOwnPaletteEntries) {
         EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(i)) << i;
 }
 
-// The same on the real 8-bit display surface, whose palette starts as SDL's
-// colour cube: mapped against the cube, blue would take entries that the
-// game's palette turns grey and white.
-TEST(GfxScreen, EightBitDisplayGetsThePalette) {
-    sdl_video_up();
-    screen = SDL_SetVideoMode(64, 64, 8, SDL_SWSURFACE);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
-    if (screen->format->BytesPerPixel != 1) GTEST_SKIP() << "the driver gave no 8-bit display";
-    choose_pixel_format(1);
-    std::uint32_t cube_index[COLOUR_COUNT];
-    for (int i = 0; i < COLOUR_COUNT; i++)
-        cube_index[i] =
-            SDL_MapRGB(screen->format, static_cast<Uint8>(colour_table[i][0]),
-                       static_cast<Uint8>(colour_table[i][1]), static_cast<Uint8>(colour_table[i][2]));
-    ASSERT_NE(cube_index[COLOUR_RED], static_cast<std::uint32_t>(COLOUR_RED)); // the cube is not the table
-
-    release_colours();
-    setup_colours(colour_table);
-
-    for (int i = 0; i < COLOUR_COUNT; i++) {
-        EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(i)) << i;
-        EXPECT_EQ(screen->format->palette->colors[i].r, colour_table[i][0]) << i;
-        EXPECT_EQ(screen->format->palette->colors[i].g, colour_table[i][1]) << i;
-        EXPECT_EQ(screen->format->palette->colors[i].b, colour_table[i][2]) << i;
-    }
-    make_test_screen(4, 4, 32);
-}
-
-// SDL_LockSurface hands the surface's pixel pointer back; a cleared pointer
-// that stays cleared shows that no lock call was made.
+// SDL counts the locks of a surface; a plain software surface is never
+// locked, a run-length encoded one (the only kind SDL requires locking for)
+// is locked and unlocked again.
 TEST(GfxScreen, LockedOnlyWhenSdlRequiresIt) {
-    SDL_Surface *s     = make_test_screen(8, 8, 32);
-    void *const pixels = s->pixels;
+    SDL_Surface *s = make_test_screen(8, 8, 32);
     ASSERT_FALSE(SDL_MUSTLOCK(s));
-    s->pixels = nullptr;
     lock_screen();
-    EXPECT_EQ(s->pixels, nullptr) << "a plain software surface was locked";
+    EXPECT_EQ(s->locked, 0) << "a plain software surface was locked";
     unlock_screen();
-    EXPECT_EQ(s->pixels, nullptr);
-    s->pixels = pixels;
 
-    for (Uint32 flag : {Uint32{SDL_HWSURFACE}, Uint32{SDL_ASYNCBLIT}, Uint32{SDL_RLEACCEL}}) {
-        SCOPED_TRACE(flag);
-        s->flags |= flag;
-        ASSERT_TRUE(SDL_MUSTLOCK(s));
-        s->pixels = nullptr;
-        lock_screen();
-        EXPECT_EQ(s->pixels, pixels) << "the surface was not locked";
-        unlock_screen();
-        s->flags &= ~flag;
-        s->pixels = pixels;
-    }
+    SDL_Surface *target = SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0);
+    ASSERT_EQ(SDL_SetColorKey(s, SDL_TRUE, 0), 0); // SDL encodes only colour-keyed surfaces
+    ASSERT_EQ(SDL_SetSurfaceRLE(s, 1), 0);
+    ASSERT_EQ(SDL_BlitSurface(s, nullptr, target, nullptr), 0); // the first blit encodes it
+    ASSERT_TRUE(SDL_MUSTLOCK(s));
+    lock_screen();
+    EXPECT_EQ(s->locked, 1) << "the surface was not locked";
+    unlock_screen();
+    EXPECT_EQ(s->locked, 0);
+    SDL_FreeSurface(target);
+    make_test_screen(4, 4, 32);
 }
 
 } // namespace

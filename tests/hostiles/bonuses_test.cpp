@@ -11,7 +11,7 @@
 #include "hostiles/bonuses.h"
 #include "hostiles/hits.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "support/verbs.h"

@@ -9,7 +9,7 @@
 #include "gfx/screen.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/game_fixture.h"
 #include "support/verbs.h"

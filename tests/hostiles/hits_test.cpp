@@ -8,7 +8,7 @@
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/verbs.h"
 #include "world/letters.h"

@@ -1,7 +1,7 @@
 // Sound effects on SDL_mixer with the dummy audio driver: the device format,
 // the twelve samples and where they are found, the channels, looping, sound
 // off, and the end of the program at the first sample missing.
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 
 #include <SDL.h>
@@ -17,7 +17,7 @@
 
 #include "game/media.h"
 #include "platform/datafile.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "support/xserver.h"
 
 namespace fs = std::filesystem;

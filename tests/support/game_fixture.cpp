@@ -17,7 +17,7 @@
 #include "hostiles/hits.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -48,7 +48,7 @@ SDL_Surface *make_test_screen(int w, int h, int bpp) {
 
 SDL_Surface *open_display(int w, int h) {
     sdl_video_up();
-    video_flags = SDL_SWSURFACE | SDL_RESIZABLE | SDL_ASYNCBLIT;
+    video_flags = SDL_WINDOW_RESIZABLE;
     screen      = platform_open_window(w, h);
     choose_pixel_format(screen->format->BytesPerPixel);
     release_colours();
@@ -66,8 +66,9 @@ SDL_Surface *open_display(int w, int h) {
     return screen;
 }
 
-void hold_key(SDLKey key, bool held) {
-    SDL_GetKeyState(nullptr)[key] = held ? 1 : 0;
+// SDL's own key state, written as its keyboard events would leave it.
+void hold_key(SDL_Keycode key, bool held) {
+    const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr))[SDL_GetScancodeFromKey(key)] = held ? 1 : 0;
     platform_read_controls(&controls);
 }
 
@@ -78,8 +79,8 @@ void hold_stick(float x, float y) {
 }
 
 void release_all_keys() {
-    int count   = 0;
-    Uint8 *keys = SDL_GetKeyState(&count);
+    int count = 0;
+    auto keys = const_cast<Uint8 *>(SDL_GetKeyboardState(&count));
     std::memset(keys, 0, static_cast<std::size_t>(count));
     platform_read_controls(&controls);
 }

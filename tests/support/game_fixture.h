@@ -30,7 +30,7 @@ void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 // Scripted controls: holds or releases a key, or sets the stick, in the
 // state the platform reads the controls from, and reads the controls record
 // again (as the frame loop does before the world moves).
-void hold_key(SDLKey key, bool held = true);
+void hold_key(SDL_Keycode key, bool held = true);
 void hold_stick(float x, float y);
 void release_all_keys();
 // The level of one control as the platform reads it now.

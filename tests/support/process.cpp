@@ -13,8 +13,6 @@
 
 extern char **environ;
 
-namespace {
-
 // Milliseconds on the monotonic clock.
 long long now_ms() {
     timespec ts{};
@@ -22,28 +20,32 @@ long long now_ms() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+namespace {
+
 // The name part of "NAME=VALUE" (or the whole of a bare "NAME").
 std::string variable_name(const std::string &entry) {
     return entry.substr(0, entry.find('='));
 }
 
-// This process's environment with the extra entries applied.
-std::vector<std::string> child_environment(const std::vector<std::string> &extra_env) {
+} // namespace
+
+std::vector<std::string> environment_with(const std::vector<std::vector<std::string>> &layers) {
     std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; ++e) {
-        const std::string entry(*e);
-        bool replaced = false;
-        for (const std::string &extra : extra_env)
-            replaced = replaced || variable_name(extra) == variable_name(entry);
-        if (!replaced) env.push_back(entry);
-    }
-    for (const std::string &extra : extra_env) {
-        if (extra.find('=') != std::string::npos) env.push_back(extra);
+    for (char **e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    for (const auto &layer : layers) {
+        for (const std::string &extra : layer) {
+            const std::string name = variable_name(extra);
+            std::vector<std::string> kept;
+            for (const std::string &entry : env)
+                if (variable_name(entry) != name) kept.push_back(entry);
+            if (extra.find('=') != std::string::npos) kept.push_back(extra);
+            env = kept;
+        }
     }
     return env;
 }
 
-// Pointers to the strings, ended by null, as exec wants them.
 std::vector<char *> c_vector(std::vector<std::string> &strings) {
     std::vector<char *> out;
     for (std::string &s : strings)
@@ -51,6 +53,8 @@ std::vector<char *> c_vector(std::vector<std::string> &strings) {
     out.push_back(nullptr);
     return out;
 }
+
+namespace {
 
 // Writes a message on fd 2 using only async-signal-safe calls (in the forked child).
 void child_fail(const char *what, const char *path) {
@@ -85,7 +89,7 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::vecto
 
     // Everything the child needs is built before the fork.
     std::vector<std::string> args = argv;
-    std::vector<std::string> env  = child_environment(extra_env);
+    std::vector<std::string> env  = environment_with({extra_env});
     std::vector<char *> c_args    = c_vector(args);
     std::vector<char *> c_env     = c_vector(env);
     const char *path              = args[0].c_str();

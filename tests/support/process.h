@@ -23,3 +23,13 @@ struct ProcessResult {
 ProcessResult run_process(const std::vector<std::string> &argv,
                           const std::vector<std::string> &extra_env = {}, int timeout_ms = 20000,
                           const std::string &cwd = "");
+
+// Milliseconds on the monotonic clock, for deadlines.
+long long now_ms();
+
+// This process's environment with the entries of each layer applied in turn:
+// "NAME=VALUE" sets a variable, a bare "NAME" removes it.
+std::vector<std::string> environment_with(const std::vector<std::vector<std::string>> &layers);
+
+// Pointers to the strings, ended by null, as exec wants them.
+std::vector<char *> c_vector(std::vector<std::string> &strings);

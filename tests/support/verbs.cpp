@@ -12,7 +12,7 @@
 #include "gfx/screen.h"
 #include "hostiles/rocks.h"
 #include "platform/datafile.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "world/letters.h"
 #include "world/motion.h"
@@ -284,6 +284,7 @@ static void close_game_sound() {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sound_enabled = 0;
+    sound_device  = 0;
 }
 
 bool open_game_sound() {
@@ -296,7 +297,7 @@ bool open_game_sound() {
     }
     if (!sound_enabled) init_sound();
     if (!sound_enabled) return false;
-    SDL_PauseAudio(1);
+    platform_pause_audio(1);
     quiet_channels();
     return true;
 }

@@ -1,11 +1,11 @@
-// Joysticks for in-process tests without hardware: SDL 2's own virtual
-// joystick driver, reached beneath the SDL 1.2 interface the game uses. The
-// 1.2 layer lists the joysticks when SDL starts, so attach them first.
+// Joysticks for in-process tests without hardware: SDL's own virtual
+// joystick driver. The game lists the joysticks when it starts, so attach
+// them first.
 #pragma once
 
 #include <cstdint>
 
-// Starts SDL 2's joystick side and attaches one virtual joystick per entry,
+// Starts SDL's joystick side and attaches one virtual joystick per entry,
 // each with two axes and that many buttons; joystick events are let through
 // without a focused window. Call before SDL_Init / start_media.
 bool attach_virtual_joysticks(const int *button_counts, int count);

@@ -2,6 +2,8 @@
 // screenshots.
 #include "support/xserver.h"
 
+#include "support/process.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,47 +19,9 @@
 #include <fstream>
 #include <sstream>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-long long now_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-std::string variable_name(const std::string &entry) {
-    return entry.substr(0, entry.find('='));
-}
-
-// This process's environment with the entries of each layer applied in turn.
-std::vector<std::string> environment_with(const std::vector<std::vector<std::string>> &layers) {
-    std::vector<std::string> env;
-    for (char **e = environ; *e != nullptr; ++e)
-        env.emplace_back(*e);
-    for (const auto &layer : layers) {
-        for (const std::string &extra : layer) {
-            const std::string name = variable_name(extra);
-            std::vector<std::string> kept;
-            for (const std::string &entry : env)
-                if (variable_name(entry) != name) kept.push_back(entry);
-            if (extra.find('=') != std::string::npos) kept.push_back(extra);
-            env = kept;
-        }
-    }
-    return env;
-}
-
-std::vector<char *> c_vector(std::vector<std::string> &strings) {
-    std::vector<char *> out;
-    for (std::string &s : strings)
-        out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
 
 std::string read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "game/loop.h"
 #include "gfx/panel.h"
@@ -86,29 +87,28 @@ unsigned keys_at(int frame) {
     return keys;
 }
 
-// Holds the script's keys in the back end's key state.
+// The back end's key for each script key, in the order of their bits.
+#ifdef __EMSCRIPTEN__
+constexpr int script_keys[] = {WEB_KEY_LEFT,  WEB_KEY_RIGHT, WEB_KEY_UP, WEB_KEY_DOWN,
+                               WEB_KEY_SPACE, WEB_KEY_TAB,   WEB_KEY_S,  WEB_KEY_F1};
+#else
+constexpr SDL_Keycode script_keys[] = {SDLK_LEFT,  SDLK_RIGHT, SDLK_UP, SDLK_DOWN,
+                                       SDLK_SPACE, SDLK_TAB,   SDLK_s,  SDLK_F1};
+#endif
+
+// Holds the script's keys in the back end's key state, as its keyboard
+// events would leave it: the page's held keys in the browser, SDL's keyboard
+// state by scancode on the desktop, where each back end reads them.
 void hold_keys(unsigned keys) {
 #ifdef __EMSCRIPTEN__
     std::uint8_t levels[WEB_KEY_COUNT] = {};
-    levels[WEB_KEY_LEFT]               = (keys & K_LEFT) != 0;
-    levels[WEB_KEY_RIGHT]              = (keys & K_RIGHT) != 0;
-    levels[WEB_KEY_UP]                 = (keys & K_THRUST) != 0;
-    levels[WEB_KEY_DOWN]               = (keys & K_REVERSE) != 0;
-    levels[WEB_KEY_SPACE]              = (keys & K_FIRE) != 0;
-    levels[WEB_KEY_TAB]                = (keys & K_SHIELDS) != 0;
-    levels[WEB_KEY_S]                  = (keys & K_BOMB) != 0;
-    levels[WEB_KEY_F1]                 = (keys & K_NEW) != 0;
+    for (unsigned i = 0; i < std::size(script_keys); i++)
+        levels[script_keys[i]] = (keys >> i) & 1u;
     web_hold_keys(levels, WEB_KEY_COUNT);
 #else
-    Uint8 *state      = SDL_GetKeyState(nullptr);
-    state[SDLK_LEFT]  = (keys & K_LEFT) != 0;
-    state[SDLK_RIGHT] = (keys & K_RIGHT) != 0;
-    state[SDLK_UP]    = (keys & K_THRUST) != 0;
-    state[SDLK_DOWN]  = (keys & K_REVERSE) != 0;
-    state[SDLK_SPACE] = (keys & K_FIRE) != 0;
-    state[SDLK_TAB]   = (keys & K_SHIELDS) != 0;
-    state[SDLK_s]     = (keys & K_BOMB) != 0;
-    state[SDLK_F1]    = (keys & K_NEW) != 0;
+    auto *state = const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr));
+    for (unsigned i = 0; i < std::size(script_keys); i++)
+        state[SDL_GetScancodeFromKey(script_keys[i])] = (keys >> i) & 1u;
 #endif
 }
 

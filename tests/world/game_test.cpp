@@ -12,7 +12,7 @@
 #include "gfx/screen.h"
 #include "hostiles/rocks.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/verbs.h"
 #include "world/letters.h"

@@ -10,7 +10,7 @@
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/verbs.h"
 #include "world/letters.h"
@@ -27,7 +27,7 @@ constexpr float STICK_MIN = 5001.0f / 32767.0f;
 
 struct TurnCase {
     const char *name;
-    std::vector<SDLKey> keys;
+    std::vector<SDL_Keycode> keys;
     float stick_x; // axis 0, negative is left
     int held_frames;
     std::vector<int> turns; // angle change in each frame, held then released
@@ -43,7 +43,7 @@ TEST_P(ShipTurn, BuildsUpAndDiesAway) {
     std::vector<int> turns;
     for (std::size_t f = 0; f < c.turns.size(); f++) {
         const bool held = static_cast<int>(f) < c.held_frames;
-        for (SDLKey k : c.keys)
+        for (SDL_Keycode k : c.keys)
             hold_key(k, held);
         hold_stick(held ? c.stick_x : 0.0f, 0.0f);
         const std::int32_t was = ship->angle;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ThrustCase {
     const char *name;
     std::int32_t angle;
-    SDLKey key; // SDLK_UNKNOWN: the stick instead
+    SDL_Keycode key; // SDLK_UNKNOWN: the stick instead
     float stick_y;
     std::int32_t ddx, ddy; // added to the velocity per frame
     std::int32_t offset;   // 0 forward, 128 reverse
@@ -430,7 +430,7 @@ TEST_P(ShipGrounded, DoesNothing) {
     ship_state.fire_delay         = 1;
     ship_state.shield.colour      = COLOUR_GREEN;
     add_object(&seekers, 100, 100, 96, 2);
-    for (SDLKey k : {SDLK_LEFT, SDLK_UP, SDLK_SPACE, SDLK_TAB, SDLK_s})
+    for (SDL_Keycode k : {SDLK_LEFT, SDLK_UP, SDLK_SPACE, SDLK_TAB, SDLK_s})
         hold_key(k);
     dirty_count = 0;
     for (int f = 0; f < 4; f++)

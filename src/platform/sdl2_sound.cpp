@@ -1,5 +1,5 @@
-// Sound effects: twelve samples played on six fixed mixer channels. Every
-// operation does nothing while sound is off.
+// Sound effects through SDL2_mixer: twelve samples played on six fixed mixer
+// channels. Every operation does nothing while sound is off.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -7,22 +7,33 @@
 #include <cstdlib>
 
 #include "platform/datafile.h"
-#include "platform/sdl12.h"
+#include "platform/sdl2.h"
 #include "platform/sound.h"
 
-int sound_enabled = 0;
+int sound_enabled          = 0;
+std::uint32_t sound_device = 0;
 Mix_Chunk *samples[SOUND_COUNT];
 
 constexpr int GAME_CHANNELS = 6;
 
+// The mixer opens the program's one output device without saying which it
+// is: it is the one device playing right after the mixer opened it. (Ids
+// below 2 are the device of SDL's older single-device calls.)
+static std::uint32_t find_mixer_device() {
+    for (SDL_AudioDeviceID id = 2; id < 64; id++)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
 // Opens the audio device and loads every sample; without a device the game
 // runs silently, a missing sample ends it.
 void init_sound() {
-    if (Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0 || Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
         std::fprintf(stderr, "Warning: %s\n", SDL_GetError());
         return;
     }
     sound_enabled = 1;
+    sound_device  = find_mixer_device();
     for (int channel = 0; channel < GAME_CHANNELS; channel++)
         Mix_Volume(channel, SOUND_VOLUME);
     for (int id = 0; id < SOUND_COUNT; id++) {
@@ -66,4 +77,10 @@ void free_samples() {
         Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
+}
+
+// Pauses or resumes the mixer's audio device: channels keep their state, and
+// one started while paused plays once the device resumes.
+void platform_pause_audio(int paused) {
+    if (sound_device != 0) SDL_PauseAudioDevice(sound_device, paused);
 }
