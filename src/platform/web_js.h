@@ -83,8 +83,8 @@ void web_keys_held(uint8_t *levels, int count);
 // keys says, without events: for the frame-exact replay of a fixed game.
 void web_hold_keys(const uint8_t *levels, int count);
 
-// The page's size in CSS pixels, which the canvas fills.
-void web_page_size(int32_t *width, int32_t *height);
+// The screen's size in CSS pixels: the page's size in full screen.
+void web_screen_size(int32_t *width, int32_t *height);
 
 // Gives the canvas a size in pixels, one canvas pixel to one CSS pixel,
 // and clears it to black.
@@ -102,8 +102,10 @@ void web_present_all(const uint8_t *pixels, int32_t pitch, int32_t height);
 // Asks the browser to enter full screen, or to leave it when the page is in
 // full screen. The browser grants it only shortly after a key press or click,
 // so call it in the frame that took the key. Returns 1 if asked, 0 if the
-// page cannot go full screen; the size change arrives as a resize event.
+// page cannot go full screen; the size change arrives as a resize event, and
+// so does a refusal (at the page's size, which did not change).
 int web_toggle_fullscreen(void);
+// 1 while the page is in full screen.
 int web_is_fullscreen(void);
 
 // Milliseconds since the page started, wrapping at 2^32.

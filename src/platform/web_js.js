@@ -241,9 +241,9 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < count && i < WEB.keyCount; i++) WEB.held[i] = HEAPU8[levels + i] ? 1 : 0;
   },
 
-  web_page_size: function(width, height) {
-    HEAP32[width >> 2] = window.innerWidth | 0;
-    HEAP32[height >> 2] = window.innerHeight | 0;
+  web_screen_size: function(width, height) {
+    HEAP32[width >> 2] = screen.width | 0;
+    HEAP32[height >> 2] = screen.height | 0;
   },
 
   web_set_canvas_size__deps: ['$WEB'],
@@ -279,6 +279,7 @@ mergeInto(LibraryManager.library, {
     WEB.presented++;
   },
 
+  web_toggle_fullscreen__deps: ['$WEB'],
   web_toggle_fullscreen: function() {
     var root = document.documentElement;
     if (document.fullscreenElement) {
@@ -286,7 +287,9 @@ mergeInto(LibraryManager.library, {
       return 1;
     }
     if (!root.requestFullscreen || !document.fullscreenEnabled) return 0;
-    root.requestFullscreen().catch(function() {});
+    // A refused request leaves the page at its size, which the game may
+    // already have left for the screen's: it comes back as a resize too.
+    root.requestFullscreen().catch(WEB.onResize);
     return 1;
   },
 

@@ -27,6 +27,9 @@ std::uint8_t held[WEB_KEY_COUNT];
 std::uint8_t tapped[WEB_KEY_COUNT];
 bool pumping = false;
 
+// The page was hidden, and its return has not been reported yet.
+bool page_hidden = false;
+
 // The gamepad's stick and buttons as the latest pump read them.
 float axis_x = 0.0f;
 float axis_y = 0.0f;
@@ -128,11 +131,18 @@ int platform_start(const PlatformSettings *chosen) {
 
 void platform_stop() {}
 
+// In full screen the page asks the browser for it (start-up runs in the
+// player's first key press or click, which lets a page ask) and opens at the
+// screen's size; a refusal comes back as a resize to the page's size.
 SDL_Surface *platform_open_window(int w, int h) {
+    if (platform_settings.fullscreen && !web_is_fullscreen() && web_toggle_fullscreen())
+        web_screen_size(&w, &h);
     window_surface = open_screen(w, h);
     return window_surface;
 }
 
+// After every resize, even back to the size the screen has: a new screen at
+// the page's newest size.
 SDL_Surface *platform_resize_window(int w, int h) {
     SDL_Surface *old = window_surface;
     window_surface   = open_screen(w, h);
@@ -151,7 +161,7 @@ void platform_toggle_fullscreen() {
 // A page has no input grab to take: the game does not use the mouse.
 void platform_toggle_grab() {}
 
-// A page cannot minimise its window.
+// A page cannot minimise its window: the game takes its pause back at once.
 int platform_iconify() {
     return 0;
 }
@@ -199,6 +209,10 @@ int platform_next_event(PlatformEvent *event) {
             event->value = 0;
             return 1;
         case WEB_EVENT_VISIBILITY:
+            // A hidden page stands for a minimised window; only its return
+            // after that is a window come back.
+            if ((e.a != 0) != page_hidden) break;
+            page_hidden  = e.a == 0;
             event->kind  = EVENT_ACTIVE;
             event->value = e.a != 0;
             return 1;

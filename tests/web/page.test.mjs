@@ -169,6 +169,23 @@ test('the canvas follows the page size', async () => {
   await page.close();
 });
 
+// -f: started by a click, which lets a page ask, the page goes full screen
+// and the game opens at the screen's size, not the page's.
+test('-f opens full screen at the screen\'s size', async () => {
+  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400});
+  await page.mouse.click(10, 10);
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  await waitFrames(page, 3);
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), true, 'full screen after the click');
+  const [w, h] = await page.evaluate(() => [screen.width, screen.height]);
+  assert.deepEqual(await canvasSize(page), [w, h]);
+  const b = border(w, h);
+  const top = await canvasColours(page, b.left, b.top, b.side, 1);
+  assert.ok(top[RED] >= b.side - 2, `top border row at ${w}x${h}: ${summary(top)}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('address options: a window size, and a benchmark run whose report the page prints', async () => {
   const sized = await openGame(browser, server.address, {query: {autostart: '', s: '', g: '640x480'}, width: 800, height: 600});
   assert.deepEqual(await canvasSize(sized), [640, 480]);
