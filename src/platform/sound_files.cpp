@@ -1,4 +1,8 @@
-// The sample files, by sound id: the same for every back end.
+// The sample files, by sound id, and their loading: the same for every back
+// end.
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/sound.h"
 
@@ -18,3 +22,12 @@ const char *const sound_files[SOUND_COUNT] = {
     "sounds/swarmsplit.wav",
 };
 // clang-format on
+
+void read_all_samples() {
+    for (int id = 0; id < SOUND_COUNT; id++) {
+        if (!read_sample(id)) {
+            std::fprintf(stderr, "Fatal: Couldn't load sample %s.\n", sound_files[id]);
+            std::exit(1);
+        }
+    }
+}

@@ -28,12 +28,7 @@ void init_sound() {
     sound_enabled = 1;
     for (int channel = 0; channel < GAME_CHANNELS; channel++)
         web_sound_volume(channel, SOUND_VOLUME);
-    for (int id = 0; id < SOUND_COUNT; id++) {
-        if (!read_sample(id)) {
-            std::fprintf(stderr, "Fatal: Couldn't load sample %s.\n", sound_files[id]);
-            std::exit(1);
-        }
-    }
+    read_all_samples();
 }
 
 // Hands one WAV file's bytes to the page and closes it; nullptr when the

@@ -129,33 +129,27 @@ test('Space fires: the score rises under scripted keys', async () => {
   await page.close();
 });
 
-test('Pause freezes the canvas and Pause again lets it move', async () => {
-  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
-  await waitFrames(page, 5);
-  await pressKey(page, 'Pause');
-  await waitFrames(page, 2);
-  const frozen = await canvasChecksum(page, 0, 0, 480, 480);
-  await waitFrames(page, 10);
-  assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
-  await pressKey(page, 'Pause');
-  await waitFrames(page, 5);
-  assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
-  await page.close();
-});
-
-test('a hidden page pauses the game; showing it again resumes', async () => {
-  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
-  await waitFrames(page, 5);
-  await setPageHidden(page, true);
-  await sleep(100);
-  const frozen = await canvasChecksum(page, 0, 0, 480, 480);
-  await sleep(1500);
-  assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while hidden');
-  await setPageHidden(page, false);
-  await waitFrames(page, 5);
-  assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the game stayed paused when shown');
-  await page.close();
-});
+// Two ways to pause: the Pause key (pressed again to go on), and hiding the
+// page as a switch to another tab does (shown again to go on). The canvas
+// stands still while paused for a second, and moves again afterwards.
+for (const [what, pause, resume] of [
+  ['Pause freezes the canvas and Pause again lets it move', p => pressKey(p, 'Pause'), p => pressKey(p, 'Pause')],
+  ['a hidden page pauses the game; showing it again resumes', p => setPageHidden(p, true), p => setPageHidden(p, false)],
+]) {
+  test(what, async () => {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+    await waitFrames(page, 5);
+    await pause(page);
+    await sleep(150);
+    const frozen = await canvasChecksum(page, 0, 0, 480, 480);
+    await sleep(1000);
+    assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
+    await resume(page);
+    await waitFrames(page, 5);
+    assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
+    await page.close();
+  });
+}
 
 test('the canvas follows the page size', async () => {
   const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
