@@ -113,15 +113,19 @@ test('frames come 20 a second', async () => {
   await page.close();
 });
 
+// Counted in the game's frames, not in time: a loaded machine runs fewer of
+// them a second. The fixed-seed game, so that every run meets the same rocks.
 test('Space fires: the score rises under scripted keys', async () => {
-  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''}});
   await waitFrames(page, 10);
   const score = () => canvasChecksum(page, 0, 0, 240, 16);
   const before = await score();
   await page.keyboard.down('Space');
   let changed = false;
-  for (let i = 0; i < 60 && !changed; i++) {
-    await pressKey(page, 'ArrowLeft', 150);
+  for (let i = 0; i < 80 && !changed; i++) {
+    await page.keyboard.down('ArrowLeft');
+    await waitFrames(page, 3);
+    await page.keyboard.up('ArrowLeft');
     changed = (await score()) !== before;
   }
   await page.keyboard.up('Space');
