@@ -6,6 +6,7 @@
 #                  UndefinedBehaviorSanitizer (with the soak runs), and a bounded fuzz run
 #   make bench     build Release and print the benchmark table
 #   make package   build the Debian package in build-package/ and run lintian on it
+#   make web       build the browser page in build-web/; make serve-web serves it (web/web.mk)
 # Thin wrappers over CMake; the build itself is described in CMakeLists.txt.
 
 BUILD         ?= build
@@ -44,6 +45,7 @@ help:
 	@echo "make sanitize   the sanitizer build's tests, the soak runs and the fuzz run"
 	@echo "make bench      build Release and print the benchmark table"
 	@echo "make package    build the Debian package in $(PACKAGE_BUILD)/ and check it with lintian"
+	@echo "make web        build the browser page in $(WEB_BUILD)/ (make serve-web serves it on 127.0.0.1)"
 	@echo "make install    build and install under PREFIX (default /usr/local; DESTDIR stages)"
 	@echo "make uninstall  remove what the last install from $(BUILD)/ wrote (same DESTDIR)"
 	@echo "make clean      remove every build directory"
@@ -107,3 +109,6 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD) build-*
+
+# The browser build: make web, make serve-web, make test-web.
+include web/web.mk

@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "game/loop.h"
+#include "game/options.h"
+#include "platform/frames.h"
 #include "platform/platform.h"
 
 // Builds meant for benchmarks and soaks fix the seed, so that every run
@@ -20,7 +22,5 @@ static std::uint32_t start_seed() {
 int main(int argc, char **argv) {
     platform_hold_standard_streams();
     game_start(argc, argv, start_seed());
-    while (!game_frame()) {
-    }
-    game_stop();
+    platform_run_frames(game_frame, game_stop, benchmark_frames == 0);
 }

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
@@ -13,23 +12,6 @@
 int sound_enabled          = 0;
 std::uint32_t sound_device = 0;
 Mix_Chunk *samples[SOUND_COUNT];
-
-// clang-format off
-const char *const sound_files[SOUND_COUNT] = {
-    "sounds/pshot.wav",
-    "sounds/thrust.wav",
-    "sounds/explode.wav",
-    "sounds/explode2.wav",
-    "sounds/bshot.wav",
-    "sounds/phit.wav",
-    "sounds/title.wav",
-    "sounds/newbonus.wav",
-    "sounds/newbad.wav",
-    "sounds/bonusgot.wav",
-    "sounds/bwound.wav",
-    "sounds/swarmsplit.wav",
-};
-// clang-format on
 
 constexpr int GAME_CHANNELS = 6;
 
@@ -53,12 +35,7 @@ void init_sound() {
     sound_device  = find_mixer_device();
     for (int channel = 0; channel < GAME_CHANNELS; channel++)
         Mix_Volume(channel, SOUND_VOLUME);
-    for (int id = 0; id < SOUND_COUNT; id++) {
-        if (!read_sample(id)) {
-            std::fprintf(stderr, "Fatal: Couldn't load sample %s.\n", sound_files[id]);
-            std::exit(1);
-        }
-    }
+    read_all_samples();
 }
 
 // Decodes one WAV file and closes it, or returns nullptr.

@@ -29,6 +29,9 @@ extern const char *const sound_files[SOUND_COUNT];
 void init_sound();
 // Loads one sample from the data search; 0 when no place holds it.
 int read_sample(int id);
+// Loads every sample with read_sample; one that no place holds ends the
+// program with status 1. Called by init_sound.
+void read_all_samples();
 // Called by play code: plays a sample once on a channel, cutting off what
 // the channel played. Does nothing while sound is off.
 void play_sound(int channel, int sound);

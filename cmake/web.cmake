@@ -1,0 +1,72 @@
+# The browser build: taken only when CMake runs with Emscripten's toolchain,
+#   cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+#         -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
+# (web/web.mk does this). The game's pages come out as build-web/NAME.html,
+# .js, .wasm and .data, the data files preloaded into the page's file system.
+# Included once from the top CMakeLists.txt, before the folders.
+
+if(NOT EMSCRIPTEN)
+    return()
+endif()
+
+set(MIROVAST_TESTS OFF)
+
+# Emscripten's own SDL is built into its JavaScript runtime and needs no
+# flags; pkg-config would find the host's SDL instead.
+add_library(mirovast_web_sdl INTERFACE)
+add_library(PkgConfig::SDL ALIAS mirovast_web_sdl)
+
+set(MIROVAST_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/shell.html)
+set(MIROVAST_WEB_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_js.js)
+cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
+cmake_path(NORMAL_PATH MIROVAST_WEB_LIBRARY)
+
+# Makes an executable target a page: NAME.html with the page's shell, the
+# browser functions of web_js.h, and the game's data in NAME.data.
+function(mirovast_web_page target)
+    set_target_properties(${target} PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_link_options(${target} PRIVATE
+        # Debian's emcc 3.1.6 crashes in its HTML minifier at -O1 and above.
+        -sMINIFY_HTML=0
+        -sENVIRONMENT=web
+        -sALLOW_MEMORY_GROWTH=1
+        # The page calls main itself, on the first key press or click, and
+        # the game's exit ends the runtime so that the page can say so.
+        -sEXIT_RUNTIME=1
+        -sEXPORTED_RUNTIME_METHODS=callMain
+        "SHELL:--shell-file ${MIROVAST_WEB_SHELL}"
+        "SHELL:--js-library ${MIROVAST_WEB_LIBRARY}"
+        "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bmp@bmp"
+        "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@sounds")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARY})
+    if(TARGET game_data)
+        add_dependencies(${target} game_data)
+    endif()
+endfunction()
+
+# The data generator runs under Node.js (the cross-compiling emulator) on the
+# real file system and writes the same bytes as a native build. Node 20 runs
+# this Emscripten's output only without its own fetch.
+function(mirovast_web_generator target)
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1)
+    find_program(MIROVAST_NODE NAMES node nodejs REQUIRED)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${MIROVAST_NODE};--no-experimental-fetch")
+endfunction()
+
+# Applied once the folders have made their targets.
+function(mirovast_web_targets)
+    if(TARGET make_assets)
+        mirovast_web_generator(make_assets)
+    endif()
+    # The frame-exact replay's page, from the test program's own source.
+    add_executable(mirovast_replay ${CMAKE_SOURCE_DIR}/tests/web/replay.cpp)
+    target_compile_options(mirovast_replay PRIVATE -fno-exceptions)
+    target_link_libraries(mirovast_replay PRIVATE mirovast_game)
+    foreach(page mirovast mirovast_fixed_seed mirovast_replay)
+        if(TARGET ${page})
+            mirovast_web_page(${page})
+        endif()
+    endforeach()
+endfunction()
+cmake_language(DEFER CALL mirovast_web_targets)

@@ -1,0 +1,145 @@
+// The browser's side of the web back end: small JavaScript functions (in
+// web_js.js, linked with --js-library) that the platform calls from C. The
+// page's canvas, keyboard, visibility, size, full screen, gamepads and Web
+// Audio are reached only through these. Every function is called from the
+// frame loop's thread; none calls back into C. Listeners queue what they see
+// and the platform takes it once a frame.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The keys the game knows, as indices of the page's key table.
+enum WebKey {
+    WEB_KEY_LEFT      = 0,
+    WEB_KEY_RIGHT     = 1,
+    WEB_KEY_UP        = 2,
+    WEB_KEY_DOWN      = 3,
+    WEB_KEY_SPACE     = 4,
+    WEB_KEY_TAB       = 5,
+    WEB_KEY_S         = 6,
+    WEB_KEY_ESCAPE    = 7,
+    WEB_KEY_Q         = 8,
+    WEB_KEY_PAUSE     = 9,
+    WEB_KEY_F1        = 10,
+    WEB_KEY_RETURN    = 11,
+    WEB_KEY_BACKSPACE = 12,
+    WEB_KEY_Z         = 13,
+    WEB_KEY_G         = 14,
+    WEB_KEY_COUNT     = 15,
+};
+
+// Modifier bits of a key event.
+enum WebModifier {
+    WEB_MOD_ALT  = 1, // Alt or Meta
+    WEB_MOD_CTRL = 2,
+};
+
+enum WebEventType {
+    WEB_EVENT_NONE       = 0,
+    WEB_EVENT_KEY_DOWN   = 1, // key, mods
+    WEB_EVENT_KEY_UP     = 2, // key, mods
+    WEB_EVENT_VISIBILITY = 3, // a: 1 shown, 0 hidden
+    WEB_EVENT_RESIZE     = 4, // a, b: the page's new width and height in CSS pixels
+};
+
+// One queued page event; the fields a type does not use are 0.
+struct WebEvent {
+    int32_t type;
+    int32_t key;
+    int32_t mods;
+    int32_t a;
+    int32_t b;
+};
+
+// A rectangle of the canvas, in pixels.
+struct WebRect {
+    int32_t x;
+    int32_t y;
+    int32_t w;
+    int32_t h;
+};
+
+// Installs the page's listeners (keys, visibility, size, gamepads). Called
+// once at start-up, before the first frame. Events before it are not seen.
+void web_init(void);
+
+// Takes the oldest queued event into *event; returns 0 (and leaves *event
+// alone) when the queue is empty. Key repeats are not queued. Of the size
+// changes queued back to back only the newest is kept.
+int web_next_event(struct WebEvent *event);
+
+// Fills levels[0 .. count-1] for the keys of the table: 1 if the key went
+// down since the previous call (so a tap between two frames still counts
+// once, even when it was let go again), else 0. Called once a frame, where
+// the frame begins taking the page's events.
+void web_read_taps(uint8_t *levels, int count);
+// Fills levels[0 .. count-1]: 1 while the key is held now, else 0.
+void web_keys_held(uint8_t *levels, int count);
+// Holds the keys whose level is 1 and lets go of the others, as a script of
+// keys says, without events: for the frame-exact replay of a fixed game.
+void web_hold_keys(const uint8_t *levels, int count);
+
+// The screen's size in CSS pixels: the page's size in full screen.
+void web_screen_size(int32_t *width, int32_t *height);
+
+// Gives the canvas a size in pixels, one canvas pixel to one CSS pixel,
+// and clears it to black.
+void web_set_canvas_size(int32_t width, int32_t height);
+
+// Presents rectangles of the screen image to the canvas, one putImageData
+// per rectangle, clipped to the canvas. The image lies in the wasm heap at
+// pixels: rows of pitch bytes (a multiple of 4), height rows, 4 bytes a pixel
+// in the canvas's order red, green, blue, alpha, with alpha 255.
+void web_present(const uint8_t *pixels, int32_t pitch, int32_t height, const struct WebRect *rects,
+                 int32_t count);
+// The same for the whole canvas, after a new layout.
+void web_present_all(const uint8_t *pixels, int32_t pitch, int32_t height);
+
+// Asks the browser to enter full screen, or to leave it when the page is in
+// full screen. The browser grants it only shortly after a key press or click,
+// so call it in the frame that took the key. Returns 1 if asked, 0 if the
+// page cannot go full screen; the size change arrives as a resize event, and
+// so does a refusal (at the page's size, which did not change).
+int web_toggle_fullscreen(void);
+// 1 while the page is in full screen.
+int web_is_fullscreen(void);
+
+// Milliseconds since the page started, wrapping at 2^32.
+uint32_t web_ticks(void);
+// Stamps the start of a frame with the page's clock; the page keeps the
+// latest stamps for its tests.
+void web_frame_stamp(void);
+
+// Gamepads: only connected pads count; index 0 is the first connected one.
+int web_gamepad_count(void);
+// The pad's name into name (size bytes, terminated); 0 when no such pad.
+int web_gamepad_name(int index, char *name, int size);
+// Reads the pad's first axis_count axes as -32768 .. 32767 (missing axes
+// read 0) and its first button_count buttons as 1 held or 0. Returns the
+// pad's number of buttons, or -1 when no such pad is connected.
+int web_gamepad_read(int index, int32_t *axes, int axis_count, uint8_t *buttons, int button_count);
+
+// Web Audio on numbered channels. The browser starts the sound only after
+// the page's first key press or click; until then it stays silent.
+// Returns 1 with an audio context, 0 when the browser has none.
+int web_audio_init(int channel_count);
+// Decodes a PCM WAV file (8 or 16 bits, mono or stereo) held in the heap
+// into sample slot id. Returns 1, or 0 when the bytes are no such file.
+int web_sound_load(int id, const uint8_t *wav, int32_t length);
+// Plays sample id on a channel, once or looping without end, cutting off
+// what the channel played.
+void web_sound_play(int channel, int id, int loop);
+void web_sound_stop(int channel);
+// A channel's volume, 0 .. 128.
+void web_sound_volume(int channel, int volume);
+// Holds or resumes every channel at once; held sounds go on where they
+// stopped, and sounds started while held begin on resume.
+void web_sound_pause_all(int paused);
+
+#ifdef __cplusplus
+}
+#endif

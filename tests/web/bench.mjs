@@ -1,0 +1,62 @@
+// The browser's benchmark figures, for scripts/bench-web: the download, the
+// paced frame rate at two page sizes, the script time per frame (DevTools
+// performance metrics), the first frame after the click, and the unpaced
+// benchmark rate. Prints one "name value" line per figure.
+// usage: WEB_BUILD=/path/to/build-web node bench.mjs
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput} from './harness.mjs';
+
+const root = process.env.WEB_BUILD;
+const PACED_FRAMES = Number(process.env.PACED_FRAMES || 100);
+const BENCH_FRAMES = Number(process.env.BENCH_FRAMES || 2000);
+const figure = (name, value) => console.log(`${name} ${value}`);
+
+let gzipped = 0;
+for (const ext of ['html', 'js', 'wasm', 'data'])
+  gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, `mirovast.${ext}`)), {level: 9}).length;
+figure('download_kb', (gzipped / 1024).toFixed(1));
+
+const server = await serve(root);
+const browser = await startBrowser();
+try {
+  for (const [w, h] of [[480, 480], [1920, 1080]]) {
+    // The first frame after the click: from the page's own mousedown to the
+    // first frame's stamp, both on the page's clock.
+    const page = await openGame(browser, server.address, {query: {s: ''}, width: w, height: h});
+    await page.evaluate(() => window.addEventListener('mousedown', () => { window.clickedAt = performance.now(); },
+                                                      {capture: true, once: true}));
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Performance.enable');
+    await page.mouse.click(w / 2, h / 2);
+    await waitFrames(page, 1);
+    const first = await page.evaluate(() => Module.mirovast.frameStamps()[0] - window.clickedAt);
+
+    await waitFrames(page, 20);
+    const metric = async () => {
+      const {metrics} = await cdp.send('Performance.getMetrics');
+      return Object.fromEntries(metrics.map(m => [m.name, m.value]));
+    };
+    const before = await metric(), framesBefore = await page.evaluate(() => Module.mirovast.frameCount());
+    await waitFrames(page, PACED_FRAMES, 60000);
+    const after = await metric(), framesAfter = await page.evaluate(() => Module.mirovast.frameCount());
+    const stamps = (await frameStamps(page)).slice(-PACED_FRAMES);
+    const fps = (stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0]);
+    const script = (after.ScriptDuration - before.ScriptDuration) * 1000 / (framesAfter - framesBefore);
+    figure(`paced_fps_${w}x${h}`, fps.toFixed(2));
+    figure(`script_ms_per_frame_${w}x${h}`, script.toFixed(3));
+    figure(`first_frame_ms_${w}x${h}`, first.toFixed(1));
+    await page.close();
+
+    const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: String(BENCH_FRAMES)}, width: w, height: h});
+    await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 300000});
+    const report = (await pageOutput(bench)).match(/([0-9.]+) fps\./);
+    figure(`benchmark_fps_${w}x${h}`, report ? Number(report[1]).toFixed(0) : 'none');
+    await bench.close();
+    await sleep(100);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,182 @@
+// The browser tests' verbs: serve a build folder on 127.0.0.1, start Debian's
+// headless Chromium over its DevTools protocol, open the game's page, and
+// read what the page shows (canvas pixels, frame stamps, the sound's
+// analyser) or do what a player does (keys, clicks, hiding the tab).
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the files of root (nothing outside it) on 127.0.0.1 at a free port.
+export async function serve(root) {
+  const top = path.resolve(root);
+  const server = http.createServer((request, response) => {
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
+    const file = path.resolve(top, '.' + name);
+    if (request.method !== 'GET' || (file !== top && !file.startsWith(top + path.sep))) {
+      response.writeHead(404).end();
+      return;
+    }
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': stat.size,
+        'Cache-Control': 'no-store',
+      });
+      fs.createReadStream(file).pipe(response);
+    });
+  });
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const address = `http://127.0.0.1:${server.address().port}`;
+  return {address, close: () => new Promise(resolve => server.close(resolve))};
+}
+
+// Headless Chromium with a fresh profile that is removed again on close. The
+// sandbox needs an unprivileged user, so it is turned off only for root.
+export async function startBrowser() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-chromium-'));
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args,
+    ignoreDefaultArgs: ['--user-data-dir'],
+    defaultViewport: null,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      fs.rmSync(profile, {recursive: true, force: true});
+    }
+  };
+  return browser;
+}
+
+export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Opens a page of the game (name: 'mirovast' or 'mirovast_fixed_seed') at a
+// page size, with the address options in query (such as {autostart: '', g:
+// '640x480'}), and waits until the page has loaded its runtime (state
+// 'ready') or, with autostart, has started the game ('running'). The page
+// errors seen are collected in page.errors.
+export async function openGame(browser, address, {name = 'mirovast', query = {}, width = 480, height = 480} = {}) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', error => page.errors.push(error.message));
+  await page.setViewport({width, height});
+  const search = new URLSearchParams(query).toString().replace(/=(&|$)/g, '$1');
+  await page.goto(`${address}/${name}.html${search ? '?' + search : ''}`, {waitUntil: 'load'});
+  const wanted = 'autostart' in query ? 'running' : 'ready';
+  await page.waitForFunction(state => {
+    const now = document.body.dataset.state;
+    return now === state || now === 'ended';
+  }, {timeout: 20000}, wanted);
+  return page;
+}
+
+// The page's state: 'loading', 'ready', 'running' or 'ended'.
+export const pageState = page => page.evaluate(() => document.body.dataset.state);
+// The text line over the canvas (empty while the game runs).
+export const pageLine = page => page.evaluate(() => document.getElementById('line').textContent);
+export const pageOutput = page => page.evaluate(() => document.getElementById('output').textContent);
+
+// The canvas's size in pixels.
+export const canvasSize = page => page.evaluate(() => [canvas.width, canvas.height]);
+
+// Counts of the canvas's pixels by colour ('r,g,b') within a rectangle.
+export function canvasColours(page, x, y, w, h) {
+  return page.evaluate((x, y, w, h) => {
+    const data = document.getElementById('canvas').getContext('2d').getImageData(x, y, w, h).data;
+    const counts = {};
+    for (let i = 0; i < data.length; i += 4) {
+      const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+      counts[key] = (counts[key] || 0) + 1;
+    }
+    return counts;
+  }, x, y, w, h);
+}
+
+// A checksum of a rectangle of the canvas (FNV-1a over red, green, blue).
+export function canvasChecksum(page, x, y, w, h) {
+  return page.evaluate((x, y, w, h) => {
+    const data = document.getElementById('canvas').getContext('2d').getImageData(x, y, w, h).data;
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < data.length; i += 4)
+      for (let c = 0; c < 3; c++) hash = Math.imul(hash ^ data[i + c], 0x01000193) >>> 0;
+    return hash;
+  }, x, y, w, h);
+}
+
+// The page's stamps of its latest frames, in milliseconds of its own clock.
+export const frameStamps = page => page.evaluate(() => Module.mirovast.frameStamps());
+export const frameCount = page => page.evaluate(() => Module.mirovast.frameCount());
+// The loudest sample the sound's analyser holds now (0 .. 1), and the audio
+// context's state ('suspended', 'running', or 'none' before the game made one).
+export const audioPeak = page => page.evaluate(() => Module.mirovast.audioPeak());
+export const audioState = page => page.evaluate(() => Module.mirovast.audioState());
+
+// Waits until the page has run at least n more frames.
+export async function waitFrames(page, n, timeout = 20000) {
+  const start = await frameCount(page);
+  await page.waitForFunction((target) => Module.mirovast.frameCount() >= target, {timeout}, start + n);
+}
+
+// Holds a key (puppeteer's key names: 'Space', 'ArrowLeft', 'Pause', ...) for
+// ms milliseconds, or taps it with ms 0.
+export async function pressKey(page, key, ms = 0) {
+  await page.keyboard.down(key);
+  if (ms > 0) await sleep(ms);
+  await page.keyboard.up(key);
+}
+
+// Hides the page as a switch to another tab does (a blank tab brought to the
+// front), or shows it again; waits until the page sees its new visibility.
+export async function setPageHidden(page, hidden) {
+  if (hidden) {
+    page.cover = page.cover || await page.browser().newPage();
+    await page.cover.bringToFront();
+  } else {
+    await page.bringToFront();
+  }
+  await page.waitForFunction(hidden => document.hidden === hidden, {timeout: 5000}, hidden);
+}
+
+// Frame periods (ms) from a list of stamps, and their median.
+export function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[sorted.length >> 1];
+}
+export const periods = stamps => stamps.slice(1).map((t, i) => t - stamps[i]);

@@ -1,0 +1,207 @@
+// The game's page in headless Chromium: what a player sees, hears and does.
+// usage: WEB_BUILD=/path/to/build-web node --test   (make test-web)
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  serve, startBrowser, openGame, sleep, pageState, pageLine, pageOutput, canvasSize, canvasColours,
+  canvasChecksum, frameStamps, waitFrames, pressKey, setPageHidden, audioPeak, audioState, median, periods,
+} from './harness.mjs';
+
+const root = process.env.WEB_BUILD;
+let server, browser;
+
+before(async () => {
+  assert.ok(root, 'WEB_BUILD names the build folder');
+  server = await serve(root);
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const RED = '255,0,0', MAGENTA = '255,0,255', BLACK = '0,0,0';
+
+// Where the playfield's border runs in a page of w by h: the square stands on
+// the panel strip, centred across, or in a tall page is centred below it.
+function border(w, h) {
+  if (h - 16 > w) {
+    const top = (h - 16 - w) / 2 | 0;
+    return {left: 0, top: top + 16, side: w};
+  }
+  return {left: ((w - h) / 2 | 0) + 8, top: 16, side: h - 16};
+}
+
+// The game's 16 colours: nothing else may reach the canvas (no blending, no
+// smoothing of scaled glyphs, no see-through alpha).
+const GAME_COLOURS = new Set([
+  '0,0,0', '128,128,128', '192,192,192', '255,255,255', '128,0,0', '255,0,0', '0,128,0', '0,255,0',
+  '0,0,128', '0,0,255', '128,128,0', '255,255,0', '0,128,128', '0,255,255', '128,0,128', '255,0,255',
+]);
+
+// The most frequent colours of a count, for a failure message.
+const summary = counts => JSON.stringify(Object.entries(counts).sort((a, b) => b[1] - a[1]).slice(0, 6));
+
+// Pixels within 64 of a colour on every channel.
+function near(counts, colour) {
+  const want = colour.split(',').map(Number);
+  return Object.entries(counts)
+    .filter(([c]) => c.split(',').map(Number).every((v, i) => Math.abs(v - want[i]) <= 64))
+    .reduce((s, [, n]) => s + n, 0);
+}
+
+const lit = counts => Object.entries(counts).filter(([c]) => c !== BLACK).reduce((s, [, n]) => s + n, 0);
+
+for (const [w, h] of [[480, 480], [800, 600], [400, 700]]) {
+  test(`a ${w}x${h} page: canvas of the page's size, border, panel colours, title and rocks, no magenta`, async () => {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: w, height: h});
+    await waitFrames(page, 20);
+    assert.deepEqual(await canvasSize(page), [w, h]);
+    const b = border(w, h);
+    const top = await canvasColours(page, b.left, b.top, b.side, 1);
+    const left = await canvasColours(page, b.left, b.top, 1, b.side);
+    assert.ok(top[RED] >= b.side - 2, `top border row: ${summary(top)}`);
+    assert.ok(left[RED] >= b.side - 2, `left border column: ${summary(left)}`);
+    // Glyphs shrunk for a narrow page are area-averaged, as on the desktop
+    // (the frame-exact test compares them with the desktop's pixel for
+    // pixel): their colours come near the game's, and only there.
+    const scaled = w < 28 * 16;
+    const panel = await canvasColours(page, 0, 0, w, b.top);
+    for (const colour of ['255,255,0', '255,255,255', '0,255,0']) {
+      const n = scaled ? near(panel, colour) : panel[colour];
+      assert.ok(n > 10, `panel colour ${colour}: ${summary(panel)}`);
+    }
+    const all = await canvasColours(page, 0, 0, w, h);
+    assert.equal(all[MAGENTA] || 0, 0, 'magenta left on the canvas');
+    const rest = scaled ? await canvasColours(page, 0, b.top, w, h - b.top) : all;
+    const strangers = Object.keys(rest).filter(c => !GAME_COLOURS.has(c));
+    assert.deepEqual(strangers.slice(0, 8), [], `${strangers.length} colours that are not the game's`);
+    const field = await canvasColours(page, b.left + 1, b.top + 1, b.side - 2, b.side - 2);
+    assert.ok(lit(field) > 300, `lit playfield pixels: ${lit(field)}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('the page waits for a key, then starts the game and its sound', async () => {
+  const page = await openGame(browser, server.address);
+  assert.equal(await pageState(page), 'ready');
+  assert.equal(await pageLine(page), 'press a key or click to start');
+  assert.equal(await audioState(page), 'none');
+  await pressKey(page, 'Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  assert.equal(await pageLine(page), '');
+  // The title sound starts with the first frame.
+  let peak = 0;
+  for (let i = 0; i < 30 && peak < 0.01; i++) {
+    await sleep(50);
+    peak = await audioPeak(page);
+  }
+  assert.equal(await audioState(page), 'running');
+  assert.ok(peak >= 0.01, `analyser peak ${peak}`);
+  await page.close();
+});
+
+test('frames come 20 a second', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 60);
+  const stamps = (await frameStamps(page)).slice(-50);
+  const m = median(periods(stamps));
+  const rate = (stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0]);
+  assert.ok(m > 47 && m < 53, `median frame period ${m} ms`);
+  assert.ok(rate > 19 && rate < 21, `frames a second ${rate}`);
+  await page.close();
+});
+
+// Counted in the game's frames, not in time: a loaded machine runs fewer of
+// them a second. The fixed-seed game, so that every run meets the same rocks.
+test('Space fires: the score rises under scripted keys', async () => {
+  const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''}});
+  await waitFrames(page, 10);
+  const score = () => canvasChecksum(page, 0, 0, 240, 16);
+  const before = await score();
+  await page.keyboard.down('Space');
+  let changed = false;
+  for (let i = 0; i < 80 && !changed; i++) {
+    await page.keyboard.down('ArrowLeft');
+    await waitFrames(page, 3);
+    await page.keyboard.up('ArrowLeft');
+    changed = (await score()) !== before;
+  }
+  await page.keyboard.up('Space');
+  assert.ok(changed, 'the score never changed while firing');
+  await page.close();
+});
+
+// Two ways to pause: the Pause key (pressed again to go on), and hiding the
+// page as a switch to another tab does (shown again to go on). The canvas
+// stands still while paused for a second, and moves again afterwards.
+for (const [what, pause, resume] of [
+  ['Pause freezes the canvas and Pause again lets it move', p => pressKey(p, 'Pause'), p => pressKey(p, 'Pause')],
+  ['a hidden page pauses the game; showing it again resumes', p => setPageHidden(p, true), p => setPageHidden(p, false)],
+]) {
+  test(what, async () => {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+    await waitFrames(page, 5);
+    await pause(page);
+    await sleep(150);
+    const frozen = await canvasChecksum(page, 0, 0, 480, 480);
+    await sleep(1000);
+    assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
+    await resume(page);
+    await waitFrames(page, 5);
+    assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
+    await page.close();
+  });
+}
+
+test('the canvas follows the page size', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 3);
+  await page.setViewport({width: 640, height: 400});
+  await page.waitForFunction(() => canvas.width === 640 && canvas.height === 400, {timeout: 5000});
+  await waitFrames(page, 3);
+  const b = border(640, 400);
+  const top = await canvasColours(page, b.left, b.top, b.side, 1);
+  assert.ok(top[RED] >= b.side - 2, `top border row after the resize: ${summary(top)}`);
+  await page.close();
+});
+
+// -f: started by a click, which lets a page ask, the page goes full screen
+// and the game opens at the screen's size, not the page's.
+test('-f opens full screen at the screen\'s size', async () => {
+  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400});
+  await page.mouse.click(10, 10);
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  await waitFrames(page, 3);
+  assert.equal(await page.evaluate(() => !!document.fullscreenElement), true, 'full screen after the click');
+  const [w, h] = await page.evaluate(() => [screen.width, screen.height]);
+  assert.deepEqual(await canvasSize(page), [w, h]);
+  const b = border(w, h);
+  const top = await canvasColours(page, b.left, b.top, b.side, 1);
+  assert.ok(top[RED] >= b.side - 2, `top border row at ${w}x${h}: ${summary(top)}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('address options: a window size, and a benchmark run whose report the page prints', async () => {
+  const sized = await openGame(browser, server.address, {query: {autostart: '', s: '', g: '640x480'}, width: 800, height: 600});
+  assert.deepEqual(await canvasSize(sized), [640, 480]);
+  await sized.close();
+
+  const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: '40'}});
+  await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
+  assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
+  assert.equal(await pageLine(bench), 'The game has ended. Reload to play again.');
+  await bench.close();
+});
+
+test('Escape ends the game with the end line', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 3);
+  await pressKey(page, 'Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.equal(await pageLine(page), 'The game has ended. Reload to play again.');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
