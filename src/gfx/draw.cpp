@@ -42,12 +42,13 @@ void line_to(int x, int y) {
     pen_y = py;
 }
 
-// An open chain through the world points in order.
+// An open chain through the world points in order: the same lines as
+// move_to the first point and line_to each following one, drawn in one run.
 void draw_polyline(const Point *points, int count) {
     if (count < 2) return;
-    move_to(points[0].x, points[0].y);
-    for (int i = 1; i < count; i++)
-        line_to(points[i].x, points[i].y);
+    const PenPosition end = raster.polyline(points, count);
+    pen_x                 = end.x;
+    pen_y                 = end.y;
 }
 
 // One world point in colour c (which stays the current colour).

@@ -4,8 +4,10 @@
 #include "gfx/raster.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdlib>
 
+#include "gfx/draw.h"
 #include "gfx/layout.h"
 #include "gfx/pixels.h"
 #include "gfx/screen.h"
@@ -106,8 +108,7 @@ inline std::uint8_t *run_address(const PixelRun &r, int x, int y, int bytes) {
 }
 
 // x0 <= x1. Clipped to the playfield as a whole, then stored in one sweep.
-template <int BYTES> void hline_run(int x0, int x1, int y) {
-    PixelRun r = begin_run();
+template <int BYTES> inline void run_hline(PixelRun &r, int x0, int x1, int y) {
     if constexpr (BYTES == 0) {
         for (int x = x0; x <= x1; x++)
             run_plot<BYTES>(r, x, y);
@@ -121,12 +122,16 @@ template <int BYTES> void hline_run(int x0, int x1, int y) {
             run_box(r, x0, y, x1, y);
         }
     }
+}
+
+template <int BYTES> void hline_run(int x0, int x1, int y) {
+    PixelRun r = begin_run();
+    run_hline<BYTES>(r, x0, x1, y);
     end_run<BYTES>(r);
 }
 
 // y0 <= y1.
-template <int BYTES> void vline_run(int x, int y0, int y1) {
-    PixelRun r = begin_run();
+template <int BYTES> inline void run_vline(PixelRun &r, int x, int y0, int y1) {
     if constexpr (BYTES == 0) {
         for (int y = y0; y <= y1; y++)
             run_plot<BYTES>(r, x, y);
@@ -140,51 +145,60 @@ template <int BYTES> void vline_run(int x, int y0, int y1) {
             run_box(r, x, y0, x, y1);
         }
     }
+}
+
+template <int BYTES> void vline_run(int x, int y0, int y1) {
+    PixelRun r = begin_run();
+    run_vline<BYTES>(r, x, y0, y1);
     end_run<BYTES>(r);
 }
 
 // The Bresenham walk of a line with both ends inside the playfield: every
-// pixel of it is then inside too, so nothing is clipped and the box is that
-// of the two ends. MAJOR_X tells which axis steps every pixel.
+// pixel of it is then inside too, so nothing is clipped, and the box it adds
+// is that of its two ends, which the caller adds. MAJOR_X tells which axis
+// steps every pixel; ax and ay are twice the distances along the axes.
 template <int BYTES, bool MAJOR_X>
-void inside_walk(PixelRun &r, int x0, int y0, int x1, int y1, int ax, int ay, int sx, int sy) {
-    std::uint8_t *p  = run_address(r, x0, y0, BYTES);
-    const int step_x = sx * BYTES;
-    const int step_y = sy * r.pitch;
-    const int major  = MAJOR_X ? ax : ay;
-    const int minor  = MAJOR_X ? ay : ax;
-    const int along  = MAJOR_X ? step_x : step_y;
-    const int across = MAJOR_X ? step_y : step_x;
-    int d            = minor - major / 2;
-    for (int n = MAJOR_X ? std::abs(x1 - x0) : std::abs(y1 - y0);; n--) {
-        store_pixel<BYTES>(p, r.value);
+void inside_walk(const PixelRun &r, int x0, int y0, int ax, int ay, int sx, int sy) {
+    std::uint8_t *p               = run_address(r, x0, y0, BYTES);
+    const std::uint32_t value     = r.value;
+    const int step_x              = sx * BYTES;
+    const int step_y              = sy * r.pitch;
+    const int major               = MAJOR_X ? ax : ay;
+    const int minor               = MAJOR_X ? ay : ax;
+    const std::ptrdiff_t along    = MAJOR_X ? step_x : step_y;
+    const std::ptrdiff_t diagonal = along + (MAJOR_X ? step_y : step_x);
+    int d                         = minor - major / 2;
+    for (int n = major / 2;; n--) {
+        store_pixel<BYTES>(p, value);
         if (n == 0) break;
         if (d >= 0) {
-            p += across;
-            d -= major;
+            p += diagonal;
+            d += minor - major;
+        } else {
+            p += along;
+            d += minor;
         }
-        p += along;
-        d += minor;
     }
-    run_box(r, x0, y0, x1, y1);
 }
 
-// Integer Bresenham from (x0, y0); the test is d >= 0, not d > 0.
-template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
-    PixelRun r   = begin_run();
+// Integer Bresenham from (x0, y0); the test is d >= 0, not d > 0. With
+// `ends_inside` (both ends inside the playfield) the run's box is left to
+// the caller: it grows by the box of the two ends.
+template <int BYTES> inline void run_line(PixelRun &r, int x0, int y0, int x1, int y1, bool ends_inside) {
     const int ax = 2 * std::abs(x1 - x0);
     const int ay = 2 * std::abs(y1 - y0);
     const int sx = x1 > x0 ? 1 : -1;
     const int sy = y1 > y0 ? 1 : -1;
     if constexpr (BYTES != 0) {
-        if (inside(r, x0, y0) && inside(r, x1, y1)) {
+        if (ends_inside) {
             if (ax > ay)
-                inside_walk<BYTES, true>(r, x0, y0, x1, y1, ax, ay, sx, sy);
+                inside_walk<BYTES, true>(r, x0, y0, ax, ay, sx, sy);
             else
-                inside_walk<BYTES, false>(r, x0, y0, x1, y1, ax, ay, sx, sy);
-            end_run<BYTES>(r);
+                inside_walk<BYTES, false>(r, x0, y0, ax, ay, sx, sy);
             return;
         }
+    } else {
+        (void)ends_inside;
     }
     int x = x0;
     int y = y0;
@@ -213,7 +227,62 @@ template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
             d += ax;
         }
     }
+}
+
+template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
+    PixelRun r             = begin_run();
+    const bool ends_inside = inside(r, x0, y0) && inside(r, x1, y1);
+    run_line<BYTES>(r, x0, y0, x1, y1, ends_inside);
+    if (BYTES != 0 && ends_inside) run_box(r, x0, y0, x1, y1);
     end_run<BYTES>(r);
+}
+
+// A chain of lines through the pixels of world points, as line_to from the
+// first point on: a line whose ends share a column is a vertical run, one
+// whose ends share a row a horizontal run (their ends taken as 16-bit
+// values), any other a Bresenham line. One run spans the whole chain, so
+// the screen, the colour and the box are read and written back once. Every
+// point of the chain ends one of its lines, so each point inside the
+// playfield is plotted: the box of those points, taken once per point, is
+// what the lines with both ends inside add to the run's box.
+template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
+    PixelRun r                    = begin_run();
+    const std::int16_t *const col = map_x;
+    const std::int16_t *const row = map_y;
+    const auto column_of = [col](int w) { return w < MAP_MIN || w > MAP_MAX ? world_column(w) : col[w]; };
+    const auto row_of    = [row](int w) { return w < MAP_MIN || w > MAP_MAX ? world_row(w) : row[w]; };
+    int x0               = column_of(points[0].x);
+    int y0               = row_of(points[0].y);
+    bool in0             = inside(r, x0, y0);
+    int low_x = NOTHING_PLOTTED, low_y = NOTHING_PLOTTED, high_x = -1, high_y = -1; // playfield pixels
+    const auto box_point = [&](int x, int y) {
+        low_x  = x < low_x ? x : low_x;
+        low_y  = y < low_y ? y : low_y;
+        high_x = x > high_x ? x : high_x;
+        high_y = y > high_y ? y : high_y;
+    };
+    if (in0) box_point(x0, y0);
+    for (int i = 1; i < count; i++) {
+        const int x1   = column_of(points[i].x);
+        const int y1   = row_of(points[i].y);
+        const bool in1 = inside(r, x1, y1);
+        if (in1) box_point(x1, y1);
+        if (x1 - x0 == 0) {
+            const std::int16_t x = static_cast<std::int16_t>(x0), from = static_cast<std::int16_t>(y0);
+            run_vline<BYTES>(r, x, from < y1 ? from : y1, from < y1 ? y1 : from);
+        } else if (y1 - y0 == 0) {
+            const std::int16_t a = static_cast<std::int16_t>(x0), b = static_cast<std::int16_t>(x1);
+            run_hline<BYTES>(r, a < b ? a : b, a < b ? b : a, y0);
+        } else {
+            run_line<BYTES>(r, x0, y0, x1, y1, in0 && in1);
+        }
+        x0  = x1;
+        y0  = y1;
+        in0 = in1;
+    }
+    if (BYTES != 0 && low_x != NOTHING_PLOTTED) run_box(r, low_x, low_y, high_x, high_y);
+    end_run<BYTES>(r);
+    return PenPosition{x0, y0};
 }
 
 // Midpoint circle with second-order differences; the eight symmetric points
@@ -252,7 +321,8 @@ template <int BYTES> void circle_run(int cx, int cy, int radius) {
 } // namespace
 
 template <int BYTES> constexpr RasterRuns runs_of() {
-    return RasterRuns{line_run<BYTES>, hline_run<BYTES>, vline_run<BYTES>, circle_run<BYTES>};
+    return RasterRuns{line_run<BYTES>, hline_run<BYTES>, vline_run<BYTES>, circle_run<BYTES>,
+                      polyline_run<BYTES>};
 }
 
 RasterRuns raster = runs_of<0>();

@@ -19,6 +19,13 @@ extern DirtyBox dirty_box;
 // playfield, and grows dirty_box around it.
 void plot(int x, int y);
 
+struct Point;
+
+// Where a chain of lines ended, in playfield pixels.
+struct PenPosition {
+    int x, y;
+};
+
 // The runs, in playfield pixels, each with exactly the result of plot()
 // pixel by pixel.
 struct RasterRuns {
@@ -26,6 +33,9 @@ struct RasterRuns {
     void (*hline)(int x0, int x1, int y);         // x0 <= x1
     void (*vline)(int x, int y0, int y1);         // y0 <= y1
     void (*circle)(int cx, int cy, int r);        // midpoint circle, all eight octants
+    // The lines from each of `count` >= 2 world points to the next, exactly
+    // as draw_line draws them between their pixels; returns the last pixel.
+    PenPosition (*polyline)(const Point *points, int count);
 };
 
 // The runs the primitives draw with: those of the screen's pixel size.

@@ -309,6 +309,75 @@ TEST(GfxDraw, CoordinatesBeyondTheTablesDrawWhereTheyBelong) {
     EXPECT_TRUE(lit_window_pixels().empty());
 }
 
+// A chain drawn in one run sets exactly the pixels, the box and the pen that
+// move_to and line_to through plot() set, at every pixel size: lines inside,
+// crossing the edges and wholly outside, vertical and horizontal runs
+// (whose ends are taken as 16-bit values), repeated points, points beyond
+// the tables, and a box that already held a pixel.
+TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
+    struct ChainCase {
+        const char *name;
+        std::vector<Point> points;
+    };
+    const int f    = 231;                          // field_half of the default window, checked below
+    const int wrap = (65536 + 100 - f) * 8192 / f; // a column past 16 bits that wraps into the playfield
+    const ChainCase cases[] = {
+        {"inside",                {{0, 0}, {1000, 300}, {1000, -500}, {-700, -500}, {0, 0}}           },
+        {"across the right edge", {{7800, 100}, {8600, 900}, {8600, -400}, {7000, -400}}              },
+        {"runs and a repeat",     {{-100, -100}, {-100, 900}, {600, 900}, {600, 900}, {-3000, 900}}   },
+        {"steep and diagonal",    {{0, 0}, {300, 300}, {-300, 900}, {-310, -900}, {-8191, 8191}}      },
+        {"beyond the tables",     {{20000, 0}, {0, 0}, {0, -20000}, {-9100, 9100}}                    },
+        {"wholly outside",        {{-30000, 30000}, {-30000, -30000}, {30000, -30000}}                },
+        {"columns past 16 bits",  {{wrap, 100}, {wrap, -300}, {-1000, -300}, {wrap, 500}, {wrap, 600}}},
+        {"rows past 16 bits",     {{100, -wrap}, {-300, -wrap}, {-300, 1000}, {500, -wrap}}           },
+    };
+    for (int bpp : {8, 16, 24, 32}) {
+        for (const ChainCase &c : cases) {
+            for (const bool boxed : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << bpp << " bits, " << c.name << (boxed ? ", box held a pixel" : ""));
+                const int n = static_cast<int>(c.points.size());
+                std::vector<std::uint8_t> expected, drawn;
+                DirtyBox expected_box{}, drawn_box{};
+                int expected_pen[2] = {}, drawn_pen[2] = {};
+                for (const bool one_run : {false, true}) {
+                    make_test_screen(480, 480, bpp);
+                    layout.view_width = layout.view_height = 480;
+                    layout_playfield();
+                    ASSERT_EQ(layout.field_half, f);
+                    raster = raster_runs_for(one_run ? screen->format->BytesPerPixel : 0);
+                    pen_x = pen_y = -7;
+                    draw_begin();
+                    if (boxed) draw_point(-8192, 8191, COLOUR_GREEN);
+                    set_colour(COLOUR_WHITE);
+                    if (one_run) {
+                        draw_polyline(c.points.data(), n);
+                    } else {
+                        move_to(c.points[0].x, c.points[0].y);
+                        for (int i = 1; i < n; i++)
+                            line_to(c.points[i].x, c.points[i].y);
+                    }
+                    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+                    (one_run ? drawn : expected)
+                        .assign(pixels, pixels + static_cast<std::size_t>(screen->h) * screen->pitch);
+                    (one_run ? drawn_box : expected_box) = dirty_box;
+                    int *pen                             = one_run ? drawn_pen : expected_pen;
+                    pen[0]                               = pen_x;
+                    pen[1]                               = pen_y;
+                }
+                choose_pixel_format(screen->format->BytesPerPixel);
+                EXPECT_TRUE(drawn == expected) << "the pixels differ";
+                EXPECT_EQ(drawn_box.left, expected_box.left);
+                EXPECT_EQ(drawn_box.top, expected_box.top);
+                EXPECT_EQ(drawn_box.right, expected_box.right);
+                EXPECT_EQ(drawn_box.bottom, expected_box.bottom);
+                EXPECT_EQ(drawn_pen[0], expected_pen[0]);
+                EXPECT_EQ(drawn_pen[1], expected_pen[1]);
+            }
+        }
+    }
+}
+
 // A two-point object crossing the right edge wraps to the left edge: the
 // step that erases it at the right and draws it at the left adds one
 // rectangle spanning the whole row between.
