@@ -137,7 +137,7 @@ class Page {
     this.sessionId = sessionId;
     this.errors = [];
     this.keyboard = {
-      down: name => {
+      down: async name => {
         const k = keyDefinition(name);
         return this.send('Input.dispatchKeyEvent', {
           type: k.text ? 'keyDown' : 'rawKeyDown', key: k.key, code: k.code,
@@ -145,7 +145,7 @@ class Page {
           ...(k.text ? {text: k.text, unmodifiedText: k.text} : {}),
         });
       },
-      up: name => {
+      up: async name => {
         const k = keyDefinition(name);
         return this.send('Input.dispatchKeyEvent', {
           type: 'keyUp', key: k.key, code: k.code,
