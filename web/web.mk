@@ -4,7 +4,7 @@
 #   make serve-web  serve $(WEB_BUILD)/ on 127.0.0.1:$(WEB_PORT) and print the address
 #   make test-web   the browser tests in headless Chromium against $(WEB_BUILD)/
 # The Debian packages these need come from scripts/install-deps web; the
-# tests' Node packages are pinned in tests/web/package-lock.json.
+# tests need nothing more than Debian's Node.js and Chromium.
 
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8000
@@ -18,7 +18,7 @@ WEB_NODE      ?= $(shell command -v node || command -v nodejs)
 # modules (acorn), which a Node.js from outside Debian does not search.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: web serve-web test-web web-node-packages
+.PHONY: web serve-web test-web
 
 web:
 	@scripts/install-deps web
@@ -31,11 +31,5 @@ serve-web:
 	@echo "Mirovast in the browser: http://127.0.0.1:$(WEB_PORT)/mirovast.html (Ctrl+C stops the server)"
 	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT) >/dev/null
 
-# The tests' Node packages, installed again only when the lock file changes.
-tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
-	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
-
-web-node-packages: tests/web/node_modules/.package-lock.json
-
-test-web: web web-node-packages
+test-web: web
 	cd tests/web && WEB_BUILD=$(abspath $(WEB_BUILD)) node --test

@@ -27,15 +27,14 @@ try {
     const page = await openGame(browser, server.address, {query: {s: ''}, width: w, height: h});
     await page.evaluate(() => window.addEventListener('mousedown', () => { window.clickedAt = performance.now(); },
                                                       {capture: true, once: true}));
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Performance.enable');
+    await page.send('Performance.enable');
     await page.mouse.click(w / 2, h / 2);
     await waitFrames(page, 1);
     const first = await page.evaluate(() => Module.mirovast.frameStamps()[0] - window.clickedAt);
 
     await waitFrames(page, 20);
     const metric = async () => {
-      const {metrics} = await cdp.send('Performance.getMetrics');
+      const {metrics} = await page.send('Performance.getMetrics');
       return Object.fromEntries(metrics.map(m => [m.name, m.value]));
     };
     const before = await metric(), framesBefore = await page.evaluate(() => Module.mirovast.frameCount());

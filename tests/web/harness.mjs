@@ -6,7 +6,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {launch} from './cdp.mjs';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
@@ -56,6 +56,9 @@ export async function serve(root) {
 
 // Headless Chromium with a fresh profile that is removed again on close. The
 // sandbox needs an unprivileged user, so it is turned off only for root.
+// Besides: no sound device (the analyser still hears the game), no
+// scrollbars over the page, the canvas's colours as they are, and no
+// slowing of a page that is not in front, so that the figures are the page's.
 export async function startBrowser() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-chromium-'));
   const args = [
@@ -64,25 +67,16 @@ export async function startBrowser() {
     '--disable-component-update',
     '--disable-sync',
     '--no-first-run',
+    '--mute-audio',
+    '--hide-scrollbars',
+    '--force-color-profile=srgb',
+    '--disable-background-timer-throttling',
+    '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args,
-    ignoreDefaultArgs: ['--user-data-dir'],
-    defaultViewport: null,
-  });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    try {
-      await close();
-    } finally {
-      fs.rmSync(profile, {recursive: true, force: true});
-    }
-  };
-  return browser;
+  return launch({executablePath: CHROMIUM, args, profile});
 }
 
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
@@ -91,11 +85,9 @@ export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 // page size, with the address options in query (such as {autostart: '', g:
 // '640x480'}), and waits until the page has loaded its runtime (state
 // 'ready') or, with autostart, has started the game ('running'). The page
-// errors seen are collected in page.errors.
+// errors seen are collected in page.errors (cdp.mjs collects them).
 export async function openGame(browser, address, {name = 'mirovast', query = {}, width = 480, height = 480} = {}) {
   const page = await browser.newPage();
-  page.errors = [];
-  page.on('pageerror', error => page.errors.push(error.message));
   await page.setViewport({width, height});
   const search = new URLSearchParams(query).toString().replace(/=(&|$)/g, '$1');
   await page.goto(`${address}/${name}.html${search ? '?' + search : ''}`, {waitUntil: 'load'});
@@ -154,7 +146,7 @@ export async function waitFrames(page, n, timeout = 20000) {
   await page.waitForFunction((target) => Module.mirovast.frameCount() >= target, {timeout}, start + n);
 }
 
-// Holds a key (puppeteer's key names: 'Space', 'ArrowLeft', 'Pause', ...) for
+// Holds a key (by the names in cdp.mjs: 'Space', 'ArrowLeft', 'Pause', ...) for
 // ms milliseconds, or taps it with ms 0.
 export async function pressKey(page, key, ms = 0) {
   await page.keyboard.down(key);
