@@ -20,19 +20,10 @@
 #include "gfx/layout.h"
 #include "gfx/screen.h"
 #include "platform/datafile.h"
+#include "support/captured_output.h"
 #include "support/virtual_joystick.h"
 
 namespace {
-
-// A regular expression matching exactly the given text.
-std::string exactly(const std::string &text) {
-    std::string out = "^";
-    for (char c : text) {
-        if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out + "$";
-}
 
 struct MediaCase {
     const char *name;

@@ -36,16 +36,6 @@ std::string file_text(const std::string &path) {
     return text.str();
 }
 
-// A POSIX extended regular expression that matches exactly text.
-std::string exactly(const std::string &text) {
-    std::string out = "^";
-    for (char c : text) {
-        if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out + "$";
-}
-
 // The option values, in their declaration order.
 struct Values {
     std::int32_t fullscreen, benchmark_frames, no_sound, geometry_width, geometry_height, joystick_index,

@@ -26,3 +26,14 @@ template <typename Fn> std::string captured_fd(int fd, Fn fn) {
     std::fclose(file);
     return out;
 }
+
+// A POSIX extended regular expression that matches exactly text, for death
+// tests that expect one whole message on the error stream.
+inline std::string exactly(const std::string &text) {
+    std::string out = "^";
+    for (char c : text) {
+        if (std::string(".[]{}()\\*+?^$|").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out + "$";
+}
