@@ -3,8 +3,10 @@
 // suite use the default layout and the games layout), then the installed
 // `mirovast` started by name through PATH from a directory that holds none of
 // its data, the way a player starts it from a shell. Also the installed
-// desktop entry, icons, metainfo file and manual page.
+// desktop entry (and the window class it names, read from the running game in
+// a real X server), icons, metainfo file and manual page.
 #include "support/process.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +305,36 @@ TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledFiles) {
     // Exec and Icon name what the install put on PATH and in the icon theme.
     EXPECT_TRUE(fs::exists(installed(BINDIR + "/mirovast")));
     EXPECT_TRUE(fs::exists(installed(ICONS + "scalable/apps/mirovast.svg")));
+}
+
+// A window manager ties the running game's window to its menu entry by the
+// window's class: StartupWMClass must be both names of WM_CLASS of the game
+// that the installed command starts.
+TEST_F(Installed, DesktopEntryNamesTheWindowClassOfTheRunningGame) {
+    const std::string text = read_file(installed(DESKTOP_ENTRY));
+    const std::string key  = "\nStartupWMClass=";
+    const std::size_t at   = text.find(key);
+    ASSERT_NE(std::string::npos, at) << text;
+    const std::size_t from     = at + key.size();
+    const std::string wm_class = text.substr(from, text.find('\n', from) - from);
+    ASSERT_NE("", wm_class);
+
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    // Without SDL_VIDEO_X11_WMCLASS, SDL names the class after the program file.
+    GameProcess game(x, {"mirovast", "-s"}, {"SDL_VIDEO_X11_WMCLASS"}, elsewhere_.string(),
+                     installed(BINDIR + "/mirovast").string());
+    const std::string window = find_window(x);
+    ASSERT_NE("", window) << game.err();
+    std::string instance, name;
+    ASSERT_TRUE(window_class(x, window, instance, name));
+    EXPECT_EQ(wm_class, instance);
+    EXPECT_EQ(wm_class, name);
+
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(10000));
+    EXPECT_EQ(0, game.status());
+    EXPECT_EQ("", game.err());
 }
 
 // The metainfo file passes the validator and names the desktop entry and the licence.
