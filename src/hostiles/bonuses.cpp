@@ -29,7 +29,7 @@ static constexpr ShapePoint BONUS_SHAPE[6] = {{0, 150}, {102, 150}, {205, 150}, 
 void spawn_bonus() {
     Object *bonus = take_object();
     if (!bonus) return;
-    play_sound(5, SOUND_NEWBONUS);
+    play_sound(CHANNEL_ALERTS, SOUND_NEWBONUS);
     enter_at_bottom_edge(bonus);
     bonus->spin        = rnd(2) != 0 ? 12 : -12;
     bonus->life        = 1 + rnd(6);
@@ -87,7 +87,7 @@ static void collect(std::int32_t kind) {
 static void bonus_ends(Object *bonus, int sound) {
     bonus->life = 0;
     shatter(bonus);
-    play_sound(3, sound);
+    play_sound(CHANNEL_HITS, sound);
     end_object(&bonuses, bonus);
 }
 

@@ -28,7 +28,7 @@ static constexpr ShapePoint ENEMY_SHOT_SHAPE[2] = {{128, 50}, {0, 50}};
 void spawn_gunship() {
     Object *gunship = take_object();
     if (!gunship) return;
-    play_sound(5, SOUND_NEWBAD);
+    play_sound(CHANNEL_ALERTS, SOUND_NEWBAD);
     enter_at_bottom_edge(gunship);
     gunship->mass        = 256;
     gunship->spin        = 0;
@@ -48,7 +48,7 @@ void spawn_gunship() {
 void fire_enemy_shot(const Object *gunship) {
     Object *shot = take_object();
     if (!shot) return;
-    play_sound(4, SOUND_BSHOT);
+    play_sound(CHANNEL_ENEMY_FIRE, SOUND_BSHOT);
     shot->x              = gunship->x;
     shot->y              = gunship->y;
     shot->dx             = gunship->dx;
@@ -72,7 +72,7 @@ static void gunship_dies(Object *gunship) {
     remove_hostile();
     gunship->colour = COLOUR_CYAN;
     shatter(gunship);
-    play_sound(3, SOUND_EXPLODE2);
+    play_sound(CHANNEL_HITS, SOUND_EXPLODE2);
     end_object(&gunships, gunship);
 }
 
@@ -94,7 +94,7 @@ void update_gunships() {
             }
             if (gunship->life == 1) {
                 gunship->colour = COLOUR_DARK_CYAN;
-                play_sound(3, SOUND_BWOUND);
+                play_sound(CHANNEL_HITS, SOUND_BWOUND);
             }
         } else if (find_shot_hit(gunship, GUNSHIP_BOX)) {
             game.score += 1000 * gunship->life;
@@ -105,7 +105,7 @@ void update_gunships() {
             }
             if (gunship->life == 1) gunship->colour = COLOUR_DARK_CYAN;
             make_sparks(gunship);
-            play_sound(3, SOUND_BWOUND);
+            play_sound(CHANNEL_HITS, SOUND_BWOUND);
         }
 
         // Thrust along the heading against a drag of one sixteenth.

@@ -87,7 +87,7 @@ int collide_with_ship(Object *obj, ContactKind contact) {
         } else {
             obj->life = 1;
             shatter(obj);
-            play_sound(5, SOUND_PHIT);
+            play_sound(CHANNEL_ALERTS, SOUND_PHIT);
         }
         make_sparks(s);
         return 0;
@@ -97,13 +97,13 @@ int collide_with_ship(Object *obj, ContactKind contact) {
     if (s->life == 0) {
         s->colour = COLOUR_WHITE;
         shatter(s);
-        play_sound(5, SOUND_EXPLODE2);
+        play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
         play.game_over_pending = 1;
         return 0;
     }
     s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
     make_sparks(s);
-    play_sound(5, SOUND_PHIT);
+    play_sound(CHANNEL_ALERTS, SOUND_PHIT);
     return 1;
 }
 

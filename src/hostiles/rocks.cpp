@@ -91,7 +91,7 @@ void split_rock(Object *rock, Object *shot) {
     } else {
         shatter(rock);
     }
-    play_sound(2, SOUND_EXPLODE);
+    play_sound(CHANNEL_ROCKS, SOUND_EXPLODE);
     end_object(&rocks, rock);
 }
 

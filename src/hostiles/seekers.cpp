@@ -29,7 +29,7 @@ static std::uint8_t seeker_colour(std::int32_t hit_points) {
 void spawn_seeker() {
     Object *seeker = take_object();
     if (!seeker) return;
-    play_sound(5, SOUND_NEWBAD);
+    play_sound(CHANNEL_ALERTS, SOUND_NEWBAD);
     enter_at_bottom_edge(seeker);
     seeker->spin        = -12;
     seeker->life        = 1 + rnd(game.level);
@@ -60,7 +60,7 @@ void home_on_ship(Object *obj) {
 static void seeker_dies(Object *seeker) {
     remove_hostile();
     shatter(seeker);
-    play_sound(3, SOUND_EXPLODE);
+    play_sound(CHANNEL_HITS, SOUND_EXPLODE);
     end_object(&seekers, seeker);
 }
 
@@ -81,7 +81,7 @@ void update_seekers() {
                 seeker_dies(seeker);
                 continue;
             }
-            play_sound(3, SOUND_BWOUND);
+            play_sound(CHANNEL_HITS, SOUND_BWOUND);
         } else if (find_shot_hit(seeker, SEEKER_BOX)) {
             game.score += 500 * seeker->life;
             seeker->life -= 1;
@@ -91,7 +91,7 @@ void update_seekers() {
                 continue;
             }
             make_sparks(seeker);
-            play_sound(3, SOUND_BWOUND);
+            play_sound(CHANNEL_HITS, SOUND_BWOUND);
         }
         home_on_ship(seeker);
         move_and_draw(seeker);

@@ -19,7 +19,7 @@
 void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t members) {
     Object *swarm = take_object();
     if (!swarm) return;
-    play_sound(5, SOUND_NEWBAD);
+    play_sound(CHANNEL_ALERTS, SOUND_NEWBAD);
     swarm->x             = x;
     swarm->y             = y;
     swarm->dx            = 0;
@@ -66,7 +66,7 @@ void update_swarms() {
             remove_hostile();
             swarm->colour = COLOUR_GREEN;
             shatter(swarm);
-            play_sound(3, SOUND_SWARMSPLIT);
+            play_sound(CHANNEL_HITS, SOUND_SWARMSPLIT);
             end_object(&swarms, swarm);
             continue;
         }

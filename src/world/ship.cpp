@@ -54,7 +54,7 @@ void update_ship() {
             bomb_kill(&seekers);
             bomb_kill(&swarms);
             bomb_kill(&gunships);
-            play_sound(5, SOUND_EXPLODE2);
+            play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
         } else {
             bomb_flash(&seekers);
             bomb_flash(&swarms);
@@ -121,7 +121,7 @@ void fire_guns() {
     const std::int32_t a = ship->angle + rnd(5) - 2;
     const std::int32_t life =
         static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * ship_state.gun_range);
-    play_sound(0, SOUND_PSHOT);
+    play_sound(CHANNEL_GUNS, SOUND_PSHOT);
     switch (ship_state.cannons) {
     case 1:
         make_shot(a, life);
@@ -208,7 +208,7 @@ void give_new_game_resources() {
 // One more life; a ship waiting to be placed comes back with it.
 void award_extra_life() {
     announce("EXTRA LIFE");
-    play_sound(5, SOUND_BONUSGOT);
+    play_sound(CHANNEL_ALERTS, SOUND_BONUSGOT);
     if (ship->life > 0) {
         ship->life += 1;
         ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
