@@ -3,7 +3,6 @@
 #include "hostiles/hits.h"
 
 #include "gfx/screen.h"
-#include "hostiles/rocks.h"
 #include "platform/sound.h"
 #include "world/explode.h"
 #include "world/letters.h"
@@ -64,11 +63,11 @@ Object *find_shot_hit(const Object *obj, std::int32_t h) {
 }
 
 // What a touch between the ship and obj does: the two exchange motion by
-// their masses; then the shield destroys obj (or breaks a rock), or the ship
-// loses a life. Returns 1 when the ship lost a life and has lives left.
-int collide_with_ship(Object *obj, ContactKind contact) {
+// their masses; then the shield destroys obj (a rock is left to break
+// itself), or the ship loses a life.
+ContactResult collide_with_ship(Object *obj, ContactKind contact) {
     Object *s = ship;
-    if (s->life <= 0) return 0;
+    if (s->life <= 0) return SHIP_UNTOUCHED;
 
     const std::int32_t m = s->mass + obj->mass;
     const std::int32_t t = s->spin + obj->spin;
@@ -82,15 +81,12 @@ int collide_with_ship(Object *obj, ContactKind contact) {
     s->dy -= b * obj->mass / m;
 
     if (ship_state.shield_up) {
-        if (contact == CONTACT_ROCK) {
-            split_rock(obj, nullptr);
-        } else {
-            obj->life = 1;
-            shatter(obj);
-            play_sound(CHANNEL_ALERTS, SOUND_PHIT);
-        }
+        if (contact == CONTACT_ROCK) return SHIP_SHIELDED;
+        obj->life = 1;
+        shatter(obj);
+        play_sound(CHANNEL_ALERTS, SOUND_PHIT);
         make_sparks(s);
-        return 0;
+        return SHIP_SHIELDED;
     }
 
     s->life -= 1;
@@ -99,12 +95,12 @@ int collide_with_ship(Object *obj, ContactKind contact) {
         shatter(s);
         play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
         play.game_over_pending = 1;
-        return 0;
+        return SHIP_LOST;
     }
-    s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
+    s->colour = lives_colour(s->life);
     make_sparks(s);
     play_sound(CHANNEL_ALERTS, SOUND_PHIT);
-    return 1;
+    return SHIP_HIT;
 }
 
 // A rock or enemy ship leaves play; the last one ends the level.

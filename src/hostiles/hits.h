@@ -12,6 +12,14 @@ enum ContactKind {
     CONTACT_SHOT  = 2, // an enemy shot
 };
 
+// What a contact did to the ship, as collide_with_ship reports it.
+enum ContactResult {
+    SHIP_UNTOUCHED = 0, // the ship is not flying: nothing changed
+    SHIP_SHIELDED  = 1, // the shield held: an enemy ship or shot is shattered; a rock is left to its updater
+    SHIP_HIT       = 2, // the ship lost a life and flies on
+    SHIP_LOST      = 3, // the ship lost its last life: the game is over
+};
+
 // The box of half-size h around (x, y) holds (px, py): low edges inside,
 // high edges outside, no wrap.
 inline bool in_hit_box(std::int32_t x, std::int32_t y, std::int32_t h, std::int32_t px, std::int32_t py) {
@@ -31,7 +39,11 @@ bool ship_in_box(const Object *obj, std::int32_t h);
 // spent (life 1), or nullptr.
 Object *find_shot_hit(const Object *obj, std::int32_t h);
 
-int collide_with_ship(Object *obj, ContactKind contact);
+// The ship and obj touch: they exchange motion by their masses, then the
+// shield destroys an enemy ship or shot, or the ship loses a life. A rock
+// that meets the shield is only pushed: its updater breaks it and then
+// makes the ship's sparks, in that order.
+ContactResult collide_with_ship(Object *obj, ContactKind contact);
 
 // Frames until the next enemy ship or bonus of each kind comes, for the
 // whole run: a new game does not wind them back.

@@ -3,6 +3,7 @@
 
 #include "hostiles/rocks.h"
 
+#include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "platform/sound.h"
 #include "world/explode.h"
@@ -10,7 +11,6 @@
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
-#include "world/ship.h"
 #include "world/state.h"
 #include "world/trig.h"
 
@@ -103,20 +103,22 @@ void update_rocks() {
         const std::int32_t h = rock->life;
         move_and_draw(rock);
         if (ship_in_box(rock, h)) {
-            // Read before the contact: a shielded contact splits the rock and
-            // its record goes back to the pool, where the ship's sparks may
-            // take it at once, so the record itself cannot tell afterwards.
-            const bool shield_breaks_it = ship->life > 0 && ship_state.shield_up;
-            if (collide_with_ship(rock, CONTACT_ROCK) == 1) {
+            const ContactResult contact = collide_with_ship(rock, CONTACT_ROCK);
+            if (contact == SHIP_HIT) {
                 // The unshielded ship is destroyed and waits to be placed again.
-                ship->colour = 3;
+                ship->colour = COLOUR_WHITE;
                 ship->life   = -ship->life;
                 shatter(ship);
                 split_rock(rock, nullptr);
                 show_message(game.hostiles_left != 0 ? MSG_GET_READY : MSG_LEVEL);
                 continue;
             }
-            if (shield_breaks_it) continue;
+            if (contact == SHIP_SHIELDED) {
+                // The shield breaks the rock, and then the ship throws its sparks.
+                split_rock(rock, nullptr);
+                make_sparks(ship);
+                continue;
+            }
         }
         if (Object *shot = find_shot_hit(rock, h)) split_rock(rock, shot);
     }

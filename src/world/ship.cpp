@@ -205,13 +205,20 @@ void give_new_game_resources() {
     ship_state.gun_range     = 1.0f;
 }
 
+static_assert(COLOUR_GREY == 1 && COLOUR_LIGHT_GREY == 2 && COLOUR_WHITE == 3,
+              "the colour index is the lives");
+
+std::uint8_t lives_colour(std::int32_t lives) {
+    return static_cast<std::uint8_t>(lives < COLOUR_WHITE ? lives : COLOUR_WHITE);
+}
+
 // One more life; a ship waiting to be placed comes back with it.
 void award_extra_life() {
     announce("EXTRA LIFE");
     play_sound(CHANNEL_ALERTS, SOUND_BONUSGOT);
     if (ship->life > 0) {
         ship->life += 1;
-        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
+        ship->colour = lives_colour(ship->life);
     } else if (ship->life < 0) {
         ship->life -= 1;
     }

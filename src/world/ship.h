@@ -41,6 +41,10 @@ void bomb_flash(ObjectList *list);
 void bomb_kill(ObjectList *list);
 void draw_shield();
 
+// The ship's colour shows its lives after a hit or an award: grey for 1,
+// light grey for 2, white for 3 or more.
+std::uint8_t lives_colour(std::int32_t lives);
+
 // A new game's shield energy, bombs and guns.
 void give_new_game_resources();
 

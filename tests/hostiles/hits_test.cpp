@@ -195,7 +195,7 @@ struct ContactCase {
     int lives;
     int shielded;
     ContactKind contact;
-    int result;
+    ContactResult result;
     int want_lives;
     int want_colour;
     int want_other_life; // the object's life afterwards (it starts at 5)
@@ -213,7 +213,10 @@ TEST_P(Contact, Response) {
     ready_ship(c.lives);
     ship->colour         = c.lives > 0 ? (c.lives < 3 ? c.lives : 3) : 3;
     ship_state.shield_up = c.shielded;
-    Object *other        = add_object(c.contact == CONTACT_SHOT ? &enemy_shots : &gunships, 0, 0, 256, 5);
+    ObjectList *list     = c.contact == CONTACT_SHOT   ? &enemy_shots
+                           : c.contact == CONTACT_ROCK ? &rocks
+                                                       : &gunships;
+    Object *other        = add_object(list, 0, 0, 256, 5);
     other->dx            = 100;
 
     EXPECT_EQ(collide_with_ship(other, c.contact), c.result);
@@ -225,7 +228,10 @@ TEST_P(Contact, Response) {
     bool debris = false;
     for (const Object *s = sparks.head; s; s = s->next)
         debris = debris || s->point_count == 2;
-    EXPECT_EQ(debris, c.ship_shattered || (c.shielded && c.lives > 0));
+    EXPECT_EQ(debris, c.ship_shattered || (c.shielded && c.lives > 0 && c.contact != CONTACT_ROCK));
+    if (c.contact == CONTACT_ROCK && c.result == SHIP_SHIELDED) {
+        EXPECT_EQ(list_length(sparks), 0) << "the rock's updater breaks it first, then makes the sparks";
+    }
     if (c.lives <= 0) {
         EXPECT_EQ(other->dx, 100) << "no contact with a ship that is not flying";
         EXPECT_EQ(list_length(sparks), 0);
@@ -234,17 +240,22 @@ TEST_P(Contact, Response) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contacts, Contact,
-    ::testing::Values(ContactCase{"three_lives_enemy_shot", 3, 0, CONTACT_SHOT, 1, 2, 2, 5, 0, false, 6},
-                      ContactCase{"two_lives_enemy", 2, 0, CONTACT_ENEMY, 1, 1, 1, 5, 0, false, 6},
-                      ContactCase{"five_lives_enemy", 5, 0, CONTACT_ENEMY, 1, 4, 3, 5, 0, false, 6},
-                      ContactCase{"last_life_enemy", 1, 0, CONTACT_ENEMY, 0, 0, 3, 5, 1, true, 6},
-                      ContactCase{"last_life_enemy_shot", 1, 0, CONTACT_SHOT, 0, 0, 3, 5, 1, true, 6},
-                      // Shield up: the other is forced to life 1 and shattered, the ship
-                      // throws sparks and keeps its lives.
-                      ContactCase{"shield_enemy", 3, 1, CONTACT_ENEMY, 0, 3, 3, 1, 0, false, 12},
-                      ContactCase{"shield_enemy_shot", 1, 1, CONTACT_SHOT, 0, 1, 1, 1, 0, false, 12},
-                      ContactCase{"no_game", 0, 0, CONTACT_ENEMY, 0, 0, 3, 5, 0, false, 0},
-                      ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, 0, -2, 3, 5, 0, false, 0}),
+    ::testing::Values(
+        ContactCase{"three_lives_enemy_shot", 3, 0, CONTACT_SHOT, SHIP_HIT, 2, 2, 5, 0, false, 6},
+        ContactCase{"two_lives_enemy", 2, 0, CONTACT_ENEMY, SHIP_HIT, 1, 1, 5, 0, false, 6},
+        ContactCase{"five_lives_enemy", 5, 0, CONTACT_ENEMY, SHIP_HIT, 4, 3, 5, 0, false, 6},
+        ContactCase{"two_lives_rock", 2, 0, CONTACT_ROCK, SHIP_HIT, 1, 1, 5, 0, false, 6},
+        ContactCase{"last_life_enemy", 1, 0, CONTACT_ENEMY, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        ContactCase{"last_life_enemy_shot", 1, 0, CONTACT_SHOT, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        ContactCase{"last_life_rock", 1, 0, CONTACT_ROCK, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        // Shield up: the other is forced to life 1 and shattered, the ship
+        // throws sparks and keeps its lives. A rock is only pushed: its
+        // updater breaks it and then makes the ship's sparks.
+        ContactCase{"shield_enemy", 3, 1, CONTACT_ENEMY, SHIP_SHIELDED, 3, 3, 1, 0, false, 12},
+        ContactCase{"shield_enemy_shot", 1, 1, CONTACT_SHOT, SHIP_SHIELDED, 1, 1, 1, 0, false, 12},
+        ContactCase{"shield_rock", 3, 1, CONTACT_ROCK, SHIP_SHIELDED, 3, 3, 5, 0, false, 0},
+        ContactCase{"no_game", 0, 0, CONTACT_ENEMY, SHIP_UNTOUCHED, 0, 3, 5, 0, false, 0},
+        ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, SHIP_UNTOUCHED, -2, 3, 5, 0, false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Shield down, two enemy ships on the ship in one frame: two lives lost.
