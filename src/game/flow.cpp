@@ -5,6 +5,7 @@
 
 #include "gfx/panel.h"
 #include "gfx/screen.h"
+#include "hostiles/bomb.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/rocks.h"
@@ -22,11 +23,14 @@
 constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
 
 // One frame of the world. The ship moves and fires first, so that its new
-// shots are in shot_box before any hostile is tested; letters come last,
-// drawn over everything else.
+// shots are in shot_box before any hostile is tested; the smart bomb goes
+// between its shield and its flight, as a control of the ship; letters come
+// last, drawn over everything else.
 void update_world() {
     lock_screen();
-    update_ship();
+    update_ship_shield();
+    update_smart_bomb();
+    update_ship_flight();
     update_sparks();
     update_ship_shots();
     update_rocks();

@@ -6,7 +6,6 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "platform/sound.h"
-#include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -28,10 +27,10 @@ static bool active(int control) {
     return controls.level[control] != 0.0f;
 }
 
-// One frame of the ship: shield, bomb, turning, thrust and guns, in that
-// order, then its move and its shield circle. Turning is damped: the spin
-// halves every frame.
-void update_ship() {
+// The first step of the ship's frame: the free shield of a placed ship,
+// the held shield while its energy lasts, or the shield off and its circle
+// erased.
+void update_ship_shield() {
     if (ship->life <= 0) return;
 
     if (ship_state.spawn_shield_timer != 0) {
@@ -47,23 +46,13 @@ void update_ship() {
         ship_state.shield_up     = 0;
         draw_shield();
     }
+}
 
-    if (ship_state.bomb_timer > 0) {
-        ship_state.bomb_timer -= 1;
-        if (ship_state.bomb_timer == 0) {
-            bomb_kill(&seekers);
-            bomb_kill(&swarms);
-            bomb_kill(&gunships);
-            play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
-        } else {
-            bomb_flash(&seekers);
-            bomb_flash(&swarms);
-            bomb_flash(&gunships);
-        }
-    } else if (ship_state.bombs != 0 && active(CTRL_BOMB)) {
-        ship_state.bomb_timer = 5;
-        ship_state.bombs -= 1;
-    }
+// The rest of the ship's frame: turning, thrust and guns, in that order,
+// then its move and its shield circle. Turning is damped: the spin halves
+// every frame.
+void update_ship_flight() {
+    if (ship->life <= 0) return;
 
     if (const float v = controls.level[CTRL_LEFT]; v != 0.0f)
         ship->spin += static_cast<std::int32_t>(v * 8.0);
@@ -157,23 +146,6 @@ void make_shot(std::int32_t angle, std::int32_t life) {
     shot->dx += polar_x(life + 200, angle);
     shot->dy += polar_y(life + 200, angle);
     list_push_front(&ship_shots, shot);
-}
-
-// Sparks on every live enemy ship of list while a smart bomb is pending.
-void bomb_flash(ObjectList *list) {
-    for (Object *obj = list->head; obj; obj = obj->next)
-        if (obj->life != 0) make_sparks(obj);
-}
-
-// Destroys every enemy ship of list, without score.
-void bomb_kill(ObjectList *list) {
-    while (Object *obj = list->head) {
-        game.hostiles_left -= 1;
-        if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
-        obj->life = 0;
-        shatter(obj);
-        end_object(list, obj);
-    }
 }
 
 // Erases the shield circle where it was and draws it where the ship is,

@@ -453,7 +453,8 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
     start_round();
-    update_ship();
+    update_ship_shield();
+    update_ship_flight();
     EXPECT_EQ(count_colour_near(3000, 3000, 12, COLOUR_GREEN), 0);
     EXPECT_GT(count_colour_near(0, 0, 12, COLOUR_GREEN), 0);
 }

@@ -1,0 +1,49 @@
+// The smart bomb: dropped by the player, it throws sparks on every enemy
+// ship while it is pending and then destroys them all, without score.
+
+#include "hostiles/bomb.h"
+
+#include "hostiles/hits.h"
+#include "platform/sound.h"
+#include "world/explode.h"
+#include "world/objects.h"
+#include "world/ship.h"
+#include "world/state.h"
+
+constexpr std::int32_t BOMB_FUSE = 5; // frames from the drop to the blast
+
+// Sparks on every live enemy ship of list while the bomb is pending.
+static void bomb_flash(ObjectList *list) {
+    for (Object *obj = list->head; obj; obj = obj->next)
+        if (obj->life != 0) make_sparks(obj);
+}
+
+// Destroys every enemy ship of list, without score or sound of its own.
+static void bomb_kill(ObjectList *list) {
+    while (Object *obj = list->head) {
+        remove_hostile();
+        obj->life = 0;
+        shatter(obj);
+        end_object(list, obj);
+    }
+}
+
+void update_smart_bomb() {
+    if (ship->life <= 0) return;
+    if (ship_state.bomb_timer > 0) {
+        ship_state.bomb_timer -= 1;
+        if (ship_state.bomb_timer == 0) {
+            bomb_kill(&seekers);
+            bomb_kill(&swarms);
+            bomb_kill(&gunships);
+            play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
+        } else {
+            bomb_flash(&seekers);
+            bomb_flash(&swarms);
+            bomb_flash(&gunships);
+        }
+    } else if (ship_state.bombs != 0 && controls.level[CTRL_BOMB] != 0.0f) {
+        ship_state.bomb_timer = BOMB_FUSE;
+        ship_state.bombs -= 1;
+    }
+}
