@@ -8,6 +8,7 @@
 #include "hostiles/bomb.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
+#include "hostiles/kinds.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
@@ -64,10 +65,9 @@ void end_game(int kind) {
     shatter(ship);
     ship->colour = COLOUR_WHITE;
     show_message(kind);
-    clear_hostile_list(&rocks);
-    clear_hostile_list(&seekers);
-    clear_hostile_list(&swarms);
-    clear_hostile_list(&gunships);
+    // Cleared, not killed: no level message, and the count starts again.
+    for (const KindInfo &hostile : KIND_INFO)
+        if (hostile.counted) clear_hostile_list(hostile.list);
     game.hostiles_left = 0;
     unlock_screen();
 }

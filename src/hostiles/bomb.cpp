@@ -4,6 +4,7 @@
 #include "hostiles/bomb.h"
 
 #include "hostiles/hits.h"
+#include "hostiles/kinds.h"
 #include "platform/sound.h"
 #include "world/explode.h"
 #include "world/objects.h"
@@ -12,19 +13,19 @@
 
 constexpr std::int32_t BOMB_FUSE = 5; // frames from the drop to the blast
 
-// Sparks on every live enemy ship of list while the bomb is pending.
-static void bomb_flash(ObjectList *list) {
-    for (Object *obj = list->head; obj; obj = obj->next)
+// Sparks on every live object of the kind while the bomb is pending.
+static void bomb_flash(const KindInfo &kind) {
+    for (Object *obj = kind.list->head; obj; obj = obj->next)
         if (obj->life != 0) make_sparks(obj);
 }
 
-// Destroys every enemy ship of list, without score or sound of its own.
-static void bomb_kill(ObjectList *list) {
-    while (Object *obj = list->head) {
+// Destroys every object of the kind, without score or sound of its own.
+static void bomb_kill(const KindInfo &kind) {
+    while (Object *obj = kind.list->head) {
         remove_hostile();
         obj->life = 0;
         shatter(obj);
-        end_object(list, obj);
+        end_object(kind.list, obj);
     }
 }
 
@@ -32,16 +33,15 @@ void update_smart_bomb() {
     if (ship->life <= 0) return;
     if (ship_state.bomb_timer > 0) {
         ship_state.bomb_timer -= 1;
-        if (ship_state.bomb_timer == 0) {
-            bomb_kill(&seekers);
-            bomb_kill(&swarms);
-            bomb_kill(&gunships);
-            play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
-        } else {
-            bomb_flash(&seekers);
-            bomb_flash(&swarms);
-            bomb_flash(&gunships);
+        const bool blast = ship_state.bomb_timer == 0;
+        for (const KindInfo &kind : KIND_INFO) {
+            if (!kind.bombed) continue;
+            if (blast)
+                bomb_kill(kind);
+            else
+                bomb_flash(kind);
         }
+        if (blast) play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
     } else if (ship_state.bombs != 0 && controls.level[CTRL_BOMB] != 0.0f) {
         ship_state.bomb_timer = BOMB_FUSE;
         ship_state.bombs -= 1;

@@ -1,8 +1,9 @@
-// The hit rules every hostile updater shares.
+// The hit rules every hostile shares.
 
 #include "hostiles/hits.h"
 
 #include "gfx/screen.h"
+#include "hostiles/kinds.h"
 #include "platform/sound.h"
 #include "world/explode.h"
 #include "world/letters.h"
@@ -13,7 +14,12 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-constexpr SpawnClocks START_CLOCKS = {1000, 1000, 200, 1000};
+constexpr SpawnClocks START_CLOCKS = {
+    .seeker_timer  = KIND_INFO[KIND_SEEKER].clock.first,
+    .swarm_timer   = KIND_INFO[KIND_SWARM].clock.first,
+    .gunship_timer = KIND_INFO[KIND_GUNSHIP].clock.first,
+    .bonus_timer   = KIND_INFO[KIND_BONUS].clock.first,
+};
 
 SpawnClocks spawn_clocks = START_CLOCKS;
 
@@ -103,8 +109,20 @@ ContactResult collide_with_ship(Object *obj, ContactKind contact) {
     return SHIP_HIT;
 }
 
+void join_play(Object *obj, const KindInfo &kind) {
+    list_push_front(kind.list, obj);
+    if (kind.counted) game.hostiles_left += 1;
+}
+
 // A rock or enemy ship leaves play; the last one ends the level.
 void remove_hostile() {
     game.hostiles_left -= 1;
     if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
+}
+
+void end_in_burst(Object *obj, const KindInfo &kind, const SoundCue &cue) {
+    if (kind.burst_colour != NO_COLOUR) obj->colour = kind.burst_colour;
+    shatter(obj);
+    play_cue(cue);
+    end_object(kind.list, obj);
 }

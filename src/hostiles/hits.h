@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+struct KindInfo;
 struct Object;
+struct SoundCue;
 
 enum ContactKind {
     CONTACT_ENEMY = 0, // a seeker, swarm or gunship
@@ -56,12 +58,20 @@ struct SpawnClocks {
 
 extern SpawnClocks spawn_clocks;
 
-// The clocks as the program starts.
+// The clocks as the program starts: each kind's first wait.
 void reset_spawn_clocks();
 
 // Counts a spawn clock down one frame while a level is in play; true when it
 // has run out, and the caller spawns and winds it up again.
 bool spawn_due(std::int32_t *clock);
 
+// A newcomer joins play at the head of its kind's list; a rock or enemy
+// ship also joins the count of hostiles left. The one place that raises it.
+void join_play(Object *obj, const KindInfo &kind);
+
 // Bookkeeping for a rock or enemy ship leaving play.
 void remove_hostile();
+
+// A destroyed object bursts into debris (of its kind's burst colour, if the
+// row names one), the cue sounds, and it leaves its list.
+void end_in_burst(Object *obj, const KindInfo &kind, const SoundCue &cue);
