@@ -22,8 +22,7 @@ static void bomb_flash(const KindInfo &kind) {
 // Destroys every object of the kind, without score or sound of its own.
 static void bomb_kill(const KindInfo &kind) {
     while (Object *obj = kind.list->head) {
-        remove_hostile();
-        obj->life = 0;
+        kill_hostile(obj);
         shatter(obj);
         end_object(kind.list, obj);
     }

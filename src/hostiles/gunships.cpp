@@ -62,7 +62,7 @@ void fire_enemy_shot(const Object *gunship) {
 static bool take_hit(Object *gunship) {
     gunship->life -= 1;
     if (gunship->life < 1) {
-        remove_hostile();
+        kill_hostile(gunship);
         end_in_burst(gunship, GUNSHIP, GUNSHIP.death);
         return false;
     }

@@ -114,8 +114,8 @@ void join_play(Object *obj, const KindInfo &kind) {
     if (kind.counted) game.hostiles_left += 1;
 }
 
-// A rock or enemy ship leaves play; the last one ends the level.
-void remove_hostile() {
+void kill_hostile(Object *obj) {
+    obj->life = 0;
     game.hostiles_left -= 1;
     if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
 }

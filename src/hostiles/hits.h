@@ -69,8 +69,11 @@ bool spawn_due(std::int32_t *clock);
 // ship also joins the count of hostiles left. The one place that raises it.
 void join_play(Object *obj, const KindInfo &kind);
 
-// Bookkeeping for a rock or enemy ship leaving play.
-void remove_hostile();
+// A rock or enemy ship is destroyed, by a shot, by the ship or by the smart
+// bomb: its life ends, one fewer is left, and the last one ends the level.
+// The one place that lowers the count; each way of dying keeps its own
+// erase, debris, score and sound around it.
+void kill_hostile(Object *obj);
 
 // A destroyed object bursts into debris (of its kind's burst colour, if the
 // row names one), the cue sounds, and it leaves its list.

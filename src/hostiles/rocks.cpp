@@ -85,8 +85,7 @@ void split_rock(Object *rock, Object *shot) {
         }
     }
 
-    remove_hostile();
-    rock->life = 0;
+    kill_hostile(rock);
     rock->colour += 1; // the brighter shade of the two rock colours
     if (k != 0) {
         make_sparks(rock);

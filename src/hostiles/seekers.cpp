@@ -51,7 +51,7 @@ static bool take_hit(Object *seeker) {
     seeker->life -= 1;
     seeker->colour = seeker_colour(seeker->life);
     if (seeker->life >= 1) return true;
-    remove_hostile();
+    kill_hostile(seeker);
     end_in_burst(seeker, SEEKER, SEEKER.death);
     return false;
 }

@@ -60,7 +60,7 @@ void update_swarms() {
         }
 
         if (swarm->life <= 0) {
-            remove_hostile();
+            kill_hostile(swarm);
             end_in_burst(swarm, SWARM, SWARM.death);
             continue;
         }
