@@ -24,10 +24,9 @@
 #include "gfx/bmp.h"
 #include "gfx/images.h"
 #include "gfx/pixel_format.h"
+#include "support/bmp_files.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // ---- Formats on both sides ---------------------------------------------------
 
@@ -164,122 +163,9 @@ FormatPair make_screen_format(PixelLayout layout) {
     return ::testing::AssertionSuccess();
 }
 
-// ---- Writing BMP files -----------------------------------------------------------
+// ---- The files -----------------------------------------------------------------
 
-void put16(Bytes &b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(Bytes &b, std::uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void set32(Bytes &b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-struct BmpFile {
-    std::uint32_t info_size;
-    std::int32_t width, height; // height negative: rows stored top down
-    int bits;
-    std::uint32_t compression;
-    std::uint32_t colours_used;
-    std::vector<std::uint32_t> masks; // after the first 40 bytes of the info header
-    std::vector<SDL_Color> palette;
-    Bytes pixels;
-};
-
-Bytes bmp_bytes(const BmpFile &f) {
-    Bytes b = {'B', 'M'};
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, f.info_size);
-    if (f.info_size == 12) {
-        put16(b, static_cast<std::uint32_t>(f.width));
-        put16(b, static_cast<std::uint32_t>(f.height));
-        put16(b, 1);
-        put16(b, static_cast<std::uint32_t>(f.bits));
-    } else {
-        put32(b, static_cast<std::uint32_t>(f.width));
-        put32(b, static_cast<std::uint32_t>(f.height));
-        put16(b, 1);
-        put16(b, static_cast<std::uint32_t>(f.bits));
-        put32(b, f.compression);
-        put32(b, static_cast<std::uint32_t>(f.pixels.size()));
-        put32(b, 2835);
-        put32(b, 2835);
-        put32(b, f.colours_used);
-        put32(b, 0);
-        for (std::uint32_t m : f.masks)
-            put32(b, m);
-        while (b.size() < 14 + f.info_size)
-            b.push_back(0);
-    }
-    for (const SDL_Color &c : f.palette) {
-        b.push_back(c.b);
-        b.push_back(c.g);
-        b.push_back(c.r);
-        if (f.info_size != 12) b.push_back(0);
-    }
-    set32(b, 10, static_cast<std::uint32_t>(b.size()));
-    b.insert(b.end(), f.pixels.begin(), f.pixels.end());
-    set32(b, 2, static_cast<std::uint32_t>(b.size()));
-    return b;
-}
-
-// A well-mixed value for pixel (x, y) of picture salt.
-std::uint32_t mix(int x, int y, int salt) {
-    std::uint32_t v = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^
-                      static_cast<std::uint32_t>(y) * 0x85EBCA77u ^
-                      static_cast<std::uint32_t>(salt) * 0xC2B2AE3Du;
-    v ^= v >> 15;
-    v *= 0x2C1B3C6Du;
-    v ^= v >> 12;
-    return v;
-}
-
-// Rows as a file stores them, first stored row first, each padded to four
-// bytes; 12- and 15-bit pixels take two bytes, as SDL reads them.
-Bytes stored_rows(int w, int h, int bits, const std::function<std::uint32_t(int, int)> &value) {
-    const int stored_bits = bits == 12 || bits == 15 ? 16 : bits;
-    Bytes out;
-    for (int y = 0; y < h; y++) {
-        Bytes row;
-        if (stored_bits < 8) {
-            int used          = 0;
-            std::uint8_t byte = 0;
-            for (int x = 0; x < w; x++) {
-                byte =
-                    static_cast<std::uint8_t>(byte | (value(x, y) & ((1u << bits) - 1)) << (8 - bits - used));
-                used += bits;
-                if (used == 8) row.push_back(byte), byte = 0, used = 0;
-            }
-            if (used) row.push_back(byte);
-        } else {
-            for (int x = 0; x < w; x++)
-                for (int i = 0; i < stored_bits / 8; i++)
-                    row.push_back(static_cast<std::uint8_t>(value(x, y) >> (8 * i)));
-        }
-        while (row.size() % 4)
-            row.push_back(0xA5); // padding SDL copies as it stands
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-}
-
-// n colours, all different, each channel well spread.
-std::vector<SDL_Color> distinct_palette(int n, int salt) {
-    std::vector<SDL_Color> p(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; i++)
-        p[static_cast<std::size_t>(i)] =
-            SDL_Color{static_cast<Uint8>(i * 67 + salt), static_cast<Uint8>(i * 29 + 101),
-                      static_cast<Uint8>(i * 151 + 3 * salt), 0};
-    return p;
-}
+using Bytes = BmpBytes;
 
 // A palettised file: n palette entries, pixel values below `values`.
 BmpFile palettised(std::uint32_t info, int w, int h, int bits, std::uint32_t used, int entries, int values,
@@ -292,8 +178,9 @@ BmpFile palettised(std::uint32_t info, int w, int h, int bits, std::uint32_t use
             used,
             {},
             distinct_palette(entries, salt),
-            stored_rows(w, h < 0 ? -h : h, bits,
-                        [=](int x, int y) { return mix(x, y, salt) % static_cast<std::uint32_t>(values); })};
+            stored_rows(w, h < 0 ? -h : h, bits, [=](int x, int y) {
+                return bmp_mix(x, y, salt) % static_cast<std::uint32_t>(values);
+            })};
 }
 
 // A direct-colour file with masks; `keep` selects the pixel bits written.
@@ -307,7 +194,7 @@ BmpFile direct(std::uint32_t info, int w, int h, int bits, std::uint32_t compres
             0,
             std::move(masks),
             {},
-            stored_rows(w, h < 0 ? -h : h, bits, [=](int x, int y) { return mix(x, y, salt) & keep; })};
+            stored_rows(w, h < 0 ? -h : h, bits, [=](int x, int y) { return bmp_mix(x, y, salt) & keep; })};
 }
 
 BmpFile rle(std::uint32_t compression, int w, int h, int bits, std::uint32_t used, int entries,
@@ -363,30 +250,30 @@ std::vector<Variant> accepted_variants() {
     v.push_back({"8-bit V5 header", palettised(124, 3, 5, 8, 0, 256, 256, 15)});
     {
         BmpFile f    = palettised(40, 8, 3, 8, 16, 16, 16, 16);
-        f.palette[3] = f.palette[7] = SDL_Color{255, 0, 255, 0};
+        f.palette[3] = f.palette[7] = BmpColour{255, 0, 255};
         v.push_back({"8-bit with magenta at entries 3 and 7", f});
     }
     {
         // The screen's own 16 colours: conversion to the 8-bit screen copies.
         BmpFile f = palettised(40, 9, 4, 8, 16, 16, 16, 17);
         for (int i = 0; i < 16; i++)
-            f.palette[static_cast<std::size_t>(i)] = SDL_Color{static_cast<Uint8>(ARTWORK_PALETTE[i][0]),
+            f.palette[static_cast<std::size_t>(i)] = BmpColour{static_cast<Uint8>(ARTWORK_PALETTE[i][0]),
                                                                static_cast<Uint8>(ARTWORK_PALETTE[i][1]),
-                                                               static_cast<Uint8>(ARTWORK_PALETTE[i][2]), 0};
+                                                               static_cast<Uint8>(ARTWORK_PALETTE[i][2])};
         v.push_back({"8-bit in the screen's own palette", f});
     }
     {
         // Colours at equal distances from two screen entries, and duplicates.
         BmpFile f               = palettised(40, 6, 2, 8, 8, 8, 8, 18);
-        const SDL_Color ties[8] = {
-            {64,  64,  64,  0},
-            {192, 0,   0,   0},
-            {0,   96,  0,   0},
-            {255, 255, 255, 0},
-            {0,   0,   0,   0},
-            {128, 128, 64,  0},
-            {160, 160, 160, 0},
-            {255, 255, 255, 0}
+        const BmpColour ties[8] = {
+            {64,  64,  64 },
+            {192, 0,   0  },
+            {0,   96,  0  },
+            {255, 255, 255},
+            {0,   0,   0  },
+            {128, 128, 64 },
+            {160, 160, 160},
+            {255, 255, 255}
         };
         for (int i = 0; i < 8; i++)
             f.palette[static_cast<std::size_t>(i)] = ties[i];
@@ -511,7 +398,7 @@ ScreenPair make_screen(const FormatPair &format, int w, int h) {
     allocate_pixels(&s.mine, w, h, format.mine);
     for (int i = 0; i < s.sdl->pitch * h; i++)
         s.mine.pixels[i] = static_cast<std::uint8_t *>(s.sdl->pixels)[i] =
-            static_cast<std::uint8_t>(mix(i, 0, 99));
+            static_cast<std::uint8_t>(bmp_mix(i, 0, 99));
     return s;
 }
 
@@ -638,9 +525,9 @@ TEST_F(SdlParity, ColoursMapAndReadBackAsSdlInEveryFormat) {
     formats.push_back(make_screen_format(PIXEL_INDEX8));
     {
         // Entries with alpha (which the matching counts), ties and duplicates.
-        std::vector<SDL_Color> p = distinct_palette(40, 9);
-        for (std::size_t i = 0; i < p.size(); i++)
-            p[i].a = static_cast<Uint8>(i % 3 == 0 ? 255 : i * 6);
+        std::vector<SDL_Color> p;
+        for (const BmpColour &c : distinct_palette(40, 9))
+            p.push_back(SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(p.size() % 3 == 0 ? 255 : p.size() * 6)});
         p[20] = p[21] = SDL_Color{10, 10, 10, 255};
         p[30]         = SDL_Color{20, 20, 20, 255};
         p[31]         = SDL_Color{0, 0, 0, 255};
@@ -664,7 +551,7 @@ TEST_F(SdlParity, ColoursMapAndReadBackAsSdlInEveryFormat) {
             f.mine.bytes_per_pixel <= 2 ? 1u << (8 * f.mine.bytes_per_pixel) : 1u << 16;
         wrong = 0;
         for (std::uint32_t i = 0; i < count; i++) {
-            std::uint32_t pixel = f.mine.bytes_per_pixel <= 2 ? i : mix(int(i), 7, 7);
+            std::uint32_t pixel = f.mine.bytes_per_pixel <= 2 ? i : bmp_mix(int(i), 7, 7);
             if (f.mine.bytes_per_pixel == 3) pixel &= 0xFFFFFF;
             Uint8 r, g, b, a, sr, sg, sb, sa;
             get_rgba(f.mine, pixel, &r, &g, &b, &a);
@@ -864,14 +751,14 @@ TEST_F(SdlParity, DamagedFilesSdlWouldDecodeAreRefused) {
         // The file ends inside its info header; SDL takes the missing fields
         // for zeros and decodes a 24-bit pixel out of the file header.
         Bytes b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        put32(b, 40);
-        put32(b, 1);
-        put32(b, 1);
-        put16(b, 1);
-        put16(b, 24);
+        bmp_put32(b, 40);
+        bmp_put32(b, 1);
+        bmp_put32(b, 1);
+        bmp_put16(b, 1);
+        bmp_put16(b, 24);
         cases.push_back({"an info header cut short", b, BMP_DECODE_TRUNCATED});
         Bytes masks = bmp_bytes(direct(40, 1, 1, 16, 3, {0xF800, 0x7E0, 0x1F}, 0xFFFF, 1));
-        set32(masks, 10, 0);
+        bmp_set32(masks, 10, 0);
         masks.resize(14 + 40 + 9); // the blue mask's low byte is its whole value
         cases.push_back({"bit fields cut short", masks, BMP_DECODE_TRUNCATED});
     }
