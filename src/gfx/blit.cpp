@@ -113,13 +113,22 @@ void cube_table(const PixelFormat &dst, std::uint8_t table[256]) {
 // SDL converts 5-6-5 pixels into the 32-bit layouts of 8-bit channels
 // through two tables, one per byte, whose entries add up. Green's six bits
 // are split between them and widened apart, so full green comes out 254,
-// and the byte no colour uses is always 255.
+// and the byte no colour uses is always 255. The layouts, by their red,
+// green and blue masks:
+// clang-format off
+constexpr std::uint32_t layouts_with_565_tables[4][3] = {
+    {0x00FF0000, 0x0000FF00, 0x000000FF}, // ARGB8888 and XRGB8888
+    {0x000000FF, 0x0000FF00, 0x00FF0000}, // ABGR8888 and XBGR8888
+    {0xFF000000, 0x00FF0000, 0x0000FF00}, // RGBA8888 and RGBX8888
+    {0x0000FF00, 0x00FF0000, 0xFF000000}, // BGRA8888 and BGRX8888
+};
+// clang-format on
+
 bool converts_by_565_tables(const PixelFormat &src, const PixelFormat &dst) {
     if (src.layout != PIXEL_RGB565 || dst.bytes_per_pixel != 4) return false;
-    const std::uint32_t r = dst.red_mask, g = dst.green_mask, b = dst.blue_mask;
-    return g == 0x00FF0000   ? (r == 0xFF000000 && b == 0x0000FF00) || (r == 0x0000FF00 && b == 0xFF000000)
-           : g == 0x0000FF00 ? (r == 0x00FF0000 && b == 0x000000FF) || (r == 0x000000FF && b == 0x00FF0000)
-                             : false;
+    for (const auto &masks : layouts_with_565_tables)
+        if (dst.red_mask == masks[0] && dst.green_mask == masks[1] && dst.blue_mask == masks[2]) return true;
+    return false;
 }
 
 std::uint32_t convert_by_565_tables(const PixelFormat &dst, std::uint32_t pixel) {

@@ -29,7 +29,9 @@ int convert_pixels(const PixelBuffer &src, const PixelFormat &dst_format, PixelB
 // is set to the rectangle written (width and height 0 when nothing is).
 // The buffers must share a format (for a palettised one: src's palette the
 // start of dst's), as a bitmap converted to the screen's format does;
-// returns 0, or -1 when they do not. Allocates nothing.
+// returns 0, or -1 when they do not. Always a plain copy: SDL would blend a
+// picture converted from one with alpha onto a screen with alpha, letting
+// the glyph drawn before show through. Allocates nothing.
 int blit_pixels(const PixelBuffer &src, const PixelRect *src_rect, PixelBuffer *dst, PixelRect *dst_rect);
 
 // Sets every pixel of rect (all of dst when null), clipped to dst, to the

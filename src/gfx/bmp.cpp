@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "gfx/images.h"
 
@@ -96,8 +97,9 @@ int read_header(const std::uint8_t *data, std::size_t size, BmpHeader *h) {
     return BMP_DECODE_OK;
 }
 
-// The pixel format of the picture, and whether 32-bit rows without bit
-// fields need their alpha checked.
+// The pixel format of the picture: the masks the compression implies (the
+// file's own for bit fields, the defaults for plain rows) made into the
+// layout SDL names for them.
 int choose_format(BmpHeader *h, PixelFormat *format) {
     switch (h->compression) {
     case BI_RGB:
@@ -132,7 +134,8 @@ int choose_format(BmpHeader *h, PixelFormat *format) {
 // Reads the palette from the end of the info header: colours_used entries
 // (all 256 when it is 0 or too large), each blue, green, red and, except in
 // the core header, a reserved byte. Like SDL, entries the file ends before
-// stay white; such entries can only lie past the colours the pixels use.
+// stay white: a 1-, 2- or 4-bit file without a colour count holds fewer
+// than the 256 entries read.
 void read_palette(const std::uint8_t *data, std::size_t size, const BmpHeader &h, PixelFormat *format) {
     std::uint32_t count = h.colours_used;
     if (count == 0 || count > PALETTE_MAX) count = PALETTE_MAX;
@@ -148,10 +151,9 @@ void read_palette(const std::uint8_t *data, std::size_t size, const BmpHeader &h
     format->colour_count = static_cast<int>(count);
 }
 
-// Writes pixel value v at pixels [from, to) of an RLE run that starts at
-// byte offset first of the image, keeping only what falls inside the image
-// (SDL's reader drops the rest). A 4-bit run alternates the two nibbles of
-// v, the high one first.
+// Writes a run of count pixels of value v from byte offset first of the
+// image on, keeping only what falls inside the image (SDL's reader drops
+// the rest). A 4-bit run alternates the two nibbles of v, the high one first.
 void write_run(PixelBuffer *image, std::int64_t first, std::int64_t count, std::uint8_t v, bool nibbles) {
     const std::int64_t end = static_cast<std::int64_t>(image->pitch) * image->height;
     std::int64_t from      = first < 0 ? 0 : first;
@@ -203,7 +205,7 @@ int decode_rle(const std::uint8_t *data, std::size_t size, std::size_t at, Pixel
             for (int i = 0; i < bytes; i++) {
                 std::uint8_t b;
                 if (!next(&b)) return BMP_DECODE_TRUNCATED;
-                const int here = rle4 && 2 * i + 1 == pixels ? 1 : rle4 ? 2 : 1;
+                const int here = !rle4 || 2 * i + 1 == pixels ? 1 : 2; // pixels in this byte
                 write_run(image, row + column, here, b, rle4);
                 column += here;
             }

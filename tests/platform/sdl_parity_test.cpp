@@ -458,6 +458,46 @@ constexpr BlitCase blit_cases[] = {
     return ::testing::AssertionSuccess();
 }
 
+// Converts a decoded picture into every screen format with both and
+// compares the results, then blits each onto screens of its format.
+void convert_and_blit_alike(const PixelBuffer &mine, SDL_Surface *sdl,
+                            const std::vector<FormatPair> &screens) {
+    for (const FormatPair &screen : screens) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(screen.sdl->format));
+        if (!comparable(mine.format, screen.mine)) continue;
+        PixelBuffer mine_converted;
+        SDL_Surface *sdl_converted = nullptr;
+        EXPECT_TRUE(convert_alike(mine, sdl, screen, &mine_converted, &sdl_converted));
+        if (sdl_converted && mine_converted.pixels) {
+            // SDL leaves a converted picture blending exactly when both the
+            // picture and the screen have alpha. gfx's blit always copies, as
+            // the game's panel needs (a glyph must replace the one before
+            // it); compare against SDL's copy.
+            SDL_BlendMode mode;
+            SDL_GetSurfaceBlendMode(sdl_converted, &mode);
+            const bool both_alpha = mine.format.alpha_mask && screen.mine.alpha_mask;
+            EXPECT_EQ(mode, both_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetSurfaceBlendMode(sdl_converted, SDL_BLENDMODE_NONE);
+            EXPECT_TRUE(blit_alike(mine_converted, sdl_converted, screen));
+        }
+        SDL_FreeSurface(sdl_converted);
+        free_pixels(&mine_converted);
+    }
+}
+
+// Every screen format on both sides, the 8-bit one with the game's palette.
+std::vector<FormatPair> screen_formats() {
+    std::vector<FormatPair> screens;
+    for (PixelLayout layout : screen_layouts)
+        screens.push_back(make_screen_format(layout));
+    return screens;
+}
+
+void free_formats(std::vector<FormatPair> *formats) {
+    for (FormatPair &f : *formats)
+        SDL_FreeFormat(f.sdl);
+}
+
 class SdlParity : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ASSERT_EQ(SDL_Init(0), 0) << SDL_GetError(); }
@@ -569,52 +609,21 @@ TEST_F(SdlParity, ColoursMapAndReadBackAsSdlInEveryFormat) {
 // ---- Decoding, conversion and blits --------------------------------------------------
 
 TEST_F(SdlParity, BmpVariantsDecodeConvertAndBlitAsSdl) {
-    std::vector<FormatPair> screens;
-    for (PixelLayout layout : screen_layouts)
-        screens.push_back(make_screen_format(layout));
-
+    std::vector<FormatPair> screens = screen_formats();
     for (const Variant &variant : accepted_variants()) {
         SCOPED_TRACE(variant.name);
-        const Bytes bytes = bmp_bytes(variant.file);
         PixelBuffer mine;
         SDL_Surface *sdl = nullptr;
-        ASSERT_TRUE(decode_alike(bytes, &mine, &sdl));
-
-        for (const FormatPair &screen : screens) {
-            SCOPED_TRACE(SDL_GetPixelFormatName(screen.sdl->format));
-            if (!comparable(mine.format, screen.mine)) continue;
-            PixelBuffer mine_converted;
-            SDL_Surface *sdl_converted = nullptr;
-            EXPECT_TRUE(convert_alike(mine, sdl, screen, &mine_converted, &sdl_converted));
-            if (!sdl_converted || !mine_converted.pixels) {
-                SDL_FreeSurface(sdl_converted);
-                free_pixels(&mine_converted);
-                continue;
-            }
-            // SDL leaves a converted picture blending exactly when both the
-            // picture and the screen have alpha. gfx's blit always copies, as
-            // the game's panel needs (a glyph must replace the one before
-            // it); compare against SDL's copy.
-            SDL_BlendMode mode;
-            SDL_GetSurfaceBlendMode(sdl_converted, &mode);
-            const bool both_alpha = mine.format.alpha_mask && screen.mine.alpha_mask;
-            EXPECT_EQ(mode, both_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-            SDL_SetSurfaceBlendMode(sdl_converted, SDL_BLENDMODE_NONE);
-            EXPECT_TRUE(blit_alike(mine_converted, sdl_converted, screen));
-            SDL_FreeSurface(sdl_converted);
-            free_pixels(&mine_converted);
-        }
+        ASSERT_TRUE(decode_alike(bmp_bytes(variant.file), &mine, &sdl));
+        convert_and_blit_alike(mine, sdl, screens);
         SDL_FreeSurface(sdl);
         free_pixels(&mine);
     }
-    for (FormatPair &screen : screens)
-        SDL_FreeFormat(screen.sdl);
+    free_formats(&screens);
 }
 
 TEST_F(SdlParity, GameBitmapsDecodeAndConvertAsSdl) {
-    std::vector<FormatPair> screens;
-    for (PixelLayout layout : screen_layouts)
-        screens.push_back(make_screen_format(layout));
+    std::vector<FormatPair> screens = screen_formats();
     for (const char *name : bitmap_files) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(MIROVAST_BUILD_DIR) + "/" + name, std::ios::binary);
@@ -635,22 +644,11 @@ TEST_F(SdlParity, GameBitmapsDecodeAndConvertAsSdl) {
                 }
             }
         }
-        for (const FormatPair &screen : screens) {
-            SCOPED_TRACE(SDL_GetPixelFormatName(screen.sdl->format));
-            PixelBuffer mine_converted;
-            SDL_Surface *sdl_converted = nullptr;
-            EXPECT_TRUE(convert_alike(mine, sdl, screen, &mine_converted, &sdl_converted));
-            if (sdl_converted && mine_converted.pixels) {
-                EXPECT_TRUE(blit_alike(mine_converted, sdl_converted, screen));
-            }
-            SDL_FreeSurface(sdl_converted);
-            free_pixels(&mine_converted);
-        }
+        convert_and_blit_alike(mine, sdl, screens);
         SDL_FreeSurface(sdl);
         free_pixels(&mine);
     }
-    for (FormatPair &screen : screens)
-        SDL_FreeFormat(screen.sdl);
+    free_formats(&screens);
 }
 
 TEST_F(SdlParity, FillsAsSdl) {
