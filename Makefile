@@ -18,8 +18,8 @@ PREFIX        ?= /usr/local
 
 # A sanitizer finding ends the process with an error. Leak checking is off for
 # the SDL suite: SDL's own libraries leave allocations behind at exit that no
-# suppression can name (they are unloaded by then); the fuzz run checks the
-# option library for leaks.
+# suppression can name (they are unloaded by then); the fuzz runs check the
+# option library and the BMP decoder for leaks.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=0 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

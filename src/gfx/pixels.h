@@ -2,7 +2,7 @@
 // by the drawing loops that have their store inlined.
 #pragma once
 
-#include <SDL_endian.h>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -15,15 +15,15 @@ template <int BYTES> inline void store_pixel(std::uint8_t *p, std::uint32_t valu
     } else if constexpr (BYTES == 3) {
         // Three byte stores in the machine's byte order; the fourth byte
         // belongs to the next pixel.
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-        p[0] = static_cast<std::uint8_t>(value >> 16);
-        p[1] = static_cast<std::uint8_t>(value >> 8);
-        p[2] = static_cast<std::uint8_t>(value);
-#else
-        p[0] = static_cast<std::uint8_t>(value);
-        p[1] = static_cast<std::uint8_t>(value >> 8);
-        p[2] = static_cast<std::uint8_t>(value >> 16);
-#endif
+        if constexpr (std::endian::native == std::endian::big) {
+            p[0] = static_cast<std::uint8_t>(value >> 16);
+            p[1] = static_cast<std::uint8_t>(value >> 8);
+            p[2] = static_cast<std::uint8_t>(value);
+        } else {
+            p[0] = static_cast<std::uint8_t>(value);
+            p[1] = static_cast<std::uint8_t>(value >> 8);
+            p[2] = static_cast<std::uint8_t>(value >> 16);
+        }
     } else {
         std::memcpy(p, &value, 4);
     }
