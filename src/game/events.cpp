@@ -1,11 +1,13 @@
-// Events: pause and the audio with it, the window keys, the thrust sound,
-// resizes and the close request, handled once a frame in the order they
-// came; then the frame's presentation.
+// Events: the frame's pump, which feeds the binding table; then pause and the
+// audio with it, the window keys, the thrust sound, resizes and the close
+// request, handled in the order they came after the update; then the frame's
+// presentation.
 
 #include "game/events.h"
 
 #include <cstdlib>
 
+#include "game/bindings.h"
 #include "gfx/dirty.h"
 #include "gfx/panel.h"
 #include "gfx/playfield.h"
@@ -19,35 +21,67 @@ void set_paused(int flag) {
     platform_pause_audio(play.paused);
 }
 
+// The events of the latest pump, kept for process_events. A pump takes at
+// most this many; the rest wait in the system's queue for the next pump.
+constexpr int PUMP_EVENTS_MAX = 256;
+
+static PlatformEvent pumped[PUMP_EVENTS_MAX];
+static int pumped_count = 0;
+
+void pump_events() {
+    begin_input_pump();
+    pumped_count = 0;
+    PlatformEvent event;
+    while (pumped_count < PUMP_EVENTS_MAX && platform_next_event(&event)) {
+        take_input(event);
+        pumped[pumped_count++] = event;
+    }
+    build_controls(&controls);
+}
+
+// What a key does besides the controls.
+static void act_on_key(const PlatformEvent &event) {
+    switch (key_action(event)) {
+    case ACTION_FULLSCREEN:
+        platform_toggle_fullscreen();
+        break;
+    case ACTION_GRAB:
+        platform_toggle_grab();
+        break;
+    case ACTION_ICONIFY:
+        set_paused(1);
+        if (!platform_iconify()) set_paused(0);
+        break;
+    case ACTION_PAUSE:
+        set_paused(play.paused == 0);
+        break;
+    case ACTION_THRUST_ON:
+        loop_sound(1, SOUND_THRUST);
+        break;
+    case ACTION_THRUST_OFF:
+        loop_sound(1, -1);
+        break;
+    default:
+        break;
+    }
+}
+
 // Of several resizes queued in one frame only one is carried out, once the
-// events are taken: the window already has the newest size, and the older
+// events are handled: the window already has the newest size, and the older
 // ones are gone. It is carried out even when the window came back to the
 // size the screen has, since the window's surface went with every change;
 // the layout takes the size of the surface handed back.
 void process_events() {
-    PlatformEvent event;
     bool resized     = false;
     int resize_width = 0, resize_height = 0;
-    while (platform_next_event(&event)) {
+    for (int i = 0; i < pumped_count; i++) {
+        const PlatformEvent &event = pumped[i];
         switch (event.kind) {
         case EVENT_ACTIVE:
             set_paused(event.value == 0);
             break;
-        case EVENT_TOGGLE_FULLSCREEN:
-            platform_toggle_fullscreen();
-            break;
-        case EVENT_TOGGLE_GRAB:
-            platform_toggle_grab();
-            break;
-        case EVENT_ICONIFY:
-            set_paused(1);
-            if (!platform_iconify()) set_paused(0);
-            break;
-        case EVENT_PAUSE_KEY:
-            set_paused(play.paused == 0);
-            break;
-        case EVENT_THRUST_KEY:
-            loop_sound(1, event.value ? SOUND_THRUST : -1);
+        case EVENT_KEY:
+            act_on_key(event);
             break;
         case EVENT_CLOSE:
             platform_quit();
@@ -61,6 +95,7 @@ void process_events() {
             break;
         }
     }
+    pumped_count = 0;
     if (resized) {
         screen = platform_resize_window(resize_width, resize_height);
         screen_resized(screen, screen_width(), screen_height());

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "world/controls.h"
 
 enum MessageKind {
     MSG_NONE      = 0,

@@ -161,9 +161,9 @@ TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
 // The frame asks to quit while Escape or q is held, and not otherwise.
 TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     EXPECT_EQ(run_frame(), 0);
-    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_q}) {
+    for (int key : {INPUT_KEY_ESCAPE, INPUT_KEY_Q}) {
         hold_key(key);
-        EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
+        EXPECT_EQ(run_frame(), 1) << key;
         hold_key(key, false);
         EXPECT_EQ(run_frame(), 0);
     }
@@ -179,18 +179,16 @@ void push_tap(SDL_Keycode key) {
     }
 }
 
-// A key pressed and released within one frame: Escape or q quits in the
-// frame that takes the events, F1 ends the game once, and Space fires one
-// volley in the next frame.
+// A key pressed and released before a frame: the frame's pump takes it
+// before the update, so Space fires one volley in that very frame, F1 ends
+// the game once, and Escape or q quits.
 TEST_F(HostFrame, QuickTapsQuitEndTheGameAndFire) {
     ASSERT_EQ(play.message_active, 0);
     ASSERT_GT(ship->life, 0);
     ASSERT_EQ(list_length(ship_shots), 0);
     push_tap(SDLK_SPACE);
     run_frame();
-    EXPECT_EQ(list_length(ship_shots), 0) << "the tap is read in the next frame";
-    run_frame();
-    EXPECT_EQ(list_length(ship_shots), 1);
+    EXPECT_EQ(list_length(ship_shots), 1) << "the tap fires in the frame that takes it";
     run_frames(3);
     EXPECT_EQ(list_length(ship_shots), 1) << "one tap, one volley";
 

@@ -68,7 +68,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] { return false; }},
         {"one joystick opened", {4}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n",
-         [] { return joystick != nullptr && joystick_button_count == 4 && joystick_buttons != nullptr; }},
+         [] { return joystick != nullptr && joystick_button_count == 4; }},
         {"two joysticks, index 1", {3, 5}, [] { joystick_index = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\n"
          "Joystick 1 = Virtual Controller (opened)\n",

@@ -67,11 +67,11 @@ bool spent_shot_near(const Seen &s) {
 // The scripted player: always firing, turning left in bursts, thrusting
 // now and then, the shield in short presses.
 void script(int frame) {
-    hold_key(SDLK_SPACE, true);
-    hold_key(SDLK_LEFT, (frame / 18) % 3 == 0);
-    hold_key(SDLK_RIGHT, (frame / 97) % 7 == 3);
-    hold_key(SDLK_UP, (frame / 30) % 5 == 2);
-    hold_key(SDLK_TAB, frame % 211 < 6);
+    hold_key(INPUT_KEY_SPACE, true);
+    hold_key(INPUT_KEY_LEFT, (frame / 18) % 3 == 0);
+    hold_key(INPUT_KEY_RIGHT, (frame / 97) % 7 == 3);
+    hold_key(INPUT_KEY_UP, (frame / 30) % 5 == 2);
+    hold_key(INPUT_KEY_TAB, frame % 211 < 6);
 }
 
 // Runs `frames` frames of the script from a fresh world, tallying, and

@@ -23,13 +23,13 @@ namespace {
 
 // Controls by frame number: a player who never stops doing something.
 void script(int f) {
-    hold_key(SDLK_SPACE, f % 7 != 0);
-    hold_key(SDLK_LEFT, f % 90 < 20);
-    hold_key(SDLK_RIGHT, f % 90 >= 50 && f % 90 < 65);
-    hold_key(SDLK_UP, f % 40 < 5);
-    hold_key(SDLK_DOWN, f % 150 >= 100 && f % 150 < 103);
-    hold_key(SDLK_TAB, f % 300 >= 200 && f % 300 < 240);
-    hold_key(SDLK_s, f % 700 == 350);
+    hold_key(INPUT_KEY_SPACE, f % 7 != 0);
+    hold_key(INPUT_KEY_LEFT, f % 90 < 20);
+    hold_key(INPUT_KEY_RIGHT, f % 90 >= 50 && f % 90 < 65);
+    hold_key(INPUT_KEY_UP, f % 40 < 5);
+    hold_key(INPUT_KEY_DOWN, f % 150 >= 100 && f % 150 < 103);
+    hold_key(INPUT_KEY_TAB, f % 300 >= 200 && f % 300 < 240);
+    hold_key(INPUT_KEY_S, f % 700 == 350);
 }
 
 // Points drawn outside the tables' range, mapped by the formula instead.

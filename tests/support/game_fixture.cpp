@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/bindings.h"
 #include "game/events.h"
 #include "game/flow.h"
 #include "game/loop.h"
@@ -66,28 +67,28 @@ SDL_Surface *open_display(int w, int h) {
     return screen;
 }
 
-// SDL's own key state, written as its keyboard events would leave it.
-void hold_key(SDL_Keycode key, bool held) {
-    const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr))[SDL_GetScancodeFromKey(key)] = held ? 1 : 0;
-    platform_read_controls(&controls);
+void hold_key(int input, bool held) {
+    hold_input(input, held);
+    build_controls(&controls);
 }
 
 void hold_stick(float x, float y) {
-    axis_x = x;
-    axis_y = y;
-    platform_read_controls(&controls);
+    inputs.axis_x = x;
+    inputs.axis_y = y;
+    build_controls(&controls);
 }
 
+// Every raw input up and no taps; the stick stays where it is.
 void release_all_keys() {
-    int count = 0;
-    auto keys = const_cast<Uint8 *>(SDL_GetKeyboardState(&count));
-    std::memset(keys, 0, static_cast<std::size_t>(count));
-    platform_read_controls(&controls);
+    for (std::uint8_t &held : inputs.held)
+        held = 0;
+    begin_input_pump();
+    build_controls(&controls);
 }
 
 float read_control(int id) {
     Controls now;
-    platform_read_controls(&now);
+    build_controls(&now);
     return now.level[id];
 }
 

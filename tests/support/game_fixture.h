@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 // Starts SDL's video (SDL_VIDEODRIVER=dummy in the test environment) once.
 void sdl_video_up();
 
@@ -27,13 +29,14 @@ SDL_Surface *open_display(int w = 480, int h = 480);
 // open_display) must exist; the layout is redone for it at w by h.
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
-// Scripted controls: holds or releases a key, or sets the stick, in the
-// state the platform reads the controls from, and reads the controls record
-// again (as the frame loop does before the world moves).
-void hold_key(SDL_Keycode key, bool held = true);
+// Scripted controls: holds or releases one of the game's keys (INPUT_KEY_*)
+// or any other raw input, or sets the stick's levels, at the game's binding
+// table, and builds the controls record again (as the frame's pump does
+// before the world moves).
+void hold_key(int input, bool held = true);
 void hold_stick(float x, float y);
 void release_all_keys();
-// The level of one control as the platform reads it now.
+// The level of one control as the binding table gives it now.
 float read_control(int id);
 
 // Runs n frames of the real frame loop body (world, status, events,

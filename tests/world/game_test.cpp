@@ -127,9 +127,9 @@ TEST_F(WorldTest, ClearingALevel) {
     EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     run_frames(55);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(3);
-    hold_key(SDLK_SPACE, false);
+    hold_key(INPUT_KEY_SPACE, false);
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(rocks), 0);
     ASSERT_GT(list_length(ship_shots), 0);
@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Message,
 // MSG_NONE writes nothing but holds off every other message for its 60
 // frames; when it ends a new game begins.
 TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
-    hold_key(SDLK_F1); // no game running yet: nothing else writes letters
+    hold_key(INPUT_KEY_F1); // no game running yet: nothing else writes letters
     run_frames(1);
-    hold_key(SDLK_F1, false);
+    hold_key(INPUT_KEY_F1, false);
     ASSERT_EQ(play.message_active, 1);
     for (int f = 1; f <= 60; f++) {
         show_message(f % 2 ? MSG_GET_READY : MSG_LEVEL);
@@ -326,7 +326,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
     start_round();
     run_frames(3);
     game.score = 4200;
-    hold_key(SDLK_F1);
+    hold_key(INPUT_KEY_F1);
     run_frames(1);
     EXPECT_EQ(ship->life, 0);
     EXPECT_EQ(play.message_active, 1);
@@ -352,7 +352,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(list_length(rocks), 0);
 
-    hold_key(SDLK_F1, false);
+    hold_key(INPUT_KEY_F1, false);
     run_frames(60);
     EXPECT_EQ(ship->life, 3);
     EXPECT_EQ(game.level, 1);
@@ -402,9 +402,9 @@ TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
         ship->life                    = 1;
         ship_state.spawn_shield_timer = 0;
         add_rock(0, 0, 7);
-        hold_key(SDLK_F1, f1 != 0);
+        hold_key(INPUT_KEY_F1, f1 != 0);
         run_frames(1);
-        hold_key(SDLK_F1, false);
+        hold_key(INPUT_KEY_F1, false);
         ASSERT_EQ(ship->life, 0);
         ASSERT_EQ(letters_of_colour(COLOUR_RED), 8);
         sums[f1] = world_checksum();
@@ -419,9 +419,9 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     start_round();
     ship->x = 3000;
     ship->y = 3000;
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
-    hold_key(SDLK_SPACE, false);
+    hold_key(INPUT_KEY_SPACE, false);
     ASSERT_GT(count_colour_near(3000, 3000, 12, COLOUR_GREEN), 0);
     add_object(&seekers, -3000, 0, 96, 1);
     add_object(&gunships, 3000, -3000, 256, 1);
@@ -464,7 +464,7 @@ TEST_F(WorldTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
     ready_ship();
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
     EXPECT_EQ(game.score, 300);
     EXPECT_EQ(list_length(rocks), 1);
@@ -534,7 +534,7 @@ TEST_F(GameSound, Channels) {
     ship_state.spawn_shield_timer = 0;
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
     EXPECT_EQ(sound_on(0), SOUND_PSHOT);
     EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
