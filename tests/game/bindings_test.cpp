@@ -71,8 +71,9 @@ TEST(Bindings, EveryKeyTheHelpNamesDoesWhatItSays) {
         EXPECT_EQ(lines[i].second, p.description);
         for (std::size_t k = 0; k < p.inputs.size(); k++) {
             EXPECT_EQ(bound_control(p.inputs[k]), p.controls[k]) << "key " << k;
-            if (p.action != ACTION_NONE)
+            if (p.action != ACTION_NONE) {
                 EXPECT_EQ(key_action(key_press(p.inputs[k])), p.action) << "key " << k;
+            }
         }
     }
 }
