@@ -8,6 +8,7 @@
 
 #include "game/events.h"
 #include "game/flow.h"
+#include "game/version.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "hostiles/rocks.h"
@@ -93,7 +94,7 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
     }
 
     // The version rises from below, the name sinks from above, in yellow.
-    EXPECT_EQ(count_letters_at(-4246, 150, COLOUR_YELLOW), 5); // "1.3.4"
+    EXPECT_EQ(count_letters_at(-4246, 150, COLOUR_YELLOW), static_cast<int>(std::strlen(GAME_VERSION)));
     EXPECT_EQ(count_letters_at(4246, -150, COLOUR_YELLOW), 8); // "MIROVAST"
     EXPECT_EQ(list_length(letters), 13);
 
