@@ -9,7 +9,6 @@
 
 #include "game/bindings.h"
 #include "gfx/dirty.h"
-#include "gfx/panel.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
@@ -86,6 +85,9 @@ void process_events() {
         case EVENT_CLOSE:
             platform_quit();
             std::exit(0);
+        case EVENT_EXPOSED:
+            dirty_whole_window();
+            break;
         case EVENT_RESIZE:
             resized       = true;
             resize_width  = event.width;
@@ -103,15 +105,13 @@ void process_events() {
     present_frame();
 }
 
-// Sends the frame's dirty rectangles to the display, or the whole window
-// when there were more than the list holds. Nothing is presented while the
-// panel waits for its full redraw after a resize.
+// The game's one presenter: sends what changed since the last present to
+// the display, the whole window when the list asks for it, and empties the
+// list.
 void present_frame() {
-    if (!panel_full_redraw && dirty_count != 0) {
-        if (dirty_overflow)
-            platform_present_all();
-        else
-            platform_present_rects(dirty_rects, dirty_count);
-    }
+    if (dirty.whole_window)
+        platform_present_all();
+    else if (dirty.count != 0)
+        platform_present_rects(dirty.rects, dirty.count);
     dirty_clear();
 }

@@ -15,5 +15,6 @@ void pump_events();
 // that starts a new game): handles the events the latest pump took, in the
 // order they came, then presents what the frame changed.
 void process_events();
-// Shows the frame's dirty rectangles and empties the list.
+// The one presenter: shows what changed since the last present (the dirty
+// list, or the whole window when it asks for that) and empties the list.
 void present_frame();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/events.h"
 #include "game/options.h"
 #include "game/version.h"
 #include "gfx/images.h"
@@ -33,6 +34,7 @@ void start_media(const int table[16][3]) {
     // Full screen opens at the screen's own size, whatever size was asked.
     reset_layout(screen_width(), screen_height());
     layout_playfield();
+    present_frame();
     platform_set_caption(GAME_CAPTION, GAME_NAME, bitmaps[BMP_ICON]);
 }
 

@@ -1,7 +1,7 @@
 // The platform: the window and its surface, presenting changed rectangles,
-// the events with the raw inputs (keys, pad buttons and axes), the clock. Everything the game needs from the system
-// it asks for here, and only the back end behind this header (one file per
-// target) talks to the system. It includes nothing of the game.
+// the events with the raw inputs (keys, pad buttons and axes), the clock. Everything the game needs from the
+// system it asks for here, and only the back end behind this header (one file per target) talks to the
+// system. It includes nothing of the game.
 //
 // The surface handed out is an SDL_Surface because the pixel writers and the
 // status panel draw into one; no other SDL type appears here.
@@ -81,12 +81,11 @@ struct ScreenRect {
 
 constexpr int PRESENT_RECTS_MAX = 512;
 
-// Called once a frame by the game's event handling: shows the count
-// (at most PRESENT_RECTS_MAX) changed rectangles of the window's surface.
+// The game's one presenter calls one of these once per handling of the
+// events (and start-up once after the first layout): shows the count (at
+// most PRESENT_RECTS_MAX) changed rectangles of the window's surface, or the
+// whole window (after a layout, an uncovered window, or too many changes).
 void platform_present_rects(const ScreenRect *rects, int count);
-// Shows one area, clipped to the window: the status panel's glyphs.
-void platform_present_area(int x, int y, int w, int h);
-// Shows the whole window: after a new layout, or a frame of too many changes.
 void platform_present_all();
 
 // ---- Events ---------------------------------------------------------------
@@ -132,6 +131,7 @@ enum PlatformEventKind {
     EVENT_PAD_AXIS   = 3, // code: the axis number; value: its reading, -32768 .. 32767
     EVENT_RESIZE     = 4, // the window was given width by height
     EVENT_CLOSE      = 5, // the window was closed
+    EVENT_EXPOSED    = 6, // the window was uncovered: what the display showed of it is lost
 };
 
 struct PlatformEvent {

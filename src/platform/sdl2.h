@@ -19,6 +19,9 @@ extern Uint32 video_flags;
 // The settings platform_start was given.
 extern PlatformSettings platform_settings;
 
+// Presents made so far (calls that reached the window), for the tests.
+extern int present_calls;
+
 extern std::uint32_t sound_device; // the mixer's audio device; 0 while sound is off
 extern Mix_Chunk *samples[SOUND_COUNT];
 

@@ -21,14 +21,12 @@ int joystick_button_count = 0;
 Uint32 video_flags        = SDL_WINDOW_RESIZABLE;
 
 static SDL_Surface *window_surface = nullptr;
+int present_calls                  = 0;
 PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
 
 // Set while a pump is under way: between the first platform_next_event of a
 // frame's event handling and the one that finds no more events.
 static bool pumping = false;
-// An uncovered window has lost what the display showed of it: shown whole
-// when the pump ends.
-static bool exposed = false;
 
 // The window was minimised and has not come back yet.
 static bool minimised = false;
@@ -277,18 +275,13 @@ void platform_present_rects(const ScreenRect *rects, int count) {
     for (int i = 0; i < count; i++)
         sdl_rects[i] = SDL_Rect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
     SDL_UpdateWindowSurfaceRects(window, sdl_rects, count);
-}
-
-void platform_present_area(int x, int y, int w, int h) {
-    if (!window || !window_surface) return;
-    const SDL_Rect area = {x, y, w, h};
-    const SDL_Rect all  = {0, 0, window_surface->w, window_surface->h};
-    SDL_Rect shown;
-    if (SDL_IntersectRect(&area, &all, &shown)) SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+    present_calls++;
 }
 
 void platform_present_all() {
-    if (window) SDL_UpdateWindowSurface(window);
+    if (!window) return;
+    SDL_UpdateWindowSurface(window);
+    present_calls++;
 }
 
 // A key of the game's pressed or released; other keys, and a key's repeats,
@@ -322,8 +315,8 @@ static bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
         event->height = e.data2;
         return true;
     case SDL_WINDOWEVENT_EXPOSED:
-        exposed = true;
-        return false;
+        event->kind = EVENT_EXPOSED;
+        return true;
     case SDL_WINDOWEVENT_MINIMIZED:
         minimised        = true;
         minimise_pending = false;
@@ -343,7 +336,7 @@ static bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
 }
 
 // The end of a pump: a minimise that did not come in time counts as the
-// window shown again; an uncovered window is shown whole.
+// window shown again.
 static bool end_of_pump(PlatformEvent *event) {
     if (minimise_pending && static_cast<std::int32_t>(SDL_GetTicks() - minimise_by) >= 0) {
         minimise_pending = false;
@@ -353,10 +346,6 @@ static bool end_of_pump(PlatformEvent *event) {
             event->value = 1;
             return true;
         }
-    }
-    if (exposed) {
-        exposed = false;
-        platform_present_all();
     }
     pumping = false;
     return false;

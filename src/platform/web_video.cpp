@@ -169,13 +169,6 @@ void platform_present_rects(const ScreenRect *rects, int count) {
                 window_surface->h, web_rects, count);
 }
 
-void platform_present_area(int x, int y, int w, int h) {
-    if (!window_surface) return;
-    const WebRect r = {x, y, w, h};
-    web_present(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                window_surface->h, &r, 1);
-}
-
 void platform_present_all() {
     if (!window_surface) return;
     web_present_all(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,

@@ -529,7 +529,7 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        panel_full_redraw = 0;
+        panel.full_redraw = 0;
         push_resize(c.w, c.h);
         handle_events();
         ASSERT_NE(screen, nullptr);
@@ -540,8 +540,8 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         EXPECT_EQ(layout.view_height, c.side);
         EXPECT_EQ(layout.field_left, c.left);
         EXPECT_EQ(layout.field_top, c.top);
-        EXPECT_EQ(panel_full_redraw, 1);
-        EXPECT_EQ(dirty_count, 0);
+        EXPECT_EQ(panel.full_redraw, 1);
+        EXPECT_EQ(dirty.count, 0);
     }
 }
 
@@ -553,20 +553,20 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(640, 480);
     push_resize(300, 400);
     push_resize(500, 300);
-    panel_full_redraw = 0;
+    panel.full_redraw = 0;
     handle_events();
     EXPECT_EQ(screen->w, 500);
     EXPECT_EQ(screen->h, 300);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 1);
+    EXPECT_EQ(panel.full_redraw, 1);
 
     SDL_Surface *const before = screen;
-    panel_full_redraw         = 0;
+    panel.full_redraw         = 0;
     push_resize(500, 300);
     handle_events();
     EXPECT_EQ(screen, before);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
+    EXPECT_EQ(panel.full_redraw, 0) << "nothing to lay out again";
 
     push_resize(640, 480);
     push_resize(500, 300);
@@ -574,7 +574,7 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     EXPECT_EQ(screen, SDL_GetWindowSurface(window));
     EXPECT_EQ(screen->w, 500);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 1);
+    EXPECT_EQ(panel.full_redraw, 1);
     const SDL_Rect rect = {0, 0, 8, 8};
     EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
 }
@@ -583,15 +583,15 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
 // waits for its full redraw the list is emptied all the same.
 TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
     for (int full_redraw : {0, 1}) {
-        panel_full_redraw = full_redraw;
+        panel.full_redraw = full_redraw;
         dirty_add(10, 20, 5, 5);
         dirty_add(100, 200, 3, 4);
-        ASSERT_EQ(dirty_count, 2);
+        ASSERT_EQ(dirty.count, 2);
         process_events();
-        EXPECT_EQ(dirty_count, 0) << full_redraw;
-        EXPECT_EQ(dirty_overflow, 0);
+        EXPECT_EQ(dirty.count, 0) << full_redraw;
+        EXPECT_EQ(dirty.whole_window, 0);
     }
-    panel_full_redraw = 0;
+    panel.full_redraw = 0;
 }
 
 // The close request ends the process at once with status 0.

@@ -13,6 +13,7 @@
 
 #include "game/events.h"
 #include "game/flow.h"
+#include "gfx/panel.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
@@ -177,6 +178,34 @@ void push_tap(SDL_Keycode key) {
         event.key.keysym.sym = key;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
+}
+
+// The frame's one presenter: every handling of the events presents at most
+// once (once whenever anything changed: the status panel's changed glyphs go
+// with the objects), and a frame that starts a new game handles the events
+// twice.
+TEST_F(HostFrame, EachHandlingOfTheEventsPresentsOnce) {
+    hold_key(INPUT_KEY_SPACE);
+    hold_key(INPUT_KEY_LEFT);
+    hold_key(INPUT_KEY_TAB); // the shield's energy counts down on the panel
+    int panel_frames = 0;
+    for (int frame = 0; frame < 300; frame++) {
+        const int before    = present_calls;
+        const int score     = game.score;
+        const int shields   = panel.last[3];
+        const bool new_game = frame == 250;
+        const int handlings = new_game ? 2 : 1;
+        hold_key(INPUT_KEY_F1, new_game);
+        run_frame();
+        const bool panel_changed = game.score != score || panel.last[3] != shields;
+        if (panel_changed) {
+            panel_frames++;
+            EXPECT_EQ(present_calls - before, handlings) << "frame " << frame;
+        } else {
+            EXPECT_LE(present_calls - before, handlings) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(panel_frames, 100) << "the panel changed in too few frames to tell";
 }
 
 // A key pressed and released before a frame: the frame's pump takes it

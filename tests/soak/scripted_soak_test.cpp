@@ -67,9 +67,9 @@ TEST_P(ScriptedSoak, StaysInBounds) {
         script(f);
         if (game.level < start_level) game.level = start_level; // every new game plays at this level too
         update_frame();
-        ASSERT_LE(dirty_count, DIRTY_MAX);
-        if (dirty_count > figures.worst_dirty) figures.worst_dirty = dirty_count;
-        figures.overflows += dirty_overflow;
+        ASSERT_LE(dirty.count, DIRTY_MAX);
+        if (dirty.count > figures.worst_dirty) figures.worst_dirty = dirty.count;
+        figures.overflows += dirty.whole_window;
         finish_frame();
 
         for (const ObjectList *list :

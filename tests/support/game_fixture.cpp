@@ -63,7 +63,7 @@ SDL_Surface *open_display(int w, int h) {
     layout.view_height = h;
     layout_playfield();
     dirty_clear();
-    panel_full_redraw = 1;
+    panel.full_redraw = 1;
     return screen;
 }
 

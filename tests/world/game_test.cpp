@@ -103,11 +103,11 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
         for (const Object *o = list->head; o; o = o->next)
             EXPECT_EQ(o->on_screen, 1);
     EXPECT_EQ(ship->on_screen, 1);
-    EXPECT_EQ(panel_last[0], 1);
-    EXPECT_EQ(panel_last[1], 0);
-    EXPECT_EQ(panel_last[2], 3);
-    EXPECT_EQ(panel_last[3], 150);
-    EXPECT_EQ(panel_last[4], 3);
+    EXPECT_EQ(panel.last[0], 1);
+    EXPECT_EQ(panel.last[1], 0);
+    EXPECT_EQ(panel.last[2], 3);
+    EXPECT_EQ(panel.last[3], 150);
+    EXPECT_EQ(panel.last[4], 3);
 }
 
 // Clearing level 1 shows "LEVEL 2"; when it ends, seven rocks come and the
@@ -225,7 +225,7 @@ TEST_F(WorldTest, ExtraLifeWhileWaiting) {
     award_extra_life();
     EXPECT_EQ(ship->life, -2);
     update_status();
-    EXPECT_EQ(panel_last[2], 2);
+    EXPECT_EQ(panel.last[2], 2);
     start_round();
     EXPECT_EQ(ship->life, 2);
     EXPECT_EQ(ship->colour, COLOUR_WHITE);
@@ -248,11 +248,11 @@ TEST_F(WorldTest, PanelShowsLivesOfADestroyedShip) {
         ship_state.shield_energy = 77;
         ship_state.bombs         = 2;
         update_status();
-        EXPECT_EQ(panel_last[0], 4);
-        EXPECT_EQ(panel_last[1], 5500);
-        EXPECT_EQ(panel_last[2], shown) << life;
-        EXPECT_EQ(panel_last[3], 77);
-        EXPECT_EQ(panel_last[4], 2);
+        EXPECT_EQ(panel.last[0], 4);
+        EXPECT_EQ(panel.last[1], 5500);
+        EXPECT_EQ(panel.last[2], shown) << life;
+        EXPECT_EQ(panel.last[3], 77);
+        EXPECT_EQ(panel.last[4], 2);
     }
 }
 
@@ -378,18 +378,18 @@ TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
     EXPECT_EQ(list_length(rocks), 0);
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(game.score, 12345);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(59);
     EXPECT_EQ(play.message_timer, 1);
     EXPECT_EQ(game.score, 12345);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(1); // the message ends after this frame's panel refresh
     EXPECT_EQ(play.message_active, 0);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(1);
-    EXPECT_EQ(panel_last[1], 0);
+    EXPECT_EQ(panel.last[1], 0);
 }
 
 // The frame that sees the game over does not look at F1: with F1 held the

@@ -432,7 +432,7 @@ TEST_P(ShipGrounded, DoesNothing) {
     add_object(&seekers, 100, 100, 96, 2);
     for (int k : {INPUT_KEY_LEFT, INPUT_KEY_UP, INPUT_KEY_SPACE, INPUT_KEY_TAB, INPUT_KEY_S})
         hold_key(k);
-    dirty_count = 0;
+    dirty.count = 0;
     for (int f = 0; f < 4; f++)
         update_ship();
     EXPECT_EQ(ship->x, 0);
@@ -446,7 +446,7 @@ TEST_P(ShipGrounded, DoesNothing) {
     EXPECT_EQ(ship_state.bombs, 3);
     EXPECT_EQ(list_length(sparks), 0);
     EXPECT_EQ(list_length(ship_shots), 0);
-    EXPECT_EQ(dirty_count, 0);
+    EXPECT_EQ(dirty.count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lives, ShipGrounded, ::testing::Values(0, -1, -3));
