@@ -43,8 +43,8 @@ struct ExpectedRock {
 TEST_F(WorldTest, FirstRoundIsANewGame) {
     // Replay the generator to know the rocks.
     std::uint32_t table[RNG_TABLE_SIZE];
-    std::memcpy(table, rng_table, sizeof table);
-    const int index = rng_index;
+    std::memcpy(table, rng.table, sizeof table);
+    const int index = rng.index;
     std::vector<ExpectedRock> want;
     for (int i = 0; i < 6; i++) {
         ExpectedRock r;
@@ -58,8 +58,8 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
             rnd(2);
         want.push_back(r);
     }
-    std::memcpy(rng_table, table, sizeof table);
-    rng_index = index;
+    std::memcpy(rng.table, table, sizeof table);
+    rng.index = index;
 
     start_round();
     EXPECT_EQ(game.level, 1);
