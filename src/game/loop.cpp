@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/bindings.h"
 #include "game/events.h"
 #include "game/flow.h"
 #include "game/media.h"
 #include "game/options.h"
 #include "gfx/screen.h"
+#include "hostiles/hits.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
@@ -81,6 +83,13 @@ int finish_frame() {
     return controls.level[CTRL_QUIT] != 0.0f;
 }
 
+void reset_play() {
+    reset_world();
+    reset_spawn_clocks();
+    reset_inputs();
+    last_frame_ticks = 0;
+}
+
 void game_start(int argc, char **argv, std::uint32_t seed) {
     parse_options(argc, argv);
     rng_init(seed);
@@ -94,7 +103,7 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
 
     start_media(colour_table);
     if (no_sound == 0) init_sound();
-    world_init();
+    reset_play();
     start_round();
 
     loop = LoopState{0, platform_ticks(), false};

@@ -93,24 +93,12 @@ float read_control(int id) {
 }
 
 void fresh_world(std::uint32_t seed, int w, int h) {
-    reset_objects();
-    reset_game_state();
-    reset_ship_state();
-    reset_spawn_clocks();
-    shot_box = NO_SHOTS;
-    reset_panel();
-    last_frame_ticks = 0;
-    hold_stick(0.0f, 0.0f);
-    release_all_keys();
-
-    reset_layout(w, h);
+    reset_play();
     lock_screen();
-    layout_playfield();
+    screen_resized(screen, w, h);
     unlock_screen();
     dirty_clear();
-
     rng_init(seed);
-    world_init();
 }
 
 void run_frames(int n) {

@@ -23,10 +23,10 @@ SDL_Surface *make_test_screen(int w, int h, int bpp);
 // playfield layout.
 SDL_Surface *open_display(int w = 480, int h = 480);
 
-// Resets every record of world and game state through its own reset (the
-// objects, the game state, the ship's, the spawn clocks, the panel), runs
-// world_init and seeds the generator. The screen (make_test_screen or
-// open_display) must exist; the layout is redone for it at w by h.
+// A fresh game as the program starts one: the reset of play (the world, the
+// spawn clocks, the inputs, the pacing), the layout redone for the screen at
+// w by h with the panel due for a full redraw, and the generator seeded. The
+// screen (make_test_screen or open_display) must exist.
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
 // Scripted controls: holds or releases one of the game's keys (INPUT_KEY_*)
