@@ -30,9 +30,12 @@ GAME_TARGETS = mirovast mirovast_launcher game_data
 # no test packages; `make test` turns them on, and later plays keep them.
 PLAY_CONFIG = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DMIROVAST_TESTS=OFF)
 
-# The sanitizer build installs in the games layout that distributions use, so
-# that the install tests of the two builds cover both layouts.
-GAMES_LAYOUT = -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games
+# Debian's games layout: the command in /usr/games, the game program private to
+# it in /usr/lib/games/mirovast, the data in /usr/share/games/mirovast. The
+# package uses it, and so does the sanitizer build, so that the install tests
+# of the two builds cover both layouts.
+GAMES_LAYOUT = -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games \
+               -DMIROVAST_INSTALL_PROGRAMDIR=lib/games/mirovast
 
 .PHONY: all help deps deps-test play build test test-fast sanitize bench package install uninstall clean
 

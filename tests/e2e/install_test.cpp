@@ -3,8 +3,10 @@
 // suite use the default layout and the games layout), then the installed
 // `mirovast` started by name through PATH from a directory that holds none of
 // its data, the way a player starts it from a shell. Also the installed
-// desktop entry, icons, metainfo file and manual page.
+// desktop entry (and the window class it names, read from the running game in
+// a real X server), icons, metainfo file and manual page.
 #include "support/process.h"
+#include "support/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The configured install directories, as absolute paths.
+const std::string PREFIX      = INSTALL_PREFIX;
 const std::string BINDIR      = INSTALL_FULL_BINDIR;
 const std::string LIBEXECDIR  = INSTALL_FULL_LIBEXECDIR;
+const std::string PROGRAMDIR  = INSTALL_FULL_PROGRAMDIR;
 const std::string DATADIR     = INSTALL_FULL_DATADIR;
 const std::string DATAROOTDIR = INSTALL_FULL_DATAROOTDIR;
 const std::string MANDIR      = INSTALL_FULL_MANDIR;
@@ -43,7 +47,7 @@ const std::string GAME_DATA     = DATADIR + "/mirovast/";
 std::set<std::string> expected_files() {
     std::set<std::string> files = {
         BINDIR + "/mirovast",
-        LIBEXECDIR + "/mirovast/mirovast",
+        PROGRAMDIR + "/mirovast",
         MANDIR + "/man6/mirovast.6",
         DOCDIR + "/LICENSE",
         DESKTOP_ENTRY,
@@ -164,7 +168,7 @@ TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
     }
     EXPECT_EQ(expected_files(), found);
 
-    for (const std::string &program : {BINDIR + "/mirovast", LIBEXECDIR + "/mirovast/mirovast"}) {
+    for (const std::string &program : {BINDIR + "/mirovast", PROGRAMDIR + "/mirovast"}) {
         SCOPED_TRACE(program);
         EXPECT_EQ(0, access(installed(program).c_str(), X_OK));
     }
@@ -188,6 +192,29 @@ TEST_F(Installed, PutsEveryFileInItsPlaceAndNothingElse) {
         const std::string be = {0, 0, static_cast<char>(size >> 8), static_cast<char>(size & 255)};
         EXPECT_EQ(be + be, png.substr(16, 8));
     }
+}
+
+// The game program lies where the layout keeps a private program: GNU's
+// layout (the Release build's) in libexec, Debian's games layout (the
+// sanitizer build's and the package's: the command in games/, the data in
+// share/games/) in lib/games/<game>, as Debian's games checklist asks.
+TEST_F(Installed, KeepsTheGameProgramWhereItsLayoutAsks) {
+    struct Layout {
+        const char *name;
+        std::string bindir, datadir, programdir;
+    };
+    const Layout layouts[] = {
+        {"GNU",   PREFIX + "/bin",   PREFIX + "/share",       LIBEXECDIR + "/mirovast"      },
+        {"games", PREFIX + "/games", PREFIX + "/share/games", PREFIX + "/lib/games/mirovast"},
+    };
+    for (const Layout &layout : layouts) {
+        if (BINDIR != layout.bindir || DATADIR != layout.datadir) continue;
+        SCOPED_TRACE(layout.name);
+        EXPECT_EQ(layout.programdir, PROGRAMDIR);
+        EXPECT_EQ(0, access(installed(layout.programdir + "/mirovast").c_str(), X_OK));
+        return;
+    }
+    GTEST_SKIP() << "a layout of its own: " << BINDIR << ", " << DATADIR;
 }
 
 // The benchmark notice and report for `frames` frames, the whole of standard
@@ -280,6 +307,36 @@ TEST_F(Installed, DesktopEntryIsValidAndNamesTheInstalledFiles) {
     EXPECT_TRUE(fs::exists(installed(ICONS + "scalable/apps/mirovast.svg")));
 }
 
+// A window manager ties the running game's window to its menu entry by the
+// window's class: StartupWMClass must be both names of WM_CLASS of the game
+// that the installed command starts.
+TEST_F(Installed, DesktopEntryNamesTheWindowClassOfTheRunningGame) {
+    const std::string text = read_file(installed(DESKTOP_ENTRY));
+    const std::string key  = "\nStartupWMClass=";
+    const std::size_t at   = text.find(key);
+    ASSERT_NE(std::string::npos, at) << text;
+    const std::size_t from     = at + key.size();
+    const std::string wm_class = text.substr(from, text.find('\n', from) - from);
+    ASSERT_NE("", wm_class);
+
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    // Without SDL_VIDEO_X11_WMCLASS, SDL names the class after the program file.
+    GameProcess game(x, {"mirovast", "-s"}, {"SDL_VIDEO_X11_WMCLASS"}, elsewhere_.string(),
+                     installed(BINDIR + "/mirovast").string());
+    const std::string window = find_window(x);
+    ASSERT_NE("", window) << game.err();
+    std::string instance, name;
+    ASSERT_TRUE(window_class(x, window, instance, name));
+    EXPECT_EQ(wm_class, instance);
+    EXPECT_EQ(wm_class, name);
+
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(10000));
+    EXPECT_EQ(0, game.status());
+    EXPECT_EQ("", game.err());
+}
+
 // The metainfo file passes the validator and names the desktop entry and the licence.
 TEST_F(Installed, MetainfoIsValidAndNamesTheDesktopEntry) {
     const fs::path file   = installed(METAINFO);
@@ -318,7 +375,7 @@ TEST_F(Installed, ManualPageRendersAndCoversTheHelp) {
     // FILES names the paths of this install, whatever its layout.
     const std::string files = text.substr(text.find("\nFILES\n"));
     for (const std::string &path : {GAME_DATA + "bmp/", GAME_DATA + "sounds/", BINDIR + "/mirovast",
-                                    LIBEXECDIR + "/mirovast/mirovast", DOCDIR + "/LICENSE"}) {
+                                    PROGRAMDIR + "/mirovast", DOCDIR + "/LICENSE"}) {
         SCOPED_TRACE(path);
         // The whole path as a word: after a space, before the line's end or a full stop.
         const std::size_t at = files.find(" " + path);

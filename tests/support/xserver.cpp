@@ -293,6 +293,24 @@ std::string window_property(const XServer &x, const std::string &window, const s
     return r.out.substr(open + 1, shut - open - 1);
 }
 
+bool window_class(const XServer &x, const std::string &window, std::string &instance, std::string &name) {
+    // One line: WM_CLASS(STRING) = "instance", "class"
+    const ProcessResult r     = x_tool(x, {"/usr/bin/xprop", "-id", window, "WM_CLASS"});
+    const std::string opening = "WM_CLASS(STRING) = \"";
+    const std::string between = "\", \"";
+    const std::string closing = "\"\n";
+    const std::string &line   = r.out;
+    if (r.status != 0 || line.rfind(opening, 0) != 0 || line.size() < opening.size() + closing.size() ||
+        line.compare(line.size() - closing.size(), closing.size(), closing) != 0)
+        return false;
+    const std::string both  = line.substr(opening.size(), line.size() - opening.size() - closing.size());
+    const std::size_t split = both.find(between);
+    if (split == std::string::npos) return false;
+    instance = both.substr(0, split);
+    name     = both.substr(split + between.size());
+    return true;
+}
+
 bool resize_window(const XServer &x, const std::string &window, int width, int height) {
     return x_tool(x,
                   {"/usr/bin/xdotool", "windowsize", window, std::to_string(width), std::to_string(height)})

@@ -106,6 +106,10 @@ bool key_up(const XServer &x, const std::string &key);
 bool window_size(const XServer &x, const std::string &window, int &width, int &height);
 // The window's name (WM_NAME) or icon name (WM_ICON_NAME) through xprop.
 std::string window_property(const XServer &x, const std::string &window, const std::string &property);
+// The window's WM_CLASS through xprop: its instance and class names, as window
+// managers match them against a desktop entry's StartupWMClass; false when
+// the window has none.
+bool window_class(const XServer &x, const std::string &window, std::string &instance, std::string &name);
 // Asks the X server to resize the window, as a window manager would.
 bool resize_window(const XServer &x, const std::string &window, int width, int height);
 // Sends the window manager's close request (WM_DELETE_WINDOW).
