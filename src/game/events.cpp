@@ -55,10 +55,10 @@ static void act_on_key(const PlatformEvent &event) {
         set_paused(play.paused == 0);
         break;
     case ACTION_THRUST_ON:
-        loop_sound(1, SOUND_THRUST);
+        loop_sound(CHANNEL_THRUST, SOUND_THRUST);
         break;
     case ACTION_THRUST_OFF:
-        loop_sound(1, -1);
+        loop_sound(CHANNEL_THRUST, -1);
         break;
     default:
         break;

@@ -7,8 +7,10 @@
 
 #include "gfx/panel.h"
 #include "gfx/screen.h"
+#include "hostiles/bomb.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
+#include "hostiles/kinds.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
@@ -24,11 +26,14 @@
 constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
 
 // One frame of the world. The ship moves and fires first, so that its new
-// shots are in shot_box before any hostile is tested; letters come last,
-// drawn over everything else.
+// shots are in shot_box before any hostile is tested; the smart bomb goes
+// between its shield and its flight, as a control of the ship; letters come
+// last, drawn over everything else.
 void update_world() {
     lock_screen();
-    update_ship();
+    update_ship_shield();
+    update_smart_bomb();
+    update_ship_flight();
     update_sparks();
     update_ship_shots();
     update_rocks();
@@ -62,10 +67,9 @@ void end_game(int kind) {
     shatter(ship);
     ship->colour = COLOUR_WHITE;
     show_message(kind);
-    clear_hostile_list(&rocks);
-    clear_hostile_list(&seekers);
-    clear_hostile_list(&swarms);
-    clear_hostile_list(&gunships);
+    // Cleared, not killed: no level message, and the count starts again.
+    for (const KindInfo &hostile : KIND_INFO)
+        if (hostile.counted) clear_hostile_list(hostile.list);
     game.hostiles_left = 0;
     unlock_screen();
 }
@@ -76,8 +80,8 @@ void start_round() {
     if (ship->life == 0) {
         write_text(GAME_VERSION, 0, -4246, 0, 150, COLOUR_YELLOW, 800);
         write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
-        play_sound(3, SOUND_TITLE);
-        play_sound(4, SOUND_TITLE);
+        play_sound(CHANNEL_HITS, SOUND_TITLE);
+        play_sound(CHANNEL_ENEMY_FIRE, SOUND_TITLE);
         ship->life            = 3;
         game.score            = 0;
         game.extra_life_score = 0;

@@ -7,40 +7,29 @@
 
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
+#include "hostiles/kinds.h"
 #include "hostiles/seekers.h"
-#include "platform/sound.h"
-#include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/ship.h"
 #include "world/state.h"
-#include "world/trig.h"
 
-constexpr std::int32_t BONUS_BOX    = 150;
-constexpr std::int32_t BONUS_PERIOD = 1000;
-
-// clang-format off
-static constexpr ShapePoint BONUS_SHAPE[6] = {{0, 150}, {102, 150}, {205, 150}, {51, 150}, {154, 150}, {0, 150}};
-// clang-format on
+static constexpr const KindInfo &BONUS = KIND_INFO[KIND_BONUS];
 
 // A new bonus of a random kind on the bottom edge.
 void spawn_bonus() {
     Object *bonus = take_object();
     if (!bonus) return;
-    play_sound(5, SOUND_NEWBONUS);
+    play_cue(BONUS.arrive);
     enter_at_bottom_edge(bonus);
-    bonus->spin        = rnd(2) != 0 ? 12 : -12;
-    bonus->life        = 1 + rnd(6);
-    bonus->counter     = 64 + rnd(128);
-    bonus->mass        = 1;
-    bonus->colour      = COLOUR_YELLOW;
-    bonus->point_count = 6;
-    for (int i = 0; i < 6; i++)
-        bonus->shape[i] = BONUS_SHAPE[i];
+    bonus->spin    = rnd(2) != 0 ? 12 : -12;
+    bonus->life    = BONUS_POINTS + rnd(BONUS_KINDS); // each kind as likely
+    bonus->counter = rnd_span(BONUS.first_beat);
+    give_body(bonus, BONUS, 0);
     launch_along_heading(bonus);
-    list_push_front(&bonuses, bonus);
+    join_play(bonus, BONUS);
 }
 
 // What a bonus of this kind gives the flying ship, announced below it.
@@ -84,38 +73,37 @@ static void collect(std::int32_t kind) {
 }
 
 // A bonus leaves play in a burst, with the sound of how it went.
-static void bonus_ends(Object *bonus, int sound) {
+static void bonus_ends(Object *bonus, const SoundCue &cue) {
     bonus->life = 0;
-    shatter(bonus);
-    play_sound(3, sound);
-    end_object(&bonuses, bonus);
+    end_in_burst(bonus, BONUS, cue);
 }
 
 // One frame of bonus spawning and of every bonus.
 void update_bonuses() {
     if (spawn_due(&spawn_clocks.bonus_timer)) {
         spawn_bonus();
-        spawn_clocks.bonus_timer = BONUS_PERIOD;
+        spawn_clocks.bonus_timer = next_spawn_wait(BONUS.clock);
     }
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {
-        next = bonus->next;
-        if (ship_in_box(bonus, BONUS_BOX)) {
+        next                 = bonus->next;
+        const std::int32_t h = hit_box(bonus, BONUS);
+        if (ship_in_box(bonus, h)) {
             // A ship that is not flying uses the bonus up for nothing.
             if (ship->life > 0) collect(bonus->life);
-            bonus_ends(bonus, SOUND_BONUSGOT);
+            bonus_ends(bonus, BONUS.pickup);
             continue;
         }
-        if (find_shot_hit(bonus, BONUS_BOX)) {
-            bonus_ends(bonus, SOUND_EXPLODE);
+        if (find_shot_hit(bonus, h)) {
+            bonus_ends(bonus, BONUS.death);
             continue;
         }
         bonus->counter -= 1;
         if (bonus->counter <= 0) {
             bonus->life -= 1;
-            bonus->counter = 64 + rnd(128);
+            bonus->counter = rnd_span(BONUS.beat);
             if (bonus->life == 0) {
-                bonus_ends(bonus, SOUND_EXPLODE);
+                bonus_ends(bonus, BONUS.death);
                 continue;
             }
         }

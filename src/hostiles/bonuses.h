@@ -12,5 +12,7 @@ enum BonusKind {
     BONUS_RANGE  = 6,
 };
 
+constexpr std::int32_t BONUS_KINDS = BONUS_RANGE - BONUS_POINTS + 1;
+
 void spawn_bonus();
 void update_bonuses();

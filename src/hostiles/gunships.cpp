@@ -3,44 +3,38 @@
 
 #include "hostiles/gunships.h"
 
-#include "gfx/screen.h"
 #include "hostiles/hits.h"
-#include "platform/sound.h"
+#include "hostiles/kinds.h"
 #include "world/explode.h"
-#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/state.h"
 #include "world/trig.h"
 
-constexpr std::int32_t GUNSHIP_BOX    = 200;
-constexpr std::int32_t ENEMY_SHOT_BOX = 200;
+static constexpr const KindInfo &GUNSHIP    = KIND_INFO[KIND_GUNSHIP];
+static constexpr const KindInfo &ENEMY_SHOT = KIND_INFO[KIND_ENEMY_SHOT];
 
-// clang-format off
-static constexpr ShapePoint GUNSHIP_SHAPE[8] = {
-    {160, 150}, {0, 250}, {192, 30}, {64, 30}, {0, 250}, {96, 150}, {128, 150}, {160, 150},
-};
-static constexpr ShapePoint ENEMY_SHOT_SHAPE[2] = {{128, 50}, {0, 50}};
-// clang-format on
+// An enemy shot lives SHOT_LIFE + b frames and leaves at SHOT_SPEED + b
+// units a frame, with one draw b = rnd(SHOT_SPREAD) for both; it dims for
+// its last SHOT_FADE frames.
+constexpr std::int32_t SHOT_LIFE   = 16;
+constexpr std::int32_t SHOT_SPEED  = 216;
+constexpr std::int32_t SHOT_SPREAD = 8;
+constexpr std::int32_t SHOT_FADE   = 7;
 
 // A new gunship on the bottom edge, launched in a random direction.
 void spawn_gunship() {
     Object *gunship = take_object();
     if (!gunship) return;
-    play_sound(5, SOUND_NEWBAD);
+    play_cue(GUNSHIP.arrive);
     enter_at_bottom_edge(gunship);
-    gunship->mass        = 256;
-    gunship->spin        = 0;
-    gunship->life        = 1 + rnd(game.level);
-    gunship->counter     = 2 + rnd(10);
-    gunship->colour      = COLOUR_CYAN;
-    gunship->point_count = 8;
-    for (int i = 0; i < 8; i++)
-        gunship->shape[i] = GUNSHIP_SHAPE[i];
+    give_body(gunship, GUNSHIP, 0);
+    gunship->spin    = 0;
+    gunship->life    = 1 + rnd(game.level);
+    gunship->counter = rnd_span(GUNSHIP.first_beat);
     launch_along_heading(gunship);
-    list_push_front(&gunships, gunship);
-    game.hostiles_left += 1;
+    join_play(gunship, GUNSHIP);
 }
 
 // One shot roughly along the gunship's heading; one draw gives both its
@@ -48,64 +42,53 @@ void spawn_gunship() {
 void fire_enemy_shot(const Object *gunship) {
     Object *shot = take_object();
     if (!shot) return;
-    play_sound(4, SOUND_BSHOT);
-    shot->x              = gunship->x;
-    shot->y              = gunship->y;
-    shot->dx             = gunship->dx;
-    shot->dy             = gunship->dy;
-    shot->mass           = 8;
+    play_cue(ENEMY_SHOT.arrive);
+    shot->x  = gunship->x;
+    shot->y  = gunship->y;
+    shot->dx = gunship->dx;
+    shot->dy = gunship->dy;
+    give_body(shot, ENEMY_SHOT, 0);
     shot->angle          = gunship->angle - 2 + rnd(5);
     shot->spin           = rnd(2) != 0 ? 10 : -10;
-    const std::int32_t b = rnd(8);
-    shot->colour         = COLOUR_GREEN;
-    shot->point_count    = 2;
-    shot->shape[0]       = ENEMY_SHOT_SHAPE[0];
-    shot->shape[1]       = ENEMY_SHOT_SHAPE[1];
-    shot->life           = 16 + b;
-    shot->dx += polar_x(216 + b, shot->angle);
-    shot->dy += polar_y(216 + b, shot->angle);
-    list_push_front(&enemy_shots, shot);
+    const std::int32_t b = rnd(SHOT_SPREAD);
+    shot->life           = SHOT_LIFE + b;
+    shot->dx += polar_x(SHOT_SPEED + b, shot->angle);
+    shot->dy += polar_y(SHOT_SPEED + b, shot->angle);
+    join_play(shot, ENEMY_SHOT);
 }
 
-// A gunship leaves play in a burst of its full colour.
-static void gunship_dies(Object *gunship) {
-    remove_hostile();
-    gunship->colour = COLOUR_CYAN;
-    shatter(gunship);
-    play_sound(3, SOUND_EXPLODE2);
-    end_object(&gunships, gunship);
+// Takes one hit point from the gunship, which fades at its last one; a
+// gunship left with none is destroyed. True while it is still in play.
+static bool take_hit(Object *gunship) {
+    gunship->life -= 1;
+    if (gunship->life < 1) {
+        kill_hostile(gunship);
+        end_in_burst(gunship, GUNSHIP, GUNSHIP.death);
+        return false;
+    }
+    if (gunship->life == 1) gunship->colour = GUNSHIP.faded_colour;
+    return true;
 }
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
     if (spawn_due(&spawn_clocks.gunship_timer)) {
         spawn_gunship();
-        spawn_clocks.gunship_timer = 1000 + rnd(1000) - 8 * game.level;
+        spawn_clocks.gunship_timer = next_spawn_wait(GUNSHIP.clock);
     }
 
     for (Object *gunship = gunships.head, *next; gunship; gunship = next) {
-        next = gunship->next;
-        if (ship_in_box(gunship, GUNSHIP_BOX)) {
+        next                 = gunship->next;
+        const std::int32_t h = hit_box(gunship, GUNSHIP);
+        if (ship_in_box(gunship, h)) {
             collide_with_ship(gunship, CONTACT_ENEMY);
-            gunship->life -= 1;
-            if (gunship->life < 1) {
-                gunship_dies(gunship);
-                continue;
-            }
-            if (gunship->life == 1) {
-                gunship->colour = COLOUR_DARK_CYAN;
-                play_sound(3, SOUND_BWOUND);
-            }
-        } else if (find_shot_hit(gunship, GUNSHIP_BOX)) {
-            game.score += 1000 * gunship->life;
-            gunship->life -= 1;
-            if (gunship->life < 1) {
-                gunship_dies(gunship);
-                continue;
-            }
-            if (gunship->life == 1) gunship->colour = COLOUR_DARK_CYAN;
+            if (!take_hit(gunship)) continue;
+            if (gunship->life == 1) play_cue(GUNSHIP.wound);
+        } else if (find_shot_hit(gunship, h)) {
+            game.score += GUNSHIP.score * gunship->life;
+            if (!take_hit(gunship)) continue;
             make_sparks(gunship);
-            play_sound(3, SOUND_BWOUND);
+            play_cue(GUNSHIP.wound);
         }
 
         // Thrust along the heading against a drag of one sixteenth.
@@ -116,7 +99,7 @@ void update_gunships() {
 
         gunship->counter -= 1;
         if (gunship->counter <= 0) {
-            gunship->counter = rnd(10);
+            gunship->counter = rnd_span(GUNSHIP.beat);
             gunship->spin    = -5 + rnd(11);
             fire_enemy_shot(gunship);
         }
@@ -125,21 +108,21 @@ void update_gunships() {
 }
 
 // One frame of every enemy shot: a touch costs the ship a life and ends
-// the shot; otherwise it ages, dims for its last 7 frames, and ends.
+// the shot; otherwise it ages, dims for its last frames, and ends.
 void update_enemy_shots() {
     for (Object *shot = enemy_shots.head, *next; shot; shot = next) {
         next = shot->next;
-        if (ship_in_box(shot, ENEMY_SHOT_BOX)) {
+        if (ship_in_box(shot, hit_box(shot, ENEMY_SHOT))) {
             collide_with_ship(shot, CONTACT_SHOT);
             shot->life = 1;
         }
         shot->life -= 1;
         if (shot->life == 0) {
-            end_object(&enemy_shots, shot);
+            end_object(ENEMY_SHOT.list, shot);
             move_and_draw(shot);
             continue;
         }
-        if (shot->life == 7) shot->colour = COLOUR_DARK_GREEN;
+        if (shot->life == SHOT_FADE) shot->colour = ENEMY_SHOT.faded_colour;
         move_and_draw(shot);
     }
 }

@@ -1,9 +1,9 @@
-// The hit rules every hostile updater shares.
+// The hit rules every hostile shares.
 
 #include "hostiles/hits.h"
 
 #include "gfx/screen.h"
-#include "hostiles/rocks.h"
+#include "hostiles/kinds.h"
 #include "platform/sound.h"
 #include "world/explode.h"
 #include "world/letters.h"
@@ -14,7 +14,12 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-constexpr SpawnClocks START_CLOCKS = {1000, 1000, 200, 1000};
+constexpr SpawnClocks START_CLOCKS = {
+    .seeker_timer  = KIND_INFO[KIND_SEEKER].clock.first,
+    .swarm_timer   = KIND_INFO[KIND_SWARM].clock.first,
+    .gunship_timer = KIND_INFO[KIND_GUNSHIP].clock.first,
+    .bonus_timer   = KIND_INFO[KIND_BONUS].clock.first,
+};
 
 SpawnClocks spawn_clocks = START_CLOCKS;
 
@@ -64,11 +69,11 @@ Object *find_shot_hit(const Object *obj, std::int32_t h) {
 }
 
 // What a touch between the ship and obj does: the two exchange motion by
-// their masses; then the shield destroys obj (or breaks a rock), or the ship
-// loses a life. Returns 1 when the ship lost a life and has lives left.
-int collide_with_ship(Object *obj, ContactKind contact) {
+// their masses; then the shield destroys obj (a rock is left to break
+// itself), or the ship loses a life.
+ContactResult collide_with_ship(Object *obj, ContactKind contact) {
     Object *s = ship;
-    if (s->life <= 0) return 0;
+    if (s->life <= 0) return SHIP_UNTOUCHED;
 
     const std::int32_t m = s->mass + obj->mass;
     const std::int32_t t = s->spin + obj->spin;
@@ -82,33 +87,42 @@ int collide_with_ship(Object *obj, ContactKind contact) {
     s->dy -= b * obj->mass / m;
 
     if (ship_state.shield_up) {
-        if (contact == CONTACT_ROCK) {
-            split_rock(obj, nullptr);
-        } else {
-            obj->life = 1;
-            shatter(obj);
-            play_sound(5, SOUND_PHIT);
-        }
+        if (contact == CONTACT_ROCK) return SHIP_SHIELDED;
+        obj->life = 1;
+        shatter(obj);
+        play_sound(CHANNEL_ALERTS, SOUND_PHIT);
         make_sparks(s);
-        return 0;
+        return SHIP_SHIELDED;
     }
 
     s->life -= 1;
     if (s->life == 0) {
         s->colour = COLOUR_WHITE;
         shatter(s);
-        play_sound(5, SOUND_EXPLODE2);
+        play_sound(CHANNEL_ALERTS, SOUND_EXPLODE2);
         play.game_over_pending = 1;
-        return 0;
+        return SHIP_LOST;
     }
-    s->colour = static_cast<std::uint8_t>(s->life < 3 ? s->life : 3);
+    s->colour = lives_colour(s->life);
     make_sparks(s);
-    play_sound(5, SOUND_PHIT);
-    return 1;
+    play_sound(CHANNEL_ALERTS, SOUND_PHIT);
+    return SHIP_HIT;
 }
 
-// A rock or enemy ship leaves play; the last one ends the level.
-void remove_hostile() {
+void join_play(Object *obj, const KindInfo &kind) {
+    list_push_front(kind.list, obj);
+    if (kind.counted) game.hostiles_left += 1;
+}
+
+void kill_hostile(Object *obj) {
+    obj->life = 0;
     game.hostiles_left -= 1;
     if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
+}
+
+void end_in_burst(Object *obj, const KindInfo &kind, const SoundCue &cue) {
+    if (kind.burst_colour != NO_COLOUR) obj->colour = kind.burst_colour;
+    shatter(obj);
+    play_cue(cue);
+    end_object(kind.list, obj);
 }

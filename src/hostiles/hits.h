@@ -4,12 +4,22 @@
 
 #include <cstdint>
 
+struct KindInfo;
 struct Object;
+struct SoundCue;
 
 enum ContactKind {
     CONTACT_ENEMY = 0, // a seeker, swarm or gunship
     CONTACT_ROCK  = 1,
     CONTACT_SHOT  = 2, // an enemy shot
+};
+
+// What a contact did to the ship, as collide_with_ship reports it.
+enum ContactResult {
+    SHIP_UNTOUCHED = 0, // the ship is not flying: nothing changed
+    SHIP_SHIELDED  = 1, // the shield held: an enemy ship or shot is shattered; a rock is left to its updater
+    SHIP_HIT       = 2, // the ship lost a life and flies on
+    SHIP_LOST      = 3, // the ship lost its last life: the game is over
 };
 
 // The box of half-size h around (x, y) holds (px, py): low edges inside,
@@ -31,7 +41,11 @@ bool ship_in_box(const Object *obj, std::int32_t h);
 // spent (life 1), or nullptr.
 Object *find_shot_hit(const Object *obj, std::int32_t h);
 
-int collide_with_ship(Object *obj, ContactKind contact);
+// The ship and obj touch: they exchange motion by their masses, then the
+// shield destroys an enemy ship or shot, or the ship loses a life. A rock
+// that meets the shield is only pushed: its updater breaks it and then
+// makes the ship's sparks, in that order.
+ContactResult collide_with_ship(Object *obj, ContactKind contact);
 
 // Frames until the next enemy ship or bonus of each kind comes, for the
 // whole run: a new game does not wind them back.
@@ -44,12 +58,23 @@ struct SpawnClocks {
 
 extern SpawnClocks spawn_clocks;
 
-// The clocks as the program starts.
+// The clocks as the program starts: each kind's first wait.
 void reset_spawn_clocks();
 
 // Counts a spawn clock down one frame while a level is in play; true when it
 // has run out, and the caller spawns and winds it up again.
 bool spawn_due(std::int32_t *clock);
 
-// Bookkeeping for a rock or enemy ship leaving play.
-void remove_hostile();
+// A newcomer joins play at the head of its kind's list; a rock or enemy
+// ship also joins the count of hostiles left. The one place that raises it.
+void join_play(Object *obj, const KindInfo &kind);
+
+// A rock or enemy ship is destroyed, by a shot, by the ship or by the smart
+// bomb: its life ends, one fewer is left, and the last one ends the level.
+// The one place that lowers the count; each way of dying keeps its own
+// erase, debris, score and sound around it.
+void kill_hostile(Object *obj);
+
+// A destroyed object bursts into debris (of its kind's burst colour, if the
+// row names one), the cue sounds, and it leaves its list.
+void end_in_burst(Object *obj, const KindInfo &kind, const SoundCue &cue);

@@ -3,16 +3,31 @@
 
 #include "hostiles/rocks.h"
 
+#include "gfx/screen.h"
 #include "hostiles/hits.h"
-#include "platform/sound.h"
+#include "hostiles/kinds.h"
 #include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
-#include "world/ship.h"
 #include "world/state.h"
 #include "world/trig.h"
+
+static constexpr const KindInfo &ROCK = KIND_INFO[KIND_ROCK];
+
+constexpr std::int32_t LIFE_PER_SIZE = 100; // a rock's life is its score and its hit box
+
+// clang-format off
+// Pieces a rock breaks into, by its size; the smallest break into none.
+static constexpr Span PIECES[SHAPE_MAX] = {
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, // size 3 and below
+    {0, 2},                         // size 4: 0 or 1
+    {1, 2},                         // size 5: 1 or 2
+    {1, 3},                         // size 6: 1 to 3
+    {2, 3},                         // size 7: 2 to 4
+};
+// clang-format on
 
 // One rock of size 3 to 7 (size + 1 outline points, the first repeated to
 // close it), launched at speed along angle.
@@ -20,14 +35,14 @@ void create_rock(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
                  int colour, std::int32_t angle, std::int32_t speed, std::int32_t spin) {
     Object *rock = take_object();
     if (!rock) return;
-    rock->x           = x;
-    rock->y           = y;
-    rock->dx          = dx;
-    rock->dy          = dy;
-    rock->mass        = size * 128;
+    rock->x  = x;
+    rock->y  = y;
+    rock->dx = dx;
+    rock->dy = dy;
+    give_body(rock, ROCK, size);
     rock->angle       = angle;
     rock->spin        = spin - 5 + rnd(11);
-    rock->life        = size * 100; // its score and its hit box half-size, for life
+    rock->life        = size * LIFE_PER_SIZE;
     rock->colour      = static_cast<std::uint8_t>(colour);
     rock->point_count = static_cast<std::uint8_t>(size + 1);
     for (std::int32_t i = 0; i < size; i++) {
@@ -37,31 +52,19 @@ void create_rock(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t d
     rock->shape[size] = rock->shape[0];
     rock->dx += polar_x(speed, angle);
     rock->dy += polar_y(speed, angle);
-    list_push_front(&rocks, rock);
-    game.hostiles_left += 1;
+    join_play(rock, ROCK);
 }
 
 // Pieces a rock of this size breaks into.
 static std::int32_t piece_count(std::int32_t size) {
-    switch (size) {
-    case 7:
-        return 2 + rnd(3);
-    case 6:
-        return 1 + rnd(3);
-    case 5:
-        return 1 + rnd(2);
-    case 4:
-        return rnd(2);
-    default:
-        return 0;
-    }
+    return size >= 0 && size < SHAPE_MAX ? rnd_span(PIECES[size]) : 0;
 }
 
 // Scores the rock, spends the shot, makes its pieces and removes it. A
 // single piece drifts off along the shot; several fan out around the rock,
 // faster for a fast-turning rock.
 void split_rock(Object *rock, Object *shot) {
-    game.score += rock->life;
+    game.score += ROCK.score * rock->life;
     if (shot) shot->life = 1;
     const std::int32_t size = rock->point_count - 1;
     const std::int32_t k    = piece_count(size);
@@ -82,17 +85,16 @@ void split_rock(Object *rock, Object *shot) {
         }
     }
 
-    remove_hostile();
-    rock->life = 0;
-    rock->colour += 1;
+    kill_hostile(rock);
+    rock->colour += 1; // the brighter shade of the two rock colours
     if (k != 0) {
         make_sparks(rock);
         move_and_draw(rock);
     } else {
         shatter(rock);
     }
-    play_sound(2, SOUND_EXPLODE);
-    end_object(&rocks, rock);
+    play_cue(ROCK.death);
+    end_object(ROCK.list, rock);
 }
 
 // One frame of every rock. Rocks move before they are tested; pieces made
@@ -100,23 +102,25 @@ void split_rock(Object *rock, Object *shot) {
 void update_rocks() {
     for (Object *rock = rocks.head, *next; rock; rock = next) {
         next                 = rock->next;
-        const std::int32_t h = rock->life;
+        const std::int32_t h = hit_box(rock, ROCK);
         move_and_draw(rock);
         if (ship_in_box(rock, h)) {
-            // Read before the contact: a shielded contact splits the rock and
-            // its record goes back to the pool, where the ship's sparks may
-            // take it at once, so the record itself cannot tell afterwards.
-            const bool shield_breaks_it = ship->life > 0 && ship_state.shield_up;
-            if (collide_with_ship(rock, CONTACT_ROCK) == 1) {
+            const ContactResult contact = collide_with_ship(rock, CONTACT_ROCK);
+            if (contact == SHIP_HIT) {
                 // The unshielded ship is destroyed and waits to be placed again.
-                ship->colour = 3;
+                ship->colour = COLOUR_WHITE;
                 ship->life   = -ship->life;
                 shatter(ship);
                 split_rock(rock, nullptr);
                 show_message(game.hostiles_left != 0 ? MSG_GET_READY : MSG_LEVEL);
                 continue;
             }
-            if (shield_breaks_it) continue;
+            if (contact == SHIP_SHIELDED) {
+                // The shield breaks the rock, and then the ship throws its sparks.
+                split_rock(rock, nullptr);
+                make_sparks(ship);
+                continue;
+            }
         }
         if (Object *shot = find_shot_hit(rock, h)) split_rock(rock, shot);
     }

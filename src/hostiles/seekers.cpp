@@ -2,22 +2,15 @@
 
 #include "hostiles/seekers.h"
 
-#include "gfx/screen.h"
 #include "hostiles/hits.h"
-#include "platform/sound.h"
+#include "hostiles/kinds.h"
 #include "world/explode.h"
-#include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/state.h"
-#include "world/trig.h"
 
-constexpr std::int32_t SEEKER_BOX = 150;
-
-// clang-format off
-static constexpr ShapePoint SEEKER_SHAPE[5] = {{160, 150}, {224, 100}, {96, 100}, {32, 150}, {160, 150}};
-// clang-format on
+static constexpr const KindInfo &SEEKER = KIND_INFO[KIND_SEEKER];
 
 // A seeker's colour shows its hit points: 15 - hit points, and black for
 // 15 or more, so that the colour never leaves the palette.
@@ -29,18 +22,14 @@ static std::uint8_t seeker_colour(std::int32_t hit_points) {
 void spawn_seeker() {
     Object *seeker = take_object();
     if (!seeker) return;
-    play_sound(5, SOUND_NEWBAD);
+    play_cue(SEEKER.arrive);
     enter_at_bottom_edge(seeker);
-    seeker->spin        = -12;
-    seeker->life        = 1 + rnd(game.level);
-    seeker->mass        = 32 * seeker->life + 64;
-    seeker->point_count = 5;
-    seeker->colour      = seeker_colour(seeker->life);
-    for (int i = 0; i < 5; i++)
-        seeker->shape[i] = SEEKER_SHAPE[i];
+    seeker->spin = -12;
+    seeker->life = 1 + rnd(game.level);
+    give_body(seeker, SEEKER, seeker->life);
+    seeker->colour = seeker_colour(seeker->life);
     launch_along_heading(seeker);
-    list_push_front(&seekers, seeker);
-    game.hostiles_left += 1;
+    join_play(seeker, SEEKER);
 }
 
 // The distance to the ship on one axis, halved down to within 16 units.
@@ -56,42 +45,36 @@ void home_on_ship(Object *obj) {
     obj->dy = obj->dy + homing_pull(ship->y - obj->y) - obj->dy / 16;
 }
 
-// A seeker leaves play in a burst of debris of its last colour.
-static void seeker_dies(Object *seeker) {
-    remove_hostile();
-    shatter(seeker);
-    play_sound(3, SOUND_EXPLODE);
-    end_object(&seekers, seeker);
+// Takes one hit point from the seeker, whose colour shows what is left; a
+// seeker left with none is destroyed. True while it is still in play.
+static bool take_hit(Object *seeker) {
+    seeker->life -= 1;
+    seeker->colour = seeker_colour(seeker->life);
+    if (seeker->life >= 1) return true;
+    kill_hostile(seeker);
+    end_in_burst(seeker, SEEKER, SEEKER.death);
+    return false;
 }
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
     if (spawn_due(&spawn_clocks.seeker_timer)) {
         spawn_seeker();
-        spawn_clocks.seeker_timer = 100 + rnd(900) - 2 * game.level;
+        spawn_clocks.seeker_timer = next_spawn_wait(SEEKER.clock);
     }
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {
-        next = seeker->next;
-        if (ship_in_box(seeker, SEEKER_BOX)) {
+        next                 = seeker->next;
+        const std::int32_t h = hit_box(seeker, SEEKER);
+        if (ship_in_box(seeker, h)) {
             collide_with_ship(seeker, CONTACT_ENEMY);
-            seeker->life -= 1;
-            seeker->colour = seeker_colour(seeker->life);
-            if (seeker->life < 1) {
-                seeker_dies(seeker);
-                continue;
-            }
-            play_sound(3, SOUND_BWOUND);
-        } else if (find_shot_hit(seeker, SEEKER_BOX)) {
-            game.score += 500 * seeker->life;
-            seeker->life -= 1;
-            seeker->colour = seeker_colour(seeker->life);
-            if (seeker->life < 1) {
-                seeker_dies(seeker);
-                continue;
-            }
+            if (!take_hit(seeker)) continue;
+            play_cue(SEEKER.wound);
+        } else if (find_shot_hit(seeker, h)) {
+            game.score += SEEKER.score * seeker->life;
+            if (!take_hit(seeker)) continue;
             make_sparks(seeker);
-            play_sound(3, SOUND_BWOUND);
+            play_cue(SEEKER.wound);
         }
         home_on_ship(seeker);
         move_and_draw(seeker);

@@ -3,41 +3,38 @@
 
 #include "hostiles/swarms.h"
 
-#include "gfx/screen.h"
 #include "hostiles/hits.h"
-#include "platform/sound.h"
-#include "world/explode.h"
-#include "world/letters.h"
+#include "hostiles/kinds.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/random.h"
 #include "world/state.h"
 #include "world/trig.h"
 
+static constexpr const KindInfo &SWARM = KIND_INFO[KIND_SWARM];
+
 // A swarm of members at (x, y), launched from rest along angle; its square
 // outline grows with the members.
 void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_t members) {
     Object *swarm = take_object();
     if (!swarm) return;
-    play_sound(5, SOUND_NEWBAD);
-    swarm->x             = x;
-    swarm->y             = y;
-    swarm->dx            = 0;
-    swarm->dy            = 0;
-    swarm->angle         = angle;
-    swarm->spin          = -15 + rnd(31);
-    swarm->life          = members;
-    swarm->counter       = 64 + rnd(64);
-    swarm->mass          = 32;
-    swarm->colour        = COLOUR_DARK_GREEN;
+    play_cue(SWARM.arrive);
+    swarm->x       = x;
+    swarm->y       = y;
+    swarm->dx      = 0;
+    swarm->dy      = 0;
+    swarm->angle   = angle;
+    swarm->spin    = -15 + rnd(31);
+    swarm->life    = members;
+    swarm->counter = rnd_span(SWARM.first_beat);
+    give_body(swarm, SWARM, 0);
     swarm->point_count   = 5;
     const std::int32_t r = 100 + 10 * members;
     for (int i = 0; i < 4; i++)
         swarm->shape[i] = ShapePoint{64 * i, r};
     swarm->shape[4] = ShapePoint{0, r};
     launch_along_heading(swarm);
-    list_push_front(&swarms, swarm);
-    game.hostiles_left += 1;
+    join_play(swarm, SWARM);
 }
 
 // One frame of swarm spawning and of every swarm. A split empties the old
@@ -48,26 +45,23 @@ void update_swarms() {
         const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
         const std::int32_t angle = rnd(256);
         spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
-        spawn_clocks.swarm_timer = 1000 + rnd(500) - 4 * game.level;
+        spawn_clocks.swarm_timer = next_spawn_wait(SWARM.clock);
     }
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
         next                 = swarm->next;
-        const std::int32_t h = 10 * swarm->life + 150;
+        const std::int32_t h = hit_box(swarm, SWARM);
         if (ship_in_box(swarm, h)) {
             collide_with_ship(swarm, CONTACT_ENEMY);
             swarm->life = 0;
         } else if (find_shot_hit(swarm, h)) {
-            game.score += 25 * swarm->life;
+            game.score += SWARM.score * swarm->life;
             swarm->life = 0;
         }
 
         if (swarm->life <= 0) {
-            remove_hostile();
-            swarm->colour = COLOUR_GREEN;
-            shatter(swarm);
-            play_sound(3, SOUND_SWARMSPLIT);
-            end_object(&swarms, swarm);
+            kill_hostile(swarm);
+            end_in_burst(swarm, SWARM, SWARM.death);
             continue;
         }
 

@@ -17,6 +17,18 @@ enum SoundId {
     SOUND_SWARMSPLIT = 11,
 };
 
+// The six mixer channels, named for what they carry. A sample started on
+// a channel cuts off what that channel played, so this plan decides which
+// sounds may overlap.
+enum SoundChannel {
+    CHANNEL_GUNS       = 0, // the ship's volleys
+    CHANNEL_THRUST     = 1, // the thrust loop while Up or Down is held
+    CHANNEL_ROCKS      = 2, // rocks split or destroyed
+    CHANNEL_HITS       = 3, // hits and deaths of enemy ships and bonuses; the title
+    CHANNEL_ENEMY_FIRE = 4, // the gunships' fire; the title's second copy
+    CHANNEL_ALERTS     = 5, // arrivals, extra lives, the smart bomb and the ship's own hits
+};
+
 constexpr int SOUND_COUNT  = 12;
 constexpr int SOUND_VOLUME = 100;
 

@@ -123,7 +123,6 @@ void update_letters() {
 // Erases and ends every object of a hostile list.
 void clear_hostile_list(ObjectList *list) {
     while (Object *obj = list->head) {
-        game.hostiles_left -= 1;
         obj->life = 0;
         move_and_draw(obj);
         end_object(list, obj);

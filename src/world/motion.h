@@ -21,6 +21,6 @@ void move_and_draw(Object *obj);
 void update_sparks();
 void update_ship_shots();
 void update_letters();
-// Erases and ends every object of a hostile list, each taken off the count
-// of hostiles left.
+// Erases and ends every object of a hostile list when a game ends. They are
+// cleared, not killed: the count of hostiles left is the caller's to reset.
 void clear_hostile_list(ObjectList *list);

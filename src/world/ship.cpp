@@ -6,7 +6,6 @@
 #include "gfx/draw.h"
 #include "gfx/screen.h"
 #include "platform/sound.h"
-#include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -28,10 +27,10 @@ static bool active(int control) {
     return controls.level[control] != 0.0f;
 }
 
-// One frame of the ship: shield, bomb, turning, thrust and guns, in that
-// order, then its move and its shield circle. Turning is damped: the spin
-// halves every frame.
-void update_ship() {
+// The first step of the ship's frame: the free shield of a placed ship,
+// the held shield while its energy lasts, or the shield off and its circle
+// erased.
+void update_ship_shield() {
     if (ship->life <= 0) return;
 
     if (ship_state.spawn_shield_timer != 0) {
@@ -47,23 +46,13 @@ void update_ship() {
         ship_state.shield_up     = 0;
         draw_shield();
     }
+}
 
-    if (ship_state.bomb_timer > 0) {
-        ship_state.bomb_timer -= 1;
-        if (ship_state.bomb_timer == 0) {
-            bomb_kill(&seekers);
-            bomb_kill(&swarms);
-            bomb_kill(&gunships);
-            play_sound(5, SOUND_EXPLODE2);
-        } else {
-            bomb_flash(&seekers);
-            bomb_flash(&swarms);
-            bomb_flash(&gunships);
-        }
-    } else if (ship_state.bombs != 0 && active(CTRL_BOMB)) {
-        ship_state.bomb_timer = 5;
-        ship_state.bombs -= 1;
-    }
+// The rest of the ship's frame: turning, thrust and guns, in that order,
+// then its move and its shield circle. Turning is damped: the spin halves
+// every frame.
+void update_ship_flight() {
+    if (ship->life <= 0) return;
 
     if (const float v = controls.level[CTRL_LEFT]; v != 0.0f)
         ship->spin += static_cast<std::int32_t>(v * 8.0);
@@ -121,7 +110,7 @@ void fire_guns() {
     const std::int32_t a = ship->angle + rnd(5) - 2;
     const std::int32_t life =
         static_cast<std::int32_t>(static_cast<float>(rnd(8) + 16) * ship_state.gun_range);
-    play_sound(0, SOUND_PSHOT);
+    play_sound(CHANNEL_GUNS, SOUND_PSHOT);
     switch (ship_state.cannons) {
     case 1:
         make_shot(a, life);
@@ -159,23 +148,6 @@ void make_shot(std::int32_t angle, std::int32_t life) {
     list_push_front(&ship_shots, shot);
 }
 
-// Sparks on every live enemy ship of list while a smart bomb is pending.
-void bomb_flash(ObjectList *list) {
-    for (Object *obj = list->head; obj; obj = obj->next)
-        if (obj->life != 0) make_sparks(obj);
-}
-
-// Destroys every enemy ship of list, without score.
-void bomb_kill(ObjectList *list) {
-    while (Object *obj = list->head) {
-        game.hostiles_left -= 1;
-        if (game.hostiles_left <= 0) show_message(MSG_LEVEL);
-        obj->life = 0;
-        shatter(obj);
-        end_object(list, obj);
-    }
-}
-
 // Erases the shield circle where it was and draws it where the ship is,
 // unless the shield is off.
 void draw_shield() {
@@ -205,13 +177,20 @@ void give_new_game_resources() {
     ship_state.gun_range     = 1.0f;
 }
 
+static_assert(COLOUR_GREY == 1 && COLOUR_LIGHT_GREY == 2 && COLOUR_WHITE == 3,
+              "the colour index is the lives");
+
+std::uint8_t lives_colour(std::int32_t lives) {
+    return static_cast<std::uint8_t>(lives < COLOUR_WHITE ? lives : COLOUR_WHITE);
+}
+
 // One more life; a ship waiting to be placed comes back with it.
 void award_extra_life() {
     announce("EXTRA LIFE");
-    play_sound(5, SOUND_BONUSGOT);
+    play_sound(CHANNEL_ALERTS, SOUND_BONUSGOT);
     if (ship->life > 0) {
         ship->life += 1;
-        ship->colour = static_cast<std::uint8_t>(ship->life < 3 ? ship->life : 3);
+        ship->colour = lives_colour(ship->life);
     } else if (ship->life < 0) {
         ship->life -= 1;
     }

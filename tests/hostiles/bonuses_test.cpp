@@ -202,7 +202,7 @@ TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
     ship_state.shield_energy = 100;
     hold_key(INPUT_KEY_TAB);
     for (int i = 0; i < 5; i++)
-        update_ship();
+        update_ship_shield();
     EXPECT_EQ(ship_state.shield_energy, 95);
     EXPECT_EQ(ship_state.shield_up, 1);
 
@@ -210,11 +210,11 @@ TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
     update_bonuses();
     EXPECT_EQ(ship_state.shield_energy, 145);
     for (int i = 0; i < 30; i++) {
-        update_ship();
+        update_ship_shield();
         ASSERT_EQ(ship_state.shield_up, 1);
         ASSERT_EQ(ship_state.shield_energy, 145) << "free frame " << i;
     }
-    update_ship();
+    update_ship_shield();
     EXPECT_EQ(ship_state.shield_energy, 144);
     EXPECT_EQ(ship_state.shield_up, 1);
 }

@@ -42,6 +42,7 @@ struct Tally {
     int enemy_shots      = 0;
     int enemy_shots_gone = 0;
     int games            = 1;
+    int bombs_went_off   = 0; // smart bombs that destroyed at least one enemy ship
 };
 
 std::vector<Seen> snapshot(const ObjectList &list) {
@@ -65,13 +66,15 @@ bool spent_shot_near(const Seen &s) {
 }
 
 // The scripted player: always firing, turning left in bursts, thrusting
-// now and then, the shield in short presses.
-void script(int frame) {
+// now and then, the shield in short presses; the bombing player also drops
+// a smart bomb every 250 frames while it has one.
+void script(int frame, bool bombing) {
     hold_key(INPUT_KEY_SPACE, true);
     hold_key(INPUT_KEY_LEFT, (frame / 18) % 3 == 0);
     hold_key(INPUT_KEY_RIGHT, (frame / 97) % 7 == 3);
     hold_key(INPUT_KEY_UP, (frame / 30) % 5 == 2);
     hold_key(INPUT_KEY_TAB, frame % 211 < 6);
+    hold_key(INPUT_KEY_S, bombing && frame % 250 == 120);
 }
 
 // Runs `frames` frames of the script from a fresh world, tallying, and
@@ -79,7 +82,7 @@ void script(int frame) {
 // to min_level at once, so that the enemies come with that level's
 // strengths.
 Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
-                 std::vector<std::uint64_t> &checksums) {
+                 std::vector<std::uint64_t> &checksums, bool bombing = false) {
     fresh_world(seed);
     start_round();
     game.level = std::max(game.level, min_level);
@@ -87,7 +90,7 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
     std::int32_t *const timers[KINDS] = {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer,
                                          &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
     for (int frame = 0; frame < frames; frame++) {
-        script(frame);
+        script(frame, bombing);
         std::vector<Seen> before[KINDS];
         for (int k = 0; k < KINDS; k++)
             before[k] = snapshot(*KIND_LISTS[k]);
@@ -97,10 +100,15 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
             timers_before[k] = *timers[k];
         const std::int32_t ship_x = ship->x, ship_y = ship->y, lives = ship->life;
         const std::int32_t level_before = game.level;
+        const bool bomb_goes_off        = ship_state.bomb_timer == 1 && ship->life > 0;
+        const int enemy_ships           = list_length(seekers) + list_length(swarms) + list_length(gunships);
 
         run_frames(1);
 
         if (game.level < level_before) tally.games++;
+        if (bomb_goes_off && enemy_ships > 0 &&
+            list_length(seekers) + list_length(swarms) + list_length(gunships) == 0)
+            tally.bombs_went_off++;
         game.level         = std::max(game.level, min_level);
         const bool cleared = ship->life <= 0 || lives <= 0; // end_game, or nothing flying to hit
         for (int k = 0; k < KINDS; k++) {
@@ -136,8 +144,8 @@ void print_tally(const Tally &t, const std::vector<std::uint64_t> &sums) {
     for (int k = 0; k < KINDS; k++)
         std::printf("%s: spawned %d, shot down %d, gone %d\n", KIND_NAMES[k], t.spawned[k], t.shot_down[k],
                     t.gone[k]);
-    std::printf("enemy shots: fired %d, gone %d; games %d; score %d, level %d\n", t.enemy_shots,
-                t.enemy_shots_gone, t.games, game.score, game.level);
+    std::printf("enemy shots: fired %d, gone %d; games %d; bombs %d; score %d, level %d\n", t.enemy_shots,
+                t.enemy_shots_gone, t.games, t.bombs_went_off, game.score, game.level);
     for (std::size_t i = 0; i < sums.size(); i++)
         std::printf("checksum after %zu frames: 0x%016llxull\n", (i + 1) * 1000,
                     static_cast<unsigned long long>(sums[i]));
@@ -148,11 +156,15 @@ struct Golden {
     std::uint32_t seed;
     std::int32_t min_level;
     std::uint64_t at_2000, at_5000, at_8000, screen;
+    bool bombing = false;
 };
 
 void check_golden(const Golden &g) {
     std::vector<std::uint64_t> sums;
-    const Tally t = run_golden(g.seed, 8000, g.min_level, sums);
+    const Tally t = run_golden(g.seed, 8000, g.min_level, sums, g.bombing);
+    if (g.bombing) {
+        EXPECT_GT(t.bombs_went_off, 1);
+    }
     for (int k = 0; k < KINDS; k++) {
         EXPECT_GT(t.spawned[k], 0) << KIND_NAMES[k];
         EXPECT_GT(t.shot_down[k], 0) << KIND_NAMES[k];
@@ -181,6 +193,13 @@ TEST_F(HostilesGolden, LevelOneRun) {
 TEST_F(HostilesGolden, LevelFiveRun) {
     check_golden(Golden{777u, 5, 0x75b047d4f3bd08d5ull, 0xaaada04701608bb0ull, 0x28a2ad290e0c1991ull,
                         0xc0291733ce15b25aull});
+}
+
+// Level 3 with smart bombs: their flashes and kills take records and
+// random draws in the same frames as the ship's flame, guns and sparks.
+TEST_F(HostilesGolden, LevelThreeRunWithBombs) {
+    check_golden(Golden{99u, 3, 0xd45163af0f63ec33ull, 0x89dc8fcdfca6631eull, 0xed944ce4acface47ull,
+                        0x8c15e38495065abfull, true});
 }
 
 // The same seed and script give the same run twice in one process.

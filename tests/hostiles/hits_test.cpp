@@ -1,13 +1,18 @@
 // The hit rules every hostile shares: the half-open hit box, the shot
-// search behind shot_box, the contact response and the hostile removal.
+// search behind shot_box, the contact response, and the one way a hostile
+// is killed whatever kills it.
 
 #include <vector>
 
 #include "game/flow.h"
 #include "gfx/screen.h"
+#include "hostiles/bomb.h"
+#include "hostiles/gunships.h"
 #include "hostiles/hits.h"
+#include "hostiles/kinds.h"
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/verbs.h"
@@ -195,7 +200,7 @@ struct ContactCase {
     int lives;
     int shielded;
     ContactKind contact;
-    int result;
+    ContactResult result;
     int want_lives;
     int want_colour;
     int want_other_life; // the object's life afterwards (it starts at 5)
@@ -213,7 +218,10 @@ TEST_P(Contact, Response) {
     ready_ship(c.lives);
     ship->colour         = c.lives > 0 ? (c.lives < 3 ? c.lives : 3) : 3;
     ship_state.shield_up = c.shielded;
-    Object *other        = add_object(c.contact == CONTACT_SHOT ? &enemy_shots : &gunships, 0, 0, 256, 5);
+    ObjectList *list     = c.contact == CONTACT_SHOT   ? &enemy_shots
+                           : c.contact == CONTACT_ROCK ? &rocks
+                                                       : &gunships;
+    Object *other        = add_object(list, 0, 0, 256, 5);
     other->dx            = 100;
 
     EXPECT_EQ(collide_with_ship(other, c.contact), c.result);
@@ -225,7 +233,10 @@ TEST_P(Contact, Response) {
     bool debris = false;
     for (const Object *s = sparks.head; s; s = s->next)
         debris = debris || s->point_count == 2;
-    EXPECT_EQ(debris, c.ship_shattered || (c.shielded && c.lives > 0));
+    EXPECT_EQ(debris, c.ship_shattered || (c.shielded && c.lives > 0 && c.contact != CONTACT_ROCK));
+    if (c.contact == CONTACT_ROCK && c.result == SHIP_SHIELDED) {
+        EXPECT_EQ(list_length(sparks), 0) << "the rock's updater breaks it first, then makes the sparks";
+    }
     if (c.lives <= 0) {
         EXPECT_EQ(other->dx, 100) << "no contact with a ship that is not flying";
         EXPECT_EQ(list_length(sparks), 0);
@@ -234,17 +245,22 @@ TEST_P(Contact, Response) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contacts, Contact,
-    ::testing::Values(ContactCase{"three_lives_enemy_shot", 3, 0, CONTACT_SHOT, 1, 2, 2, 5, 0, false, 6},
-                      ContactCase{"two_lives_enemy", 2, 0, CONTACT_ENEMY, 1, 1, 1, 5, 0, false, 6},
-                      ContactCase{"five_lives_enemy", 5, 0, CONTACT_ENEMY, 1, 4, 3, 5, 0, false, 6},
-                      ContactCase{"last_life_enemy", 1, 0, CONTACT_ENEMY, 0, 0, 3, 5, 1, true, 6},
-                      ContactCase{"last_life_enemy_shot", 1, 0, CONTACT_SHOT, 0, 0, 3, 5, 1, true, 6},
-                      // Shield up: the other is forced to life 1 and shattered, the ship
-                      // throws sparks and keeps its lives.
-                      ContactCase{"shield_enemy", 3, 1, CONTACT_ENEMY, 0, 3, 3, 1, 0, false, 12},
-                      ContactCase{"shield_enemy_shot", 1, 1, CONTACT_SHOT, 0, 1, 1, 1, 0, false, 12},
-                      ContactCase{"no_game", 0, 0, CONTACT_ENEMY, 0, 0, 3, 5, 0, false, 0},
-                      ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, 0, -2, 3, 5, 0, false, 0}),
+    ::testing::Values(
+        ContactCase{"three_lives_enemy_shot", 3, 0, CONTACT_SHOT, SHIP_HIT, 2, 2, 5, 0, false, 6},
+        ContactCase{"two_lives_enemy", 2, 0, CONTACT_ENEMY, SHIP_HIT, 1, 1, 5, 0, false, 6},
+        ContactCase{"five_lives_enemy", 5, 0, CONTACT_ENEMY, SHIP_HIT, 4, 3, 5, 0, false, 6},
+        ContactCase{"two_lives_rock", 2, 0, CONTACT_ROCK, SHIP_HIT, 1, 1, 5, 0, false, 6},
+        ContactCase{"last_life_enemy", 1, 0, CONTACT_ENEMY, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        ContactCase{"last_life_enemy_shot", 1, 0, CONTACT_SHOT, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        ContactCase{"last_life_rock", 1, 0, CONTACT_ROCK, SHIP_LOST, 0, 3, 5, 1, true, 6},
+        // Shield up: the other is forced to life 1 and shattered, the ship
+        // throws sparks and keeps its lives. A rock is only pushed: its
+        // updater breaks it and then makes the ship's sparks.
+        ContactCase{"shield_enemy", 3, 1, CONTACT_ENEMY, SHIP_SHIELDED, 3, 3, 1, 0, false, 12},
+        ContactCase{"shield_enemy_shot", 1, 1, CONTACT_SHOT, SHIP_SHIELDED, 1, 1, 1, 0, false, 12},
+        ContactCase{"shield_rock", 3, 1, CONTACT_ROCK, SHIP_SHIELDED, 3, 3, 5, 0, false, 0},
+        ContactCase{"no_game", 0, 0, CONTACT_ENEMY, SHIP_UNTOUCHED, 0, 3, 5, 0, false, 0},
+        ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, SHIP_UNTOUCHED, -2, 3, 5, 0, false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Shield down, two enemy ships on the ship in one frame: two lives lost.
@@ -259,43 +275,148 @@ TEST_F(WorldTest, TwoEnemiesInOneFrameTakeTwoLives) {
     EXPECT_EQ(play.game_over_pending, 0);
 }
 
-// Each removal lowers the count; the one that reaches 0 asks for the level
-// message, which a running message refuses.
-TEST_F(WorldTest, HostileRemovalEndsTheLevel) {
+// Each kill ends the object's life and lowers the count; the one that
+// reaches 0 asks for the level message, which a running message refuses.
+TEST_F(WorldTest, KillingTheLastHostileEndsTheLevel) {
     game.level         = 3;
     game.hostiles_left = 2;
-    remove_hostile();
+    Object *kills[4];
+    for (Object *&obj : kills)
+        obj = add_object(&seekers, 3000, 3000, 96, 2);
+    kill_hostile(kills[0]);
+    EXPECT_EQ(kills[0]->life, 0);
     EXPECT_EQ(game.hostiles_left, 1);
     EXPECT_EQ(play.message_active, 0);
-    remove_hostile();
+    kill_hostile(kills[1]);
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(play.message_timer, 60);
-    EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 4"
+    EXPECT_EQ(letters_text(), "LEVEL 4");
 
     play.message_timer = 25;
-    remove_hostile();
+    kill_hostile(kills[2]);
     EXPECT_EQ(game.hostiles_left, -1);
     EXPECT_EQ(play.message_timer, 25);
     EXPECT_EQ(list_length(letters), 6);
 
     // Below 0 still counts as cleared.
     play.message_active = 0;
-    remove_hostile();
+    kill_hostile(kills[3]);
     EXPECT_EQ(game.hostiles_left, -2);
     EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(list_length(letters), 12);
 }
 
-TEST_F(WorldTest, HostileRemovalDuringAnotherMessage) {
+TEST_F(WorldTest, KillDuringAnotherMessage) {
     game.hostiles_left = 1;
     show_message(MSG_GET_READY);
     const int letters_before = list_length(letters);
     play.message_timer       = 40;
-    remove_hostile();
+    kill_hostile(add_object(&gunships, 0, 0, 256, 1));
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(play.message_timer, 40);
     EXPECT_EQ(list_length(letters), letters_before);
+}
+
+enum KillWay {
+    KILL_BY_SHOT,   // a ship shot in its box
+    KILL_BY_SHIELD, // the shielded ship in its box
+    KILL_BY_RAM,    // the unshielded ship in its box
+    KILL_BY_BOMB,   // a smart bomb going off
+};
+
+struct KillCase {
+    const char *name;
+    HostileKind kind;
+    KillWay way;
+};
+
+class OneDeathPath : public WorldTest, public ::testing::WithParamInterface<KillCase> {};
+
+// Whatever kills a rock or an enemy ship, it leaves its list, the count of
+// hostiles falls by exactly one, and the last one of a level asks for the
+// level message. Run once as the level's last hostile and once beside a
+// far-off rock that stays.
+TEST_P(OneDeathPath, LowersTheCountOnce) {
+    const KillCase &c        = GetParam();
+    const KindInfo &kind     = KIND_INFO[c.kind];
+    void (*const update[])() = {update_rocks, update_seekers, update_swarms, update_gunships};
+    for (bool last : {true, false}) {
+        SCOPED_TRACE(last ? "the last hostile" : "beside another");
+        fresh_world();
+        ready_ship(3);
+        ship_state.shield_up = c.way == KILL_BY_SHIELD;
+        if (!last) add_rock(-6000, -6000, 7);
+        // A target of one hit point (a swarm: of one member), in the ship's
+        // box or in a shot's.
+        const std::int32_t at = c.way == KILL_BY_SHOT || c.way == KILL_BY_BOMB ? 4000 : 0;
+        Object *target        = nullptr;
+        if (c.kind == KIND_ROCK) {
+            target = add_rock(at, at, 3);
+        } else {
+            target = add_object(kind.list, at, at, kind.mass, 1);
+            game.hostiles_left += 1;
+        }
+        if (c.way == KILL_BY_SHOT) add_shot(at, at);
+        const std::int32_t before = game.hostiles_left;
+
+        if (c.way == KILL_BY_BOMB) {
+            ship_state.bomb_timer = 1;
+            update_smart_bomb();
+        } else {
+            update[c.kind]();
+        }
+
+        bool gone = true;
+        for (const Object *obj : list_objects(*kind.list))
+            gone = gone && obj != target;
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(game.hostiles_left, before - 1);
+        EXPECT_EQ(letters_text() == "LEVEL 2", last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, OneDeathPath,
+                         ::testing::Values(KillCase{"rock_shot", KIND_ROCK, KILL_BY_SHOT},
+                                           KillCase{"rock_shield", KIND_ROCK, KILL_BY_SHIELD},
+                                           KillCase{"rock_ram", KIND_ROCK, KILL_BY_RAM},
+                                           KillCase{"seeker_shot", KIND_SEEKER, KILL_BY_SHOT},
+                                           KillCase{"seeker_shield", KIND_SEEKER, KILL_BY_SHIELD},
+                                           KillCase{"seeker_ram", KIND_SEEKER, KILL_BY_RAM},
+                                           KillCase{"seeker_bomb", KIND_SEEKER, KILL_BY_BOMB},
+                                           KillCase{"swarm_shot", KIND_SWARM, KILL_BY_SHOT},
+                                           KillCase{"swarm_shield", KIND_SWARM, KILL_BY_SHIELD},
+                                           KillCase{"swarm_ram", KIND_SWARM, KILL_BY_RAM},
+                                           KillCase{"swarm_bomb", KIND_SWARM, KILL_BY_BOMB},
+                                           KillCase{"gunship_shot", KIND_GUNSHIP, KILL_BY_SHOT},
+                                           KillCase{"gunship_shield", KIND_GUNSHIP, KILL_BY_SHIELD},
+                                           KillCase{"gunship_ram", KIND_GUNSHIP, KILL_BY_RAM},
+                                           KillCase{"gunship_bomb", KIND_GUNSHIP, KILL_BY_BOMB}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A game's end clears the hostiles without killing them: the count is set
+// to 0 and none of them bursts (only the ship does), where a smart bomb on
+// the same hostiles counts each one down and shatters it.
+TEST_F(WorldTest, EndGameClearsWithoutKilling) {
+    for (bool bomb : {false, true}) {
+        SCOPED_TRACE(bomb ? "bomb" : "end_game");
+        fresh_world();
+        ready_ship(3);
+        add_object(&seekers, 3000, 3000, 96, 2);
+        add_object(&gunships, -3000, 3000, 256, 2);
+        game.hostiles_left = 2;
+        if (bomb) {
+            ship_state.bomb_timer = 1;
+            update_smart_bomb();
+        } else {
+            end_game(MSG_GAME_OVER);
+        }
+        EXPECT_EQ(game.hostiles_left, 0);
+        EXPECT_EQ(list_length(seekers) + list_length(gunships), 0);
+        EXPECT_EQ(letters_text(), bomb ? "LEVEL 2" : "GAME OVER");
+        EXPECT_EQ(count_with(sparks, 2, COLOUR_MAGENTA) > 0, bomb) << "debris of the hostiles";
+        EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    }
 }
 
 class HitSound : public SoundTest {};

@@ -115,7 +115,7 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
 // its shots vanish in the next frame.
 TEST_F(WorldTest, ClearingALevel) {
     start_round();
-    clear_hostile_list(&rocks);
+    drain_list(&rocks, true);
     add_rock(5000, 5000, 3);
     add_shot(5000, 5000);
     ship->x     = 1000;
@@ -364,7 +364,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
 // on the panel until the new game's start sets it to 0.
 TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
     start_round();
-    clear_hostile_list(&rocks);
+    drain_list(&rocks, true);
     ship->life                    = 1;
     ship_state.spawn_shield_timer = 0;
     add_rock(0, 0, 7);
@@ -399,7 +399,7 @@ TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
     for (int f1 : {0, 1}) {
         fresh_world(777);
         start_round();
-        clear_hostile_list(&rocks);
+        drain_list(&rocks, true);
         ship->life                    = 1;
         ship_state.spawn_shield_timer = 0;
         add_rock(0, 0, 7);
@@ -454,7 +454,8 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 
     start_round();
-    update_ship();
+    update_ship_shield();
+    update_ship_flight();
     EXPECT_EQ(count_colour_near(3000, 3000, 12, COLOUR_GREEN), 0);
     EXPECT_GT(count_colour_near(0, 0, 12, COLOUR_GREEN), 0);
 }
@@ -531,7 +532,7 @@ TEST_F(GameSound, Channels) {
     EXPECT_EQ(sound_on(5), SOUND_BONUSGOT);
 
     quiet_channels();
-    clear_hostile_list(&rocks);
+    drain_list(&rocks, true);
     ship_state.spawn_shield_timer = 0;
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);

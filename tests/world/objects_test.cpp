@@ -183,8 +183,8 @@ TEST_F(Pool, GivesBackAtTheHead) {
     EXPECT_EQ(records_accounted_for(), POOL_SIZE - 1); // a is out of every list now
 }
 
-// Clearing a hostile list erases every outline, gives every record back
-// and lowers the count of hostiles.
+// Clearing a hostile list erases every outline and gives every record back;
+// the count of hostiles is the caller's (a game's end sets it to 0).
 TEST_F(Pool, ClearHostileListErasesAndEnds) {
     lock_screen();
     game.hostiles_left = 5;
@@ -205,7 +205,7 @@ TEST_F(Pool, ClearHostileListErasesAndEnds) {
     unlock_screen();
     EXPECT_EQ(rocks.head, nullptr);
     EXPECT_EQ(rocks.tail, nullptr);
-    EXPECT_EQ(game.hostiles_left, 2);
+    EXPECT_EQ(game.hostiles_left, 5);
     EXPECT_EQ(list_length(object_pool), POOL_SIZE - 1);
     EXPECT_EQ(count_colour(COLOUR_GREY), 0);
     EXPECT_EQ(lit_playfield_pixels(), 0);

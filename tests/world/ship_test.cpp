@@ -1,5 +1,5 @@
-// The player's ship: turning, thrust with its flame, the guns, the smart
-// bomb, the shield, and a ship that is not flying.
+// The player's ship: turning, thrust with its flame, the guns, the shield,
+// and a ship that is not flying.
 
 #include <algorithm>
 #include <set>
@@ -25,6 +25,13 @@ namespace {
 // The weakest stick deflection that counts: just past the dead zone.
 constexpr float STICK_MIN = 5001.0f / 32767.0f;
 
+// One frame of the ship as the game flow runs it, without the smart bomb's
+// step between the two (the bomb's own tests are the hostiles').
+void fly_ship() {
+    update_ship_shield();
+    update_ship_flight();
+}
+
 struct TurnCase {
     const char *name;
     std::vector<int> keys;
@@ -47,7 +54,7 @@ TEST_P(ShipTurn, BuildsUpAndDiesAway) {
             hold_key(k, held);
         hold_stick(held ? c.stick_x : 0.0f, 0.0f);
         const std::int32_t was = ship->angle;
-        update_ship();
+        fly_ship();
         turns.push_back(ship->angle - was);
     }
     hold_stick(0.0f, 0.0f);
@@ -95,7 +102,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
     for (int frame = 1; frame <= 3; frame++) {
         const std::int32_t x0 = ship->x, y0 = ship->y;
         const int sparks_before = list_length(sparks);
-        update_ship();
+        fly_ship();
         EXPECT_EQ(ship->dx, 5 + frame * c.ddx) << "frame " << frame;
         EXPECT_EQ(ship->dy, -3 + frame * c.ddy) << "frame " << frame;
         ASSERT_EQ(list_length(sparks), sparks_before + 1);
@@ -141,7 +148,7 @@ TEST_F(WorldTest, ThrustWithAnEmptyPoolStillAccelerates) {
     ObjectList parked{nullptr, nullptr};
     drain_pool(&parked, 0);
     hold_key(INPUT_KEY_UP);
-    update_ship();
+    fly_ship();
     EXPECT_EQ(ship->dy, 11);
     EXPECT_EQ(list_length(sparks), 0);
 }
@@ -260,107 +267,19 @@ TEST_F(WorldTest, FireRhythm) {
     std::vector<int> volleys;
     for (int f = 0; f < 7; f++) {
         const int before = list_length(ship_shots);
-        update_ship();
+        fly_ship();
         volleys.push_back(list_length(ship_shots) - before);
     }
     EXPECT_EQ(volleys, (std::vector<int>{1, 0, 0, 1, 0, 0, 1}));
 
     // Released after a volley, pressed again three frames later: fires.
     hold_key(INPUT_KEY_SPACE, false);
-    update_ship();
-    update_ship();
+    fly_ship();
+    fly_ship();
     hold_key(INPUT_KEY_SPACE);
     const int before = list_length(ship_shots);
-    update_ship();
+    fly_ship();
     EXPECT_EQ(list_length(ship_shots), before + 1);
-}
-
-class ShipBomb : public WorldTest {
-  protected:
-    Object *seeker = nullptr, *swarm = nullptr, *gunship = nullptr;
-    Object *rock = nullptr, *enemy_shot = nullptr, *bonus = nullptr;
-
-    void SetUp() override {
-        WorldTest::SetUp();
-        ready_ship();
-        seeker  = add_object(&seekers, 3000, 3000, 96, 2);
-        swarm   = add_object(&swarms, -3000, 3000, 32, 0); // emptied: not live
-        gunship = add_object(&gunships, 3000, -3000, 256, 3);
-        game.hostiles_left += 3;
-        rock       = add_rock(-3000, -3000, 5);
-        enemy_shot = add_object(&enemy_shots, 5000, 0, 8, 30);
-        bonus      = add_object(&bonuses, -5000, 0, 1, 100);
-        game.score = 4000;
-    }
-};
-
-// Triggered, four frames of sparks on every live enemy ship, destroyed in
-// the fifth; no score, no new bomb while one is pending, the rock, the
-// enemy shot and the bonus spared.
-TEST_F(ShipBomb, FiveFrames) {
-    hold_key(INPUT_KEY_S); // held throughout
-    update_ship();
-    EXPECT_EQ(ship_state.bomb_timer, 5);
-    EXPECT_EQ(ship_state.bombs, 2);
-    EXPECT_EQ(list_length(sparks), 0);
-
-    for (int f = 2; f <= 5; f++) {
-        SCOPED_TRACE(f);
-        const int before = list_length(sparks);
-        update_ship();
-        EXPECT_EQ(ship_state.bomb_timer, 6 - f);
-        EXPECT_EQ(ship_state.bombs, 2);
-        EXPECT_EQ(list_length(sparks), before + 12); // six each on the seeker and the gunship
-        EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships), 3);
-    }
-
-    update_ship();
-    EXPECT_EQ(ship_state.bomb_timer, 0);
-    EXPECT_EQ(ship_state.bombs, 2);
-    EXPECT_EQ(list_length(seekers), 0);
-    EXPECT_EQ(list_length(swarms), 0);
-    EXPECT_EQ(list_length(gunships), 0);
-    EXPECT_EQ(game.hostiles_left, 1);
-    EXPECT_EQ(play.message_active, 0);
-    EXPECT_EQ(game.score, 4000);
-    EXPECT_EQ(rocks.head, rock);
-    EXPECT_EQ(rock->life, 500);
-    EXPECT_EQ(enemy_shots.head, enemy_shot);
-    EXPECT_EQ(enemy_shot->life, 30);
-    EXPECT_EQ(bonuses.head, bonus);
-    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-
-    update_ship(); // idle again: the held key triggers the next one
-    EXPECT_EQ(ship_state.bomb_timer, 5);
-    EXPECT_EQ(ship_state.bombs, 1);
-}
-
-// A bomb that takes the last hostiles shows the level message once.
-TEST_F(ShipBomb, LastHostilesEndTheLevel) {
-    // Without the rock only enemy ships are left.
-    clear_hostile_list(&rocks);
-    ASSERT_EQ(game.hostiles_left, 3);
-    hold_key(INPUT_KEY_S);
-    update_ship();
-    hold_key(INPUT_KEY_S, false);
-    for (int f = 0; f < 5; f++)
-        update_ship();
-    EXPECT_EQ(game.hostiles_left, 0);
-    EXPECT_EQ(play.message_active, 1);
-    EXPECT_EQ(play.message_timer, 60);
-    EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
-    EXPECT_EQ(list_length(letters), 6);
-}
-
-// No bombs left: the key does nothing.
-TEST_F(ShipBomb, NoBombsLeft) {
-    ship_state.bombs = 0;
-    hold_key(INPUT_KEY_S);
-    for (int f = 0; f < 6; f++)
-        update_ship();
-    EXPECT_EQ(ship_state.bomb_timer, 0);
-    EXPECT_EQ(list_length(seekers) + list_length(gunships), 2);
-    EXPECT_EQ(list_length(sparks), 0);
 }
 
 // Green pixels of the shield circle around the ship, and anywhere.
@@ -377,7 +296,7 @@ TEST_F(WorldTest, ShieldFromSpawn) {
     ship_state.spawn_shield_timer = 30;
     hold_key(INPUT_KEY_TAB);
     for (int f = 1; f <= 30; f++) {
-        update_ship();
+        fly_ship();
         ASSERT_EQ(ship_state.shield_up, 1) << f;
         ASSERT_EQ(ship_state.shield.colour, COLOUR_GREEN);
         ASSERT_EQ(ship_state.spawn_shield_timer, 30 - f);
@@ -386,12 +305,12 @@ TEST_F(WorldTest, ShieldFromSpawn) {
         ASSERT_GT(shield_pixels_at_ship(), 0) << f;
         ASSERT_EQ(count_colour(COLOUR_GREEN), shield_pixels_at_ship()) << f;
     }
-    update_ship();
+    fly_ship();
     EXPECT_EQ(ship_state.shield_up, 1);
     EXPECT_EQ(ship_state.shield_energy, 149);
 
     hold_key(INPUT_KEY_TAB, false);
-    update_ship();
+    fly_ship();
     EXPECT_EQ(ship_state.shield_up, 0);
     EXPECT_EQ(ship_state.shield.colour, 0);
     EXPECT_EQ(ship_state.shield_energy, 149);
@@ -404,17 +323,17 @@ TEST_F(WorldTest, ShieldFromEnergy) {
     ship_state.shield_energy = 3;
     hold_key(INPUT_KEY_TAB);
     for (int f = 1; f <= 3; f++) {
-        update_ship();
+        fly_ship();
         EXPECT_EQ(ship_state.shield_up, 1);
         EXPECT_EQ(ship_state.shield_energy, 3 - f);
         EXPECT_GT(shield_pixels_at_ship(), 0);
     }
-    update_ship();
+    fly_ship();
     EXPECT_EQ(ship_state.shield_up, 0);
     EXPECT_EQ(ship_state.shield.colour, 0);
     EXPECT_EQ(ship_state.shield_energy, 0);
     EXPECT_EQ(count_colour(COLOUR_GREEN), 0);
-    update_ship();
+    fly_ship();
     EXPECT_EQ(ship_state.shield_energy, 0);
 }
 
@@ -426,24 +345,20 @@ TEST_P(ShipGrounded, DoesNothing) {
     ready_ship(GetParam());
     ship->dx                      = 30;
     ship_state.spawn_shield_timer = 5;
-    ship_state.bomb_timer         = 3;
     ship_state.fire_delay         = 1;
     ship_state.shield.colour      = COLOUR_GREEN;
-    add_object(&seekers, 100, 100, 96, 2);
-    for (int k : {INPUT_KEY_LEFT, INPUT_KEY_UP, INPUT_KEY_SPACE, INPUT_KEY_TAB, INPUT_KEY_S})
+    for (int k : {INPUT_KEY_LEFT, INPUT_KEY_UP, INPUT_KEY_SPACE, INPUT_KEY_TAB})
         hold_key(k);
     dirty.count = 0;
     for (int f = 0; f < 4; f++)
-        update_ship();
+        fly_ship();
     EXPECT_EQ(ship->x, 0);
     EXPECT_EQ(ship->dx, 30);
     EXPECT_EQ(ship->angle, 64);
     EXPECT_EQ(ship->spin, 0);
     EXPECT_EQ(ship_state.spawn_shield_timer, 5);
-    EXPECT_EQ(ship_state.bomb_timer, 3);
     EXPECT_EQ(ship_state.fire_delay, 1);
     EXPECT_EQ(ship_state.shield_energy, 150);
-    EXPECT_EQ(ship_state.bombs, 3);
     EXPECT_EQ(list_length(sparks), 0);
     EXPECT_EQ(list_length(ship_shots), 0);
     EXPECT_EQ(dirty.count, 0);
@@ -453,25 +368,12 @@ INSTANTIATE_TEST_SUITE_P(Lives, ShipGrounded, ::testing::Values(0, -1, -3));
 
 class ShipSound : public SoundTest {};
 
-// Channel plan: the guns on 0, the bomb's detonation on 5.
-TEST_F(ShipSound, GunsAndBombChannels) {
+// Channel plan: the guns on 0.
+TEST_F(ShipSound, GunsChannel) {
     ready_ship();
     hold_key(INPUT_KEY_SPACE);
-    update_ship();
+    fly_ship();
     EXPECT_EQ(sound_on(0), SOUND_PSHOT);
-    hold_key(INPUT_KEY_SPACE, false);
-
-    add_object(&seekers, 3000, 3000, 96, 2);
-    game.hostiles_left = 2;
-    hold_key(INPUT_KEY_S);
-    update_ship();
-    hold_key(INPUT_KEY_S, false);
-    for (int f = 0; f < 4; f++)
-        update_ship();
-    quiet_channels();
-    update_ship();
-    EXPECT_EQ(list_length(seekers), 0);
-    EXPECT_EQ(sound_on(5), SOUND_EXPLODE2);
 }
 
 } // namespace
