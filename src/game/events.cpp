@@ -1,13 +1,14 @@
-// Events: pause and the audio with it, the window keys, the thrust sound,
-// resizes and the close request, handled once a frame in the order they
-// came; then the frame's presentation.
+// Events: the frame's pump, which feeds the binding table; then pause and the
+// audio with it, the window keys, the thrust sound, resizes and the close
+// request, handled in the order they came after the update; then the frame's
+// presentation.
 
 #include "game/events.h"
 
 #include <cstdlib>
 
+#include "game/bindings.h"
 #include "gfx/dirty.h"
-#include "gfx/panel.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
@@ -19,39 +20,74 @@ void set_paused(int flag) {
     platform_pause_audio(play.paused);
 }
 
+// The events of the latest pump, kept for process_events. A pump takes at
+// most this many; the rest wait in the system's queue for the next pump.
+constexpr int PUMP_EVENTS_MAX = 256;
+
+static PlatformEvent pumped[PUMP_EVENTS_MAX];
+static int pumped_count = 0;
+
+void pump_events() {
+    begin_input_pump();
+    pumped_count = 0;
+    PlatformEvent event;
+    while (pumped_count < PUMP_EVENTS_MAX && platform_next_event(&event)) {
+        take_input(event);
+        pumped[pumped_count++] = event;
+    }
+    build_controls(&controls);
+}
+
+// What a key does besides the controls.
+static void act_on_key(const PlatformEvent &event) {
+    switch (key_action(event)) {
+    case ACTION_FULLSCREEN:
+        platform_toggle_fullscreen();
+        break;
+    case ACTION_GRAB:
+        platform_toggle_grab();
+        break;
+    case ACTION_ICONIFY:
+        set_paused(1);
+        if (!platform_iconify()) set_paused(0);
+        break;
+    case ACTION_PAUSE:
+        set_paused(play.paused == 0);
+        break;
+    case ACTION_THRUST_ON:
+        loop_sound(CHANNEL_THRUST, SOUND_THRUST);
+        break;
+    case ACTION_THRUST_OFF:
+        loop_sound(CHANNEL_THRUST, -1);
+        break;
+    default:
+        break;
+    }
+}
+
 // Of several resizes queued in one frame only one is carried out, once the
-// events are taken: the window already has the newest size, and the older
+// events are handled: the window already has the newest size, and the older
 // ones are gone. It is carried out even when the window came back to the
 // size the screen has, since the window's surface went with every change;
 // the layout takes the size of the surface handed back.
 void process_events() {
-    PlatformEvent event;
     bool resized     = false;
     int resize_width = 0, resize_height = 0;
-    while (platform_next_event(&event)) {
+    for (int i = 0; i < pumped_count; i++) {
+        const PlatformEvent &event = pumped[i];
         switch (event.kind) {
         case EVENT_ACTIVE:
             set_paused(event.value == 0);
             break;
-        case EVENT_TOGGLE_FULLSCREEN:
-            platform_toggle_fullscreen();
-            break;
-        case EVENT_TOGGLE_GRAB:
-            platform_toggle_grab();
-            break;
-        case EVENT_ICONIFY:
-            set_paused(1);
-            if (!platform_iconify()) set_paused(0);
-            break;
-        case EVENT_PAUSE_KEY:
-            set_paused(play.paused == 0);
-            break;
-        case EVENT_THRUST_KEY:
-            loop_sound(1, event.value ? SOUND_THRUST : -1);
+        case EVENT_KEY:
+            act_on_key(event);
             break;
         case EVENT_CLOSE:
             platform_quit();
             std::exit(0);
+        case EVENT_EXPOSED:
+            dirty_whole_window();
+            break;
         case EVENT_RESIZE:
             resized       = true;
             resize_width  = event.width;
@@ -61,6 +97,7 @@ void process_events() {
             break;
         }
     }
+    pumped_count = 0;
     if (resized) {
         screen = platform_resize_window(resize_width, resize_height);
         screen_resized(screen, screen_width(), screen_height());
@@ -68,15 +105,13 @@ void process_events() {
     present_frame();
 }
 
-// Sends the frame's dirty rectangles to the display, or the whole window
-// when there were more than the list holds. Nothing is presented while the
-// panel waits for its full redraw after a resize.
+// The game's one presenter: sends what changed since the last present to
+// the display, the whole window when the list asks for it, and empties the
+// list.
 void present_frame() {
-    if (!panel_full_redraw && dirty_count != 0) {
-        if (dirty_overflow)
-            platform_present_all();
-        else
-            platform_present_rects(dirty_rects, dirty_count);
-    }
+    if (dirty.whole_window)
+        platform_present_all();
+    else if (dirty.count != 0)
+        platform_present_rects(dirty.rects, dirty.count);
     dirty_clear();
 }

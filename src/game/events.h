@@ -1,12 +1,20 @@
-// The game's side of the events: what the player's window keys and the
-// window's own events do to the game, once a frame, and the frame's
-// presentation.
+// The game's side of the events: the frame's pump of the system's events,
+// which feeds the binding table before the update, and their handling after
+// it (what the player's window keys and the window's own events do to the
+// game), then the frame's presentation.
 #pragma once
 
 // Pauses or resumes the game, and the audio device with it.
 void set_paused(int flag);
-// Called once a frame by the frame loop (twice in a frame that starts a new
-// game): handles every pending event, then presents what the frame changed.
+// Called by the frame loop right after the pacing (and again in a frame that
+// starts a new game, before its second process_events): takes the events
+// pending now, feeds their keys, buttons and stick to the binding table and
+// builds the frame's controls from it. The events wait for process_events.
+void pump_events();
+// Called once a frame by the frame loop after the update (twice in a frame
+// that starts a new game): handles the events the latest pump took, in the
+// order they came, then presents what the frame changed.
 void process_events();
-// Shows the frame's dirty rectangles and empties the list.
+// The one presenter: shows what changed since the last present (the dirty
+// list, or the whole window when it asks for that) and empties the list.
 void present_frame();

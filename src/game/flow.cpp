@@ -3,6 +3,8 @@
 
 #include "game/flow.h"
 
+#include "game/version.h"
+
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"

@@ -3,9 +3,6 @@
 // lives). Called by the frame loop; nothing below the game layer calls it.
 #pragma once
 
-constexpr const char *GAME_NAME    = "Mirovast";
-constexpr const char *GAME_VERSION = "1.3.4";
-
 // One frame of the world, moved, collided and drawn into the screen.
 void update_world();
 // The extra life earned by points, then the status panel.

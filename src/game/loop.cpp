@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/bindings.h"
 #include "game/events.h"
 #include "game/flow.h"
 #include "game/media.h"
 #include "game/options.h"
 #include "gfx/screen.h"
+#include "hostiles/hits.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
@@ -45,11 +47,11 @@ int run_frame() {
     return finish_frame();
 }
 
-// The controls are read where the frame first looks at them and again after
-// each handling of the events, so that every look sees the keys and the
-// stick as the latest events left them.
+// The system's events are pumped right after the pacing, so that the update
+// sees the keys, taps and stick of that moment; the events themselves are
+// handled after it.
 void update_frame() {
-    platform_read_controls(&controls);
+    pump_events();
     if (!play.paused) {
         update_world();
         update_status();
@@ -58,7 +60,6 @@ void update_frame() {
 
 int finish_frame() {
     process_events();
-    platform_read_controls(&controls);
 
     // The running message counts down even while paused; its end resumes
     // the game (and the audio with it) and decides what comes next.
@@ -75,11 +76,18 @@ int finish_frame() {
         end_game(MSG_GAME_OVER);
     } else if (controls.level[CTRL_NEW_GAME] != 0.0f) {
         end_game(MSG_NONE);
+        pump_events();
         process_events();
-        platform_read_controls(&controls);
     }
 
     return controls.level[CTRL_QUIT] != 0.0f;
+}
+
+void reset_play() {
+    reset_world();
+    reset_spawn_clocks();
+    reset_inputs();
+    last_frame_ticks = 0;
 }
 
 void game_start(int argc, char **argv, std::uint32_t seed) {
@@ -95,7 +103,7 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
 
     start_media(colour_table);
     if (no_sound == 0) init_sound();
-    world_init();
+    reset_play();
     start_round();
 
     loop = LoopState{0, platform_ticks(), false};

@@ -23,6 +23,11 @@ int run_frame();
 void update_frame();
 int finish_frame();
 
+// Everything a run of play changes, as the program starts it: the world, the
+// hostiles' spawn clocks, the inputs and the frame pacing. Called once by
+// start-up, and by tests for a fresh game.
+void reset_play();
+
 // The program: start-up in its fixed order (main calls it first, with its
 // arguments and the random seed), one iteration of the frame loop with its pacing or benchmark
 // count (returns 1 when the loop is done), and shutdown, which ends the

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/flow.h"
+#include "game/events.h"
 #include "game/options.h"
+#include "game/version.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/playfield.h"
@@ -33,7 +34,8 @@ void start_media(const int table[16][3]) {
     // Full screen opens at the screen's own size, whatever size was asked.
     reset_layout(screen_width(), screen_height());
     layout_playfield();
-    platform_set_caption("Mirovast 1.3.4", GAME_NAME, bitmaps[BMP_ICON]);
+    present_frame();
+    platform_set_caption(GAME_CAPTION, GAME_NAME, bitmaps[BMP_ICON]);
 }
 
 void stop_media() {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/version.h"
+
 // The option library stores integer values through an int pointer.
 static_assert(std::is_same_v<std::int32_t, int>);
 
@@ -63,7 +65,7 @@ const char key_help_text[] =
     "  F1                                Start a new game.\n";
 
 const char version_banner[] =
-    "Mirovast 1.3.4 by the Mirovast developers.\n"
+    "Mirovast " MIROVAST_VERSION " by the Mirovast developers.\n"
     "\n"
     "Derived from the vector arcade games of an earlier era,\n"
     "with thanks to everyone who made them and kept them playing.\n";

@@ -1,18 +1,29 @@
-// The list of window rectangles changed since the last present.
+// The one list of what changed on the screen since the last present: the
+// rectangles the drawing and the status panel add, or the whole window when
+// a layout drew it anew, it was uncovered, or the list ran full. The game's
+// event handling presents it once per call and empties it.
 #pragma once
 
 #include "platform/platform.h"
 
-constexpr int DIRTY_MAX = 402; // twice the object records, plus two
+constexpr int DIRTY_OBJECTS_MAX = 402; // twice the object records, plus two
+constexpr int DIRTY_PANEL_ROOM  = 40;  // one for each position of the status panel
+constexpr int DIRTY_MAX         = DIRTY_OBJECTS_MAX + DIRTY_PANEL_ROOM;
 
 static_assert(DIRTY_MAX <= PRESENT_RECTS_MAX, "a frame presents its whole list at once");
 
-extern ScreenRect dirty_rects[DIRTY_MAX];
-extern int dirty_count;
-// Set when a rectangle found the list full: the next present then updates
-// the whole window instead of the list.
-extern int dirty_overflow;
+struct DirtyList {
+    ScreenRect rects[DIRTY_MAX];
+    int count;
+    int whole_window; // show the whole window instead of the rectangles
+};
 
+extern DirtyList dirty;
+
+// Appends one rectangle of window pixels; when the list is full the whole
+// window is shown instead.
 void dirty_add(int x, int y, int w, int h);
+// The whole window changed: a layout, or an uncovered window.
+void dirty_whole_window();
 // Empties the list: after a present, and before a test draws.
 void dirty_clear();

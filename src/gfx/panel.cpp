@@ -9,17 +9,20 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gfx/dirty.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "platform/platform.h"
 
 constexpr int GLYPH_SIZE = 16;
 constexpr int ICON_RUN   = 5;
 
-int panel_full_redraw = 1;
-int panel_last[5]     = {-1, -1, -1, -1, -1};
-std::uint8_t shown_glyphs[PANEL_MAX_GLYPHS];
+static_assert(PANEL_MAX_GLYPHS <= DIRTY_PANEL_ROOM, "the dirty list has room for every glyph");
+
+Panel panel = {
+    1, {-1,  -1, -1, -1, -1},
+     {}
+};
 
 // Writes exactly five glyphs: count icons (four and a plus beyond five),
 // padded with blanks. A negative count shows no icons.
@@ -60,6 +63,14 @@ struct GlyphLine {
     }
 };
 
+// A glyph's square, clipped to the screen, into the frame's dirty list.
+static void add_glyph_rect(int x, int y, int g) {
+    const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    const int right  = x + g > screen->w ? screen->w : x + g;
+    const int bottom = y + g > screen->h ? screen->h : y + g;
+    if (right > left && bottom > top) dirty_add(left, top, right - left, bottom - top);
+}
+
 int build_panel_line(std::uint8_t *line, int level, int score, int lives, int shields, int bombs) {
     GlyphLine g{line, 0};
     g.add(BMP_LEVEL);
@@ -77,27 +88,25 @@ int build_panel_line(std::uint8_t *line, int level, int score, int lives, int sh
 }
 
 void reset_panel() {
-    for (int &v : panel_last)
+    for (int &v : panel.last)
         v = -1;
-    panel_full_redraw = 1;
+    panel.full_redraw = 1;
 }
 
-// Redraws the glyphs that differ from what the panel shows, each made
-// visible at once with its own update.
 void draw_panel(int level, int score, int lives, int shields, int bombs) {
     const int values[5] = {level, score, lives, shields, bombs};
-    if (!panel_full_redraw) {
+    if (!panel.full_redraw) {
         bool same = true;
         for (int i = 0; i < 5; i++)
-            same = same && values[i] == panel_last[i];
+            same = same && values[i] == panel.last[i];
         if (same) return;
     }
     for (int i = 0; i < 5; i++)
-        panel_last[i] = values[i];
-    if (panel_full_redraw) {
-        for (std::uint8_t &id : shown_glyphs)
+        panel.last[i] = values[i];
+    if (panel.full_redraw) {
+        for (std::uint8_t &id : panel.shown_glyphs)
             id = GLYPH_NONE;
-        panel_full_redraw = 0;
+        panel.full_redraw = 0;
     }
 
     std::uint8_t line[PANEL_MAX_GLYPHS];
@@ -117,12 +126,12 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
     if (y < 0) y = 0;
 
     for (int i = 0; i < c; i++) {
-        if (line[i] == shown_glyphs[i]) continue;
-        shown_glyphs[i]    = line[i];
-        const int x        = first_x + g * i;
-        SDL_Rect src       = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
-        SDL_Rect dst       = {x, y, g, g};
-        SDL_Surface *glyph = bitmaps[line[i]];
+        if (line[i] == panel.shown_glyphs[i]) continue;
+        panel.shown_glyphs[i] = line[i];
+        const int x           = first_x + g * i;
+        SDL_Rect src          = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
+        SDL_Rect dst          = {x, y, g, g};
+        SDL_Surface *glyph    = bitmaps[line[i]];
         if (g == GLYPH_SIZE) {
             SDL_UpperBlit(glyph, &src, screen, &dst);
         } else {
@@ -130,7 +139,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
             scale_blit(glyph, &src, &dst);
             unlock_screen();
         }
-        platform_present_area(x, y, g, g);
+        add_glyph_rect(x, y, g);
     }
 }
 

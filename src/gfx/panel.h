@@ -9,13 +9,21 @@ struct SDL_Rect;
 constexpr int GLYPH_NONE       = 18; // an id no bitmap has: "nothing shown here"
 constexpr int PANEL_MAX_GLYPHS = 40;
 
-extern int panel_full_redraw; // set at start and after a resize: redraw every glyph
-extern int panel_last[5];     // level, score, lives, shields, bombs last drawn
-extern std::uint8_t shown_glyphs[PANEL_MAX_GLYPHS];
+// What the panel shows, for as long as the window keeps its size.
+struct Panel {
+    int full_redraw;                             // set at start and after a resize: redraw every glyph
+    int last[5];                                 // level, score, lives, shields, bombs last drawn
+    std::uint8_t shown_glyphs[PANEL_MAX_GLYPHS]; // the glyph id on the screen at each position
+};
 
-// The panel as the program starts: nothing drawn, a full redraw due.
+extern Panel panel;
+
+// The panel as the program starts, and after a resize: nothing drawn, a full
+// redraw due.
 void reset_panel();
 
+// Redraws the glyphs that differ from what the panel shows; each becomes one
+// rectangle of the frame's dirty list, shown with the frame.
 void draw_panel(int level, int score, int lives, int shields, int bombs);
 
 // Builds the glyph line for the five values into line (PANEL_MAX_GLYPHS

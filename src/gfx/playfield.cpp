@@ -3,11 +3,11 @@
 
 #include "gfx/playfield.h"
 
+#include "gfx/dirty.h"
 #include "gfx/draw.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
-#include "platform/platform.h"
 
 constexpr int PANEL_STRIP = 16; // rows above the playfield kept for the status panel
 
@@ -56,7 +56,7 @@ void layout_playfield() {
     }
 
     unlock_screen();
-    platform_present_all();
+    dirty_whole_window();
 }
 
 void screen_resized(SDL_Surface *surface, int w, int h) {

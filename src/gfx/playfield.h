@@ -6,7 +6,8 @@ struct SDL_Surface;
 // Called at start-up and after every resize, with the window size in
 // view_width and view_height: draws the playfield's border, fills the
 // layout and the world-to-screen tables (leaving the playfield side in
-// view_width and view_height), and shows the whole window.
+// view_width and view_height), and has the whole window shown at the next
+// present.
 void layout_playfield();
 
 // Called when the window was given a new size of w by h: makes surface the

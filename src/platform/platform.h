@@ -1,7 +1,7 @@
 // The platform: the window and its surface, presenting changed rectangles,
-// events, the controls, the clock. Everything the game needs from the system
-// it asks for here, and only the back end behind this header (one file per
-// target) talks to the system. It includes nothing of the game.
+// the events with the raw inputs (keys, pad buttons and axes), the clock. Everything the game needs from the
+// system it asks for here, and only the back end behind this header (one file per target) talks to the
+// system. It includes nothing of the game.
 //
 // The surface handed out is an SDL_Surface because the pixel writers and the
 // status panel draw into one; no other SDL type appears here.
@@ -81,67 +81,73 @@ struct ScreenRect {
 
 constexpr int PRESENT_RECTS_MAX = 512;
 
-// Called once a frame by the game's event handling: shows the count
-// (at most PRESENT_RECTS_MAX) changed rectangles of the window's surface.
+// The game's one presenter calls one of these once per handling of the
+// events (and start-up once after the first layout): shows the count (at
+// most PRESENT_RECTS_MAX) changed rectangles of the window's surface, or the
+// whole window (after a layout, an uncovered window, or too many changes).
 void platform_present_rects(const ScreenRect *rects, int count);
-// Shows one area, clipped to the window: the status panel's glyphs.
-void platform_present_area(int x, int y, int w, int h);
-// Shows the whole window: after a new layout, or a frame of too many changes.
 void platform_present_all();
 
 // ---- Events ---------------------------------------------------------------
 
-// The events the game acts on. Joystick motion and buttons are not among
-// them: the back end keeps them for the controls.
+// The raw inputs the back ends report: the keys the game knows, by a code of
+// the game's own, and the pad's buttons by number. What each one does is the
+// game's business (its binding table); a back end only says which went down
+// or up.
+enum InputId {
+    INPUT_KEY_LEFT      = 0,
+    INPUT_KEY_RIGHT     = 1,
+    INPUT_KEY_UP        = 2,
+    INPUT_KEY_DOWN      = 3,
+    INPUT_KEY_SPACE     = 4,
+    INPUT_KEY_TAB       = 5,
+    INPUT_KEY_S         = 6,
+    INPUT_KEY_ESCAPE    = 7,
+    INPUT_KEY_Q         = 8,
+    INPUT_KEY_PAUSE     = 9,
+    INPUT_KEY_F1        = 10,
+    INPUT_KEY_RETURN    = 11,
+    INPUT_KEY_BACKSPACE = 12,
+    INPUT_KEY_Z         = 13,
+    INPUT_KEY_G         = 14,
+    INPUT_KEY_COUNT     = 15,
+};
+
+// Pad buttons are inputs INPUT_PAD_BUTTON + n, for button n of the pad.
+constexpr int PAD_BUTTONS_MAX  = 256;
+constexpr int INPUT_PAD_BUTTON = 32;
+constexpr int INPUT_COUNT      = INPUT_PAD_BUTTON + PAD_BUTTONS_MAX;
+
+// Modifier bits of a key event.
+enum KeyModifier {
+    KEY_MOD_ALT  = 1, // either Alt or Meta (the Super keys)
+    KEY_MOD_CTRL = 2, // either Ctrl
+};
+
 enum PlatformEventKind {
-    EVENT_ACTIVE            = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
-    EVENT_TOGGLE_FULLSCREEN = 1, // Alt+Return or Backspace
-    EVENT_TOGGLE_GRAB       = 2, // Ctrl+G
-    EVENT_ICONIFY           = 3, // Ctrl+Z
-    EVENT_PAUSE_KEY         = 4, // Pause
-    EVENT_THRUST_KEY        = 5, // cursor up or down; value: 1 pressed, 0 released
-    EVENT_RESIZE            = 6, // the window was given width by height
-    EVENT_CLOSE             = 7, // the window was closed
+    EVENT_ACTIVE     = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
+    EVENT_KEY        = 1, // code: the key (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
+    EVENT_PAD_BUTTON = 2, // code: the button number; value: 1 pressed, 0 released
+    EVENT_PAD_AXIS   = 3, // code: the axis number; value: its reading, -32768 .. 32767
+    EVENT_RESIZE     = 4, // the window was given width by height
+    EVENT_CLOSE      = 5, // the window was closed
+    EVENT_EXPOSED    = 6, // the window was uncovered: what the display showed of it is lost
 };
 
 struct PlatformEvent {
     int kind;
+    int code;
     int value;
+    int mods;
     int width, height;
 };
 
-// Called by the game's event handling, once a frame, until it returns 0:
-// takes the next pending event into *event and returns 1. The calls up to
-// that 0 are one pump: a key that went down during it counts as held in the
-// controls until the next pump begins.
+// Called by the game at the top of every frame (right after the pacing), and
+// again in a frame that starts a new game, until it returns 0: takes the next
+// pending event into *event and returns 1. The calls up to that 0 are one
+// pump: the system's queue is read once, at the first of them, so events
+// that come later wait for the next pump. A key's repeats are not reported.
 int platform_next_event(PlatformEvent *event);
-
-// ---- Controls -------------------------------------------------------------
-
-enum ControlId {
-    CTRL_NEW_GAME = 0,
-    CTRL_SHIELDS  = 1,
-    CTRL_BOMB     = 2,
-    CTRL_LEFT     = 3,
-    CTRL_RIGHT    = 4,
-    CTRL_REVERSE  = 5,
-    CTRL_THRUST   = 6,
-    CTRL_FIRE     = 7,
-    CTRL_QUIT     = 8,
-};
-
-constexpr int CTRL_COUNT     = 9;
-constexpr int AXIS_DEAD_ZONE = 5000;
-
-// The level of every control, 0.0 when idle: keys and buttons give 1.0, the
-// stick gives its deflection.
-struct Controls {
-    float level[CTRL_COUNT];
-};
-
-// Called by the frame loop at the points where a frame looks at the controls:
-// fills *controls from the keys and the joystick as they stand now.
-void platform_read_controls(Controls *controls);
 
 // ---- Clock and audio ------------------------------------------------------
 

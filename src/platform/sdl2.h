@@ -1,6 +1,6 @@
-// The SDL2 back end's own state, for its tests: the window, the joystick and
-// the stick's last position, the window flags chosen at start-up, the
-// mixer's audio device and the loaded samples.
+// The SDL2 back end's own state, for its tests: the window, the joystick,
+// the window flags chosen at start-up, the mixer's audio device and the
+// loaded samples.
 #pragma once
 
 #include <SDL.h>
@@ -14,13 +14,13 @@ struct Mix_Chunk;
 extern SDL_Window *window; // nullptr until platform_open_window
 extern SDL_Joystick *joystick;
 extern int joystick_button_count;
-extern int *joystick_buttons; // 1 while a button is held
-extern float axis_x;          // joystick axis 0, scaled to about -1..1; 0 inside the dead zone
-extern float axis_y;          // joystick axis 1; negative is up (forward)
 // The window flags chosen at start-up.
 extern Uint32 video_flags;
-// The settings platform_start was given; the controls read the buttons here.
+// The settings platform_start was given.
 extern PlatformSettings platform_settings;
+
+// Presents made so far (calls that reached the window), for the tests.
+extern int present_calls;
 
 extern std::uint32_t sound_device; // the mixer's audio device; 0 while sound is off
 extern Mix_Chunk *samples[SOUND_COUNT];
@@ -29,9 +29,6 @@ extern Mix_Chunk *samples[SOUND_COUNT];
 // carried out.
 constexpr std::uint32_t MINIMISE_WAIT_MS = 500;
 
-// Finds the scancodes of the bound keys on the keyboard layout in use; done
-// at start-up and again when the layout changes.
-void find_key_scancodes();
 // The input grab asked for, whether or not the window has the focus.
 int input_grabbed();
 // 1 while the window is full screen.

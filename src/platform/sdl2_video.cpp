@@ -1,6 +1,6 @@
 // The SDL2 back end of the platform: SDL and the joystick, the window and
-// its own surface, presenting rectangles of it, the events the game acts on,
-// the control levels and the clock.
+// its own surface, presenting rectangles of it, the events with the raw
+// inputs (the game's keys, the joystick's buttons and axes), and the clock.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,28 +18,15 @@
 SDL_Window *window        = nullptr;
 SDL_Joystick *joystick    = nullptr;
 int joystick_button_count = 0;
-int *joystick_buttons     = nullptr;
-float axis_x              = 0.0f;
-float axis_y              = 0.0f;
 Uint32 video_flags        = SDL_WINDOW_RESIZABLE;
 
 static SDL_Surface *window_surface = nullptr;
+int present_calls                  = 0;
 PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
 
-constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
-
-// The controls whose key went down in the events of the latest pump. The
-// game reads the keys once a frame, so a key pressed and released between
-// two reads would never be seen: it counts as held for the reads up to the
-// next pump, which starts the next read afresh. Filled from key-down events
-// alone, so that it does not depend on how the library keeps its key state.
-static bool tapped[CTRL_COUNT];
 // Set while a pump is under way: between the first platform_next_event of a
 // frame's event handling and the one that finds no more events.
 static bool pumping = false;
-// An uncovered window has lost what the display showed of it: shown whole
-// when the pump ends.
-static bool exposed = false;
 
 // The window was minimised and has not come back yet.
 static bool minimised = false;
@@ -49,38 +36,33 @@ static bool minimised = false;
 static bool minimise_pending     = false;
 static std::uint32_t minimise_by = 0;
 
-// The key bindings of the controls, by symbol on the player's keyboard
-// layout; q quits as Escape does.
-struct KeyBinding {
+// The keys the game knows, by symbol on the player's keyboard layout, and
+// the game's code for each.
+struct KnownKey {
     SDL_Keycode symbol;
-    int control;
+    int input;
 };
 
 // clang-format off
-constexpr KeyBinding key_bindings[] = {
-    {SDLK_F1, CTRL_NEW_GAME}, {SDLK_TAB, CTRL_SHIELDS}, {SDLK_s, CTRL_BOMB},
-    {SDLK_LEFT, CTRL_LEFT}, {SDLK_RIGHT, CTRL_RIGHT}, {SDLK_DOWN, CTRL_REVERSE}, {SDLK_UP, CTRL_THRUST},
-    {SDLK_SPACE, CTRL_FIRE}, {SDLK_ESCAPE, CTRL_QUIT}, {SDLK_q, CTRL_QUIT},
+constexpr KnownKey key_codes[] = {
+    {SDLK_LEFT,   INPUT_KEY_LEFT  }, {SDLK_RIGHT,     INPUT_KEY_RIGHT    }, {SDLK_UP,     INPUT_KEY_UP    },
+    {SDLK_DOWN,   INPUT_KEY_DOWN  }, {SDLK_SPACE,     INPUT_KEY_SPACE    }, {SDLK_TAB,    INPUT_KEY_TAB   },
+    {SDLK_s,      INPUT_KEY_S     }, {SDLK_ESCAPE,    INPUT_KEY_ESCAPE   }, {SDLK_q,      INPUT_KEY_Q     },
+    {SDLK_PAUSE,  INPUT_KEY_PAUSE }, {SDLK_F1,        INPUT_KEY_F1       }, {SDLK_RETURN, INPUT_KEY_RETURN},
+    {SDLK_BACKSPACE, INPUT_KEY_BACKSPACE}, {SDLK_z,   INPUT_KEY_Z        }, {SDLK_g,      INPUT_KEY_G     },
 };
 // clang-format on
-constexpr int KEY_BINDINGS = sizeof key_bindings / sizeof key_bindings[0];
 
-// Where each binding's key sits on the keyboard, for the key state.
-static SDL_Scancode key_scancodes[KEY_BINDINGS];
-static bool key_scancodes_found = false;
-
-void find_key_scancodes() {
-    for (int i = 0; i < KEY_BINDINGS; i++)
-        key_scancodes[i] = SDL_GetScancodeFromKey(key_bindings[i].symbol);
-    key_scancodes_found = true;
-}
-
-// The control a key is bound to, or -1.
-static int key_control(SDL_Keycode key) {
-    for (const KeyBinding &binding : key_bindings)
-        if (binding.symbol == key) return binding.control;
+// The game's code of a key, or -1 for a key it does not know.
+static int key_input(SDL_Keycode symbol) {
+    for (const KnownKey &k : key_codes)
+        if (k.symbol == symbol) return k.input;
     return -1;
 }
+
+// Where each of the game's keys went down, so that its release is known by
+// the same key even when the layout changed while it was held.
+static SDL_Scancode pressed_at[INPUT_KEY_COUNT];
 
 void platform_quit() {
     SDL_Quit();
@@ -105,15 +87,8 @@ static void open_joystick() {
 
     if (joystick) {
         joystick_button_count = SDL_JoystickNumButtons(joystick);
-        if (joystick_button_count > 0) {
-            joystick_buttons = static_cast<int *>(std::calloc(joystick_button_count, sizeof(int)));
-            if (!joystick_buttons) {
-                std::fprintf(stderr, "Couldn't allocate the joystick's button states\n");
-                std::exit(1);
-            }
-        }
-        const int buttons[3] = {platform_settings.fire_button, platform_settings.shields_button,
-                                platform_settings.bomb_button};
+        const int buttons[3]  = {platform_settings.fire_button, platform_settings.shields_button,
+                                 platform_settings.bomb_button};
         for (int b : buttons) {
             if (b < 0 || b >= joystick_button_count) {
                 std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n",
@@ -162,16 +137,13 @@ int platform_start(const PlatformSettings *chosen) {
     if (platform_settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     open_joystick();
-    find_key_scancodes();
     return platform_settings.list_joysticks != 0;
 }
 
 void platform_stop() {
     if (joystick) {
         SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        std::free(joystick_buttons);
-        joystick_buttons      = nullptr;
+        joystick              = nullptr;
         joystick_button_count = 0;
     }
 }
@@ -303,36 +275,33 @@ void platform_present_rects(const ScreenRect *rects, int count) {
     for (int i = 0; i < count; i++)
         sdl_rects[i] = SDL_Rect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
     SDL_UpdateWindowSurfaceRects(window, sdl_rects, count);
-}
-
-void platform_present_area(int x, int y, int w, int h) {
-    if (!window || !window_surface) return;
-    const SDL_Rect area = {x, y, w, h};
-    const SDL_Rect all  = {0, 0, window_surface->w, window_surface->h};
-    SDL_Rect shown;
-    if (SDL_IntersectRect(&area, &all, &shown)) SDL_UpdateWindowSurfaceRects(window, &shown, 1);
+    present_calls++;
 }
 
 void platform_present_all() {
-    if (window) SDL_UpdateWindowSurface(window);
+    if (!window) return;
+    SDL_UpdateWindowSurface(window);
+    present_calls++;
 }
 
-// The first matching key binding is the event; other keys are none.
-static bool key_event(const SDL_Keysym &key, PlatformEvent *event) {
-    const bool alt  = (key.mod & (KMOD_LALT | KMOD_RALT | KMOD_LGUI | KMOD_RGUI)) != 0;
-    const bool ctrl = (key.mod & (KMOD_LCTRL | KMOD_RCTRL)) != 0;
-    if ((key.sym == SDLK_RETURN && alt) || key.sym == SDLK_BACKSPACE)
-        event->kind = EVENT_TOGGLE_FULLSCREEN;
-    else if (key.sym == SDLK_g && ctrl)
-        event->kind = EVENT_TOGGLE_GRAB;
-    else if (key.sym == SDLK_z && ctrl)
-        event->kind = EVENT_ICONIFY;
-    else if (key.sym == SDLK_PAUSE)
-        event->kind = EVENT_PAUSE_KEY;
-    else if (key.sym == SDLK_UP || key.sym == SDLK_DOWN)
-        event->kind = EVENT_THRUST_KEY, event->value = 1;
-    else
-        return false;
+// A key of the game's pressed or released; other keys, and a key's repeats,
+// are none. Alt stands for either Alt or either Super key.
+static bool key_event(const SDL_KeyboardEvent &key, PlatformEvent *event) {
+    if (key.repeat) return false;
+    const bool down = key.type == SDL_KEYDOWN;
+    int input       = key_input(key.keysym.sym);
+    if (!down) {
+        // Released by the key that pressed it, whatever the layout says now.
+        for (int i = 0; i < INPUT_KEY_COUNT; i++)
+            if (pressed_at[i] == key.keysym.scancode && pressed_at[i] != SDL_SCANCODE_UNKNOWN) input = i;
+    }
+    if (input < 0) return false;
+    pressed_at[input] = down ? key.keysym.scancode : SDL_SCANCODE_UNKNOWN;
+    event->kind       = EVENT_KEY;
+    event->code       = input;
+    event->value      = down ? 1 : 0;
+    event->mods = ((key.keysym.mod & (KMOD_LALT | KMOD_RALT | KMOD_LGUI | KMOD_RGUI)) ? KEY_MOD_ALT : 0) |
+                  ((key.keysym.mod & (KMOD_LCTRL | KMOD_RCTRL)) ? KEY_MOD_CTRL : 0);
     return true;
 }
 
@@ -346,8 +315,8 @@ static bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
         event->height = e.data2;
         return true;
     case SDL_WINDOWEVENT_EXPOSED:
-        exposed = true;
-        return false;
+        event->kind = EVENT_EXPOSED;
+        return true;
     case SDL_WINDOWEVENT_MINIMIZED:
         minimised        = true;
         minimise_pending = false;
@@ -367,69 +336,52 @@ static bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
 }
 
 // The end of a pump: a minimise that did not come in time counts as the
-// window shown again; an uncovered window is shown whole.
+// window shown again.
 static bool end_of_pump(PlatformEvent *event) {
     if (minimise_pending && static_cast<std::int32_t>(SDL_GetTicks() - minimise_by) >= 0) {
         minimise_pending = false;
         if (!minimised) {
-            *event = PlatformEvent{EVENT_ACTIVE, 1, 0, 0};
+            *event       = PlatformEvent{};
+            event->kind  = EVENT_ACTIVE;
+            event->value = 1;
             return true;
         }
-    }
-    if (exposed) {
-        exposed = false;
-        platform_present_all();
     }
     pumping = false;
     return false;
 }
 
-// Takes SDL's events in order; the stick and the buttons only update the
-// state the controls are read from. The system's queue is filled once a
-// pump, then drained.
+// Takes SDL's events in order: the window's, the game's keys, the opened
+// joystick's buttons and every axis motion (whichever joystick it came
+// from). The system's queue is filled once a pump, then drained.
 int platform_next_event(PlatformEvent *event) {
     if (!pumping) {
-        for (bool &t : tapped)
-            t = false;
         pumping = true;
         SDL_PumpEvents();
     }
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        *event = PlatformEvent{0, 0, 0, 0};
+        *event = PlatformEvent{};
         switch (e.type) {
         case SDL_WINDOWEVENT:
             if (window_event(e.window, event)) return 1;
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (const int control = key_control(e.key.keysym.sym); control >= 0) tapped[control] = true;
-            if (key_event(e.key.keysym, event)) return 1;
-            break;
         case SDL_KEYUP:
-            if (e.key.keysym.sym != SDLK_UP && e.key.keysym.sym != SDLK_DOWN) break;
-            event->kind  = EVENT_THRUST_KEY;
-            event->value = 0;
+            if (key_event(e.key, event)) return 1;
+            break;
+        case SDL_JOYAXISMOTION:
+            event->kind  = EVENT_PAD_AXIS;
+            event->code  = e.jaxis.axis;
+            event->value = e.jaxis.value;
             return 1;
-        case SDL_KEYMAPCHANGED:
-            find_key_scancodes();
-            break;
-        case SDL_JOYAXISMOTION: {
-            const int value   = e.jaxis.value;
-            const float level = value > AXIS_DEAD_ZONE || value < -AXIS_DEAD_ZONE
-                                    ? static_cast<float>(value * AXIS_SCALE)
-                                    : 0.0f;
-            if (e.jaxis.axis == 0)
-                axis_x = level;
-            else if (e.jaxis.axis == 1)
-                axis_y = level;
-            break;
-        }
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            if (joystick && e.jbutton.button < joystick_button_count)
-                joystick_buttons[e.jbutton.button] = e.type == SDL_JOYBUTTONDOWN;
-            break;
+            if (!joystick) break;
+            event->kind  = EVENT_PAD_BUTTON;
+            event->code  = e.jbutton.button;
+            event->value = e.type == SDL_JOYBUTTONDOWN;
+            return 1;
         case SDL_QUIT:
             event->kind = EVENT_CLOSE;
             return 1;
@@ -438,36 +390,6 @@ int platform_next_event(PlatformEvent *event) {
         }
     }
     return end_of_pump(event) ? 1 : 0;
-}
-
-// A key or button held: 1.0.
-static float button_level(bool key_held, int button) {
-    if (key_held) return 1.0f;
-    if (button >= 0 && button < joystick_button_count && joystick_buttons[button] == 1) return 1.0f;
-    return 0.0f;
-}
-
-// A key counts while it is held or when it went down since the latest pump
-// began.
-void platform_read_controls(Controls *controls) {
-    if (!key_scancodes_found) find_key_scancodes();
-    const Uint8 *state = SDL_GetKeyboardState(nullptr);
-    bool held[CTRL_COUNT];
-    for (int c = 0; c < CTRL_COUNT; c++)
-        held[c] = tapped[c];
-    for (int i = 0; i < KEY_BINDINGS; i++)
-        if (state[key_scancodes[i]]) held[key_bindings[i].control] = true;
-
-    float *level         = controls->level;
-    level[CTRL_NEW_GAME] = held[CTRL_NEW_GAME] ? 1.0f : 0.0f;
-    level[CTRL_SHIELDS]  = button_level(held[CTRL_SHIELDS], platform_settings.shields_button);
-    level[CTRL_BOMB]     = button_level(held[CTRL_BOMB], platform_settings.bomb_button);
-    level[CTRL_FIRE]     = button_level(held[CTRL_FIRE], platform_settings.fire_button);
-    level[CTRL_LEFT]     = held[CTRL_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
-    level[CTRL_RIGHT]    = held[CTRL_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
-    level[CTRL_REVERSE]  = held[CTRL_REVERSE] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
-    level[CTRL_THRUST]   = held[CTRL_THRUST] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
-    level[CTRL_QUIT]     = held[CTRL_QUIT] ? 1.0f : 0.0f;
 }
 
 std::uint32_t platform_ticks() {

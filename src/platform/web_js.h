@@ -68,20 +68,10 @@ struct WebRect {
 void web_init(void);
 
 // Takes the oldest queued event into *event; returns 0 (and leaves *event
-// alone) when the queue is empty. Key repeats are not queued. Of the size
-// changes queued back to back only the newest is kept.
+// alone) when the queue is empty. Key repeats are not queued: a key's down
+// and up alternate. Of the size changes queued back to back only the newest
+// is kept.
 int web_next_event(struct WebEvent *event);
-
-// Fills levels[0 .. count-1] for the keys of the table: 1 if the key went
-// down since the previous call (so a tap between two frames still counts
-// once, even when it was let go again), else 0. Called once a frame, where
-// the frame begins taking the page's events.
-void web_read_taps(uint8_t *levels, int count);
-// Fills levels[0 .. count-1]: 1 while the key is held now, else 0.
-void web_keys_held(uint8_t *levels, int count);
-// Holds the keys whose level is 1 and lets go of the others, as a script of
-// keys says, without events: for the frame-exact replay of a fixed game.
-void web_hold_keys(const uint8_t *levels, int count);
 
 // The screen's size in CSS pixels: the page's size in full screen.
 void web_screen_size(int32_t *width, int32_t *height);

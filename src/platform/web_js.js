@@ -15,7 +15,6 @@ mergeInto(LibraryManager.library, {
     },
     keyCount: 15,
     held: null,       // 1 while the key is down
-    wentDown: null,   // 1 when the key went down since the last web_read_taps
 
     // The event queue: a ring of records of five numbers (type, key, mods, a, b).
     queue: null,
@@ -78,7 +77,6 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
       if (event.repeat || WEB.held[index]) return;
       WEB.held[index] = 1;
-      WEB.wentDown[index] = 1;
       WEB.post(1, index, WEB.modifiers(event), 0, 0);
     },
 
@@ -204,7 +202,6 @@ mergeInto(LibraryManager.library, {
   web_init__deps: ['$WEB'],
   web_init: function() {
     WEB.held = new Uint8Array(WEB.keyCount);
-    WEB.wentDown = new Uint8Array(WEB.keyCount);
     WEB.queue = new Int32Array(WEB.queueSize * 5);
     WEB.canvas = Module['canvas'];
     WEB.context = WEB.canvas.getContext('2d', {alpha: false});
@@ -223,22 +220,6 @@ mergeInto(LibraryManager.library, {
     WEB.queueHead = (WEB.queueHead + 1) % WEB.queueSize;
     WEB.queueLength--;
     return 1;
-  },
-
-  web_read_taps__deps: ['$WEB'],
-  web_read_taps: function(levels, count) {
-    for (var i = 0; i < count; i++) HEAPU8[levels + i] = i < WEB.keyCount && WEB.wentDown[i] ? 1 : 0;
-    WEB.wentDown.fill(0);
-  },
-
-  web_keys_held__deps: ['$WEB'],
-  web_keys_held: function(levels, count) {
-    for (var i = 0; i < count; i++) HEAPU8[levels + i] = i < WEB.keyCount && WEB.held[i] ? 1 : 0;
-  },
-
-  web_hold_keys__deps: ['$WEB'],
-  web_hold_keys: function(levels, count) {
-    for (var i = 0; i < count && i < WEB.keyCount; i++) WEB.held[i] = HEAPU8[levels + i] ? 1 : 0;
   },
 
   web_screen_size: function(width, height) {

@@ -16,43 +16,62 @@ SDL_Surface *window_surface        = nullptr;
 PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
 std::uint32_t start_ticks          = 0;
 
-constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
-constexpr int PAD_BUTTONS   = 32;
+constexpr int PAD_BUTTONS = 32;
+constexpr int PAD_AXES    = 2;
 
-// The page's keys, indexed by WebKey: held now (read at every look at the
-// controls) and held or tapped since the latest pump began (read once a
-// pump), so that a key pressed and released between two frames still counts
-// for the frame that follows, as on the desktop.
-std::uint8_t held[WEB_KEY_COUNT];
-std::uint8_t tapped[WEB_KEY_COUNT];
+// The game's code of each of the page's keys, by WebKey.
+constexpr int web_key_inputs[WEB_KEY_COUNT] = {
+    INPUT_KEY_LEFT, INPUT_KEY_RIGHT,  INPUT_KEY_UP,        INPUT_KEY_DOWN, INPUT_KEY_SPACE,
+    INPUT_KEY_TAB,  INPUT_KEY_S,      INPUT_KEY_ESCAPE,    INPUT_KEY_Q,    INPUT_KEY_PAUSE,
+    INPUT_KEY_F1,   INPUT_KEY_RETURN, INPUT_KEY_BACKSPACE, INPUT_KEY_Z,    INPUT_KEY_G,
+};
+
 bool pumping = false;
 
 // The page was hidden, and its return has not been reported yet.
 bool page_hidden = false;
 
-// The gamepad's stick and buttons as the latest pump read them.
-float axis_x = 0.0f;
-float axis_y = 0.0f;
+// The gamepad as the latest pump read it, and as it was reported: a pump
+// reports what changed since, button by button and axis by axis. A pad that
+// is gone reads idle.
 std::uint8_t pad_buttons[PAD_BUTTONS];
+std::uint8_t reported_buttons[PAD_BUTTONS];
+std::int32_t pad_axes[PAD_AXES];
+std::int32_t reported_axes[PAD_AXES];
 int pad_button_count = 0;
 
 WebRect web_rects[PRESENT_RECTS_MAX];
 
-// A stick reading outside the dead zone, scaled to about -1..1.
-float axis_level(std::int32_t value) {
-    return value > AXIS_DEAD_ZONE || value < -AXIS_DEAD_ZONE ? static_cast<float>(value * AXIS_SCALE) : 0.0f;
-}
-
 // Reads the chosen pad, when it is connected; a pad that is gone reads idle.
 void read_gamepad() {
-    std::int32_t axes[2] = {0, 0};
-    const int buttons = web_gamepad_read(platform_settings.joystick_index, axes, 2, pad_buttons, PAD_BUTTONS);
-    pad_button_count  = buttons < 0 ? 0 : (buttons < PAD_BUTTONS ? buttons : PAD_BUTTONS);
+    pad_axes[0] = pad_axes[1] = 0;
+    const int buttons =
+        web_gamepad_read(platform_settings.joystick_index, pad_axes, PAD_AXES, pad_buttons, PAD_BUTTONS);
+    pad_button_count = buttons < 0 ? 0 : (buttons < PAD_BUTTONS ? buttons : PAD_BUTTONS);
     if (buttons < 0)
         for (std::uint8_t &b : pad_buttons)
             b = 0;
-    axis_x = axis_level(axes[0]);
-    axis_y = axis_level(axes[1]);
+}
+
+// The next change of the pad since it was last reported, as an event.
+bool pad_event(PlatformEvent *event) {
+    for (int b = 0; b < PAD_BUTTONS; b++) {
+        if (pad_buttons[b] == reported_buttons[b]) continue;
+        reported_buttons[b] = pad_buttons[b];
+        event->kind         = EVENT_PAD_BUTTON;
+        event->code         = b;
+        event->value        = pad_buttons[b];
+        return true;
+    }
+    for (int a = 0; a < PAD_AXES; a++) {
+        if (pad_axes[a] == reported_axes[a]) continue;
+        reported_axes[a] = pad_axes[a];
+        event->kind      = EVENT_PAD_AXIS;
+        event->code      = a;
+        event->value     = pad_axes[a];
+        return true;
+    }
+    return false;
 }
 
 // A new screen of w by h, opaque black, and the canvas of that size.
@@ -65,31 +84,6 @@ SDL_Surface *open_screen(int w, int h) {
     SDL_FillRect(s, nullptr, 0);
     web_set_canvas_size(w, h);
     return s;
-}
-
-// The game's key-down bindings that are events; other keys are none.
-bool key_event(const WebEvent &e, PlatformEvent *event) {
-    const bool alt  = (e.mods & WEB_MOD_ALT) != 0;
-    const bool ctrl = (e.mods & WEB_MOD_CTRL) != 0;
-    if ((e.key == WEB_KEY_RETURN && alt) || e.key == WEB_KEY_BACKSPACE)
-        event->kind = EVENT_TOGGLE_FULLSCREEN;
-    else if (e.key == WEB_KEY_G && ctrl)
-        event->kind = EVENT_TOGGLE_GRAB;
-    else if (e.key == WEB_KEY_Z && ctrl)
-        event->kind = EVENT_ICONIFY;
-    else if (e.key == WEB_KEY_PAUSE)
-        event->kind = EVENT_PAUSE_KEY;
-    else if (e.key == WEB_KEY_UP || e.key == WEB_KEY_DOWN)
-        event->kind = EVENT_THRUST_KEY, event->value = 1;
-    else
-        return false;
-    return true;
-}
-
-// A key or button held: 1.0.
-float button_level(bool key, int button) {
-    if (key) return 1.0f;
-    return button >= 0 && button < pad_button_count && pad_buttons[button] ? 1.0f : 0.0f;
 }
 
 } // namespace
@@ -175,38 +169,33 @@ void platform_present_rects(const ScreenRect *rects, int count) {
                 window_surface->h, web_rects, count);
 }
 
-void platform_present_area(int x, int y, int w, int h) {
-    if (!window_surface) return;
-    const WebRect r = {x, y, w, h};
-    web_present(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                window_surface->h, &r, 1);
-}
-
 void platform_present_all() {
     if (!window_surface) return;
     web_present_all(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
                     window_surface->h);
 }
 
-// Takes the page's events in order. The first call of a pump reads the
-// keys' taps and the gamepad.
+// Takes the pad's changes since the last pump, then the page's events in
+// order. The first call of a pump reads the gamepad.
 int platform_next_event(PlatformEvent *event) {
     if (!pumping) {
-        web_read_taps(tapped, WEB_KEY_COUNT);
         read_gamepad();
         pumping = true;
     }
+    *event = PlatformEvent{};
+    if (pad_event(event)) return 1;
     WebEvent e;
     while (web_next_event(&e)) {
-        *event = PlatformEvent{0, 0, 0, 0};
+        *event = PlatformEvent{};
         switch (e.type) {
         case WEB_EVENT_KEY_DOWN:
-            if (key_event(e, event)) return 1;
-            break;
         case WEB_EVENT_KEY_UP:
-            if (e.key != WEB_KEY_UP && e.key != WEB_KEY_DOWN) break;
-            event->kind  = EVENT_THRUST_KEY;
-            event->value = 0;
+            if (e.key < 0 || e.key >= WEB_KEY_COUNT) break;
+            event->kind  = EVENT_KEY;
+            event->code  = web_key_inputs[e.key];
+            event->value = e.type == WEB_EVENT_KEY_DOWN;
+            event->mods =
+                ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) | ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0);
             return 1;
         case WEB_EVENT_VISIBILITY:
             // A hidden page stands for a minimised window; only its return
@@ -228,25 +217,6 @@ int platform_next_event(PlatformEvent *event) {
     }
     pumping = false;
     return 0;
-}
-
-// A key counts while it is held or when it went down since the latest pump
-// began. q quits as Escape does.
-void platform_read_controls(Controls *controls) {
-    web_keys_held(held, WEB_KEY_COUNT);
-    bool k[WEB_KEY_COUNT];
-    for (int i = 0; i < WEB_KEY_COUNT; i++)
-        k[i] = held[i] || tapped[i];
-    float *level         = controls->level;
-    level[CTRL_NEW_GAME] = k[WEB_KEY_F1] ? 1.0f : 0.0f;
-    level[CTRL_SHIELDS]  = button_level(k[WEB_KEY_TAB], platform_settings.shields_button);
-    level[CTRL_BOMB]     = button_level(k[WEB_KEY_S], platform_settings.bomb_button);
-    level[CTRL_FIRE]     = button_level(k[WEB_KEY_SPACE], platform_settings.fire_button);
-    level[CTRL_LEFT]     = k[WEB_KEY_LEFT] ? 1.0f : (axis_x < 0.0f ? -axis_x : 0.0f);
-    level[CTRL_RIGHT]    = k[WEB_KEY_RIGHT] ? 1.0f : (axis_x > 0.0f ? axis_x : 0.0f);
-    level[CTRL_REVERSE]  = k[WEB_KEY_DOWN] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
-    level[CTRL_THRUST]   = k[WEB_KEY_UP] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
-    level[CTRL_QUIT]     = k[WEB_KEY_ESCAPE] || k[WEB_KEY_Q] ? 1.0f : 0.0f;
 }
 
 std::uint32_t platform_ticks() {

@@ -2,6 +2,10 @@
 
 #include "world/state.h"
 
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/ship.h"
+
 PlayState play    = {0, 0, 0, 0};
 GameState game    = {0, 0, 0, 0};
 Controls controls = {};
@@ -10,4 +14,12 @@ void reset_game_state() {
     play     = PlayState{0, 0, 0, 0};
     game     = GameState{0, 0, 0, 0};
     controls = Controls{};
+}
+
+void reset_world() {
+    reset_objects();
+    reset_game_state();
+    reset_ship_state();
+    shot_box = NO_SHOTS;
+    world_init();
 }

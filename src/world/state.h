@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "world/controls.h"
 
 enum MessageKind {
     MSG_NONE      = 0,
@@ -42,6 +42,11 @@ extern GameState game;
 extern Controls controls;
 
 // The three records as the program starts: running, no message, level 0,
-// no score, no hostiles, every control idle. Called by the tests; the
-// program starts with these values.
+// no score, no hostiles, every control idle.
 void reset_game_state();
+
+// The whole world as the program starts it: every object record back in the
+// pool and the ship's record taken from it, the tables built, the game state,
+// the ship's resources and no shots in play. Called once by start-up (through
+// the game's reset of play) and by tests for a fresh world.
+void reset_world();

@@ -1,6 +1,7 @@
 // The command line through the built executable, typed as "./mirovast ..." in
 // its build directory: output streams and exit status, byte for byte. Only
 // command lines that end before the window opens are run here.
+#include "game/version.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ const std::string USAGE = "Usage: ./mirovast [options]\n"
                           "  Pause                             Pause / unpause the game.\n"
                           "  F1                                Start a new game.\n";
 
-const std::string BANNER = "Mirovast 1.3.4 by the Mirovast developers.\n"
+const std::string BANNER = "Mirovast " MIROVAST_VERSION " by the Mirovast developers.\n"
                            "\n"
                            "Derived from the vector arcade games of an earlier era,\n"
                            "with thanks to everyone who made them and kept them playing.\n";

@@ -1,6 +1,7 @@
 // The game's window in a real X server: its size and caption, the keys that
 // end the game, the close request, pause, full screen and the input grab,
 // and the screens it cannot open.
+#include "game/version.h"
 #include "support/xserver.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST_F(E2eWindow, OpensAtItsSizeWithItsCaptionAndEndsOnEscapeOrQ) {
         ASSERT_TRUE(window_size(x, window, w, h));
         EXPECT_EQ(w, c.width);
         EXPECT_EQ(h, c.height);
-        EXPECT_EQ(window_property(x, window, "WM_NAME"), "Mirovast 1.3.4");
+        EXPECT_EQ(window_property(x, window, "WM_NAME"), GAME_CAPTION);
         EXPECT_EQ(window_property(x, window, "WM_ICON_NAME"), "Mirovast");
         EXPECT_EQ(window_property(x, window, "_NET_WM_ICON_NAME"), "Mirovast");
         const ProcessResult icon = x_tool(x, {"/usr/bin/xprop", "-id", window, "_NET_WM_ICON"});

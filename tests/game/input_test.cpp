@@ -2,6 +2,7 @@
 // control levels from keys, from the stick and from joystick buttons (a
 // virtual joystick of SDL's own), pause, the thrust sound, full screen and
 // the grab, resizes, the close request and the frame's presentation.
+#include "game/bindings.h"
 #include "game/events.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
@@ -61,9 +62,9 @@ class StartUp : public ::testing::Environment {
 
 const auto *start_up = ::testing::AddGlobalTestEnvironment(new StartUp);
 
-// Every event queued so far, handled as one frame does.
+// Every event queued so far, taken and handled as one frame does.
 void handle_events() {
-    SDL_PumpEvents();
+    pump_events();
     process_events();
 }
 
@@ -109,18 +110,17 @@ class HostInput : public ::testing::Test {
         ASSERT_NE(screen, nullptr);
         release_all_keys();
         handle_events(); // whatever an earlier test left queued
-        axis_x = axis_y                  = 0.0f;
-        platform_settings.fire_button    = 0;
-        platform_settings.shields_button = 1;
-        platform_settings.bomb_button    = 2;
+        reset_inputs();
+        fire_button    = 0;
+        shields_button = 1;
+        bomb_button    = 2;
         set_paused(0);
     }
     void TearDown() override {
-        release_all_keys();
-        axis_x = axis_y = 0.0f;
         for (int b = 0; b < joystick_button_count; b++)
             set_virtual_button(0, b, false);
         handle_events();
+        reset_inputs();
         loop_sound(1, -1);
         set_paused(0);
     }
@@ -140,7 +140,7 @@ Levels all_levels() {
     return l;
 }
 
-// Every bound key and its control.
+// Every bound key and its control, as SDL names the keys.
 struct KeyBinding {
     SDL_Keycode key;
     int control;
@@ -162,7 +162,6 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
     EXPECT_NE(joystick, nullptr);
     EXPECT_EQ(joystick_button_count, 4);
-    ASSERT_NE(joystick_buttons, nullptr);
     EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_WINDOW_RESIZABLE));
     EXPECT_EQ(sound_enabled, 1);
 }
@@ -170,11 +169,14 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
 TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
     for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
-        hold_key(c.key);
+        push_key(SDL_KEYDOWN, c.key);
+        handle_events();
+        handle_events(); // held, no longer only tapped
         const Levels l = all_levels();
         for (int id = 0; id < CONTROLS; id++)
             EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f) << "control " << id;
-        hold_key(c.key, false);
+        push_key(SDL_KEYUP, c.key);
+        handle_events();
     }
     const Levels idle = all_levels();
     for (int id = 0; id < CONTROLS; id++)
@@ -182,15 +184,14 @@ TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
 }
 
 // A key pressed and released between two frames counts as held for every
-// read up to the next event pump, and only then; a held key follows the key
-// state, and a release counts at once.
+// read up to the next event pump, and only then; a held key counts from its
+// press to its release, and a release counts at once.
 TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
     for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         push_key(SDL_KEYDOWN, c.key);
         push_key(SDL_KEYUP, c.key);
         handle_events();
-        ASSERT_EQ(SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(c.key)], 0) << "the key is up again";
         for (int read = 0; read < 2; read++) {
             const Levels l = all_levels();
             for (int id = 0; id < CONTROLS; id++)
@@ -202,16 +203,17 @@ TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
     }
     loop_sound(1, -1);
 
-    // Held across pumps it follows the key state; a key-up event alone
+    // Held across pumps it counts until its release; a key-up event alone
     // counts for nothing.
     push_key(SDL_KEYDOWN, SDLK_SPACE);
-    hold_key(SDLK_SPACE);
     handle_events();
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
     handle_events();
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
     push_key(SDL_KEYUP, SDLK_SPACE);
-    hold_key(SDLK_SPACE, false);
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
+    push_key(SDL_KEYUP, SDLK_SPACE);
     handle_events();
     EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
 
@@ -247,10 +249,10 @@ TEST_F(HostInput, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
     EXPECT_NEAR(s5001, 0.15262f, 0.00001f);
     for (const Case &c : cases) {
         SCOPED_TRACE("axis " + std::to_string(c.axis) + " at " + std::to_string(c.value));
-        axis_x = axis_y = 0.0f;
+        reset_inputs();
         push_axis(c.axis, c.value);
         handle_events();
-        EXPECT_FLOAT_EQ(c.axis == 0 ? axis_x : axis_y, c.stored);
+        EXPECT_FLOAT_EQ(c.axis == 0 ? inputs.axis_x : inputs.axis_y, c.stored);
         EXPECT_FLOAT_EQ(read_control(CTRL_LEFT), c.left);
         EXPECT_FLOAT_EQ(read_control(CTRL_RIGHT), c.right);
         EXPECT_FLOAT_EQ(read_control(CTRL_REVERSE), c.reverse);
@@ -263,17 +265,17 @@ TEST_F(HostInput, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
     push_axis(3, -30000);
     handle_events();
     handle_events();
-    EXPECT_FLOAT_EQ(axis_x, static_cast<float>(-20000 * 3.051850947599719e-05));
-    EXPECT_FLOAT_EQ(axis_y, 0.0f);
+    EXPECT_FLOAT_EQ(inputs.axis_x, static_cast<float>(-20000 * 3.051850947599719e-05));
+    EXPECT_FLOAT_EQ(inputs.axis_y, 0.0f);
 }
 
 TEST_F(HostInput, AHeldKeyReportsFullLevelBesideTheStick) {
-    hold_key(SDLK_LEFT);
+    push_key(SDL_KEYDOWN, SDLK_LEFT);
     push_axis(0, 16384);
     handle_events();
     EXPECT_EQ(read_control(CTRL_LEFT), 1.0f);
     EXPECT_FLOAT_EQ(read_control(CTRL_RIGHT), static_cast<float>(16384 * 3.051850947599719e-05));
-    hold_key(SDLK_UP);
+    push_key(SDL_KEYDOWN, SDLK_UP);
     push_axis(1, 32767);
     handle_events();
     EXPECT_EQ(read_control(CTRL_THRUST), 1.0f);
@@ -297,17 +299,17 @@ TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
         SCOPED_TRACE("button " + std::to_string(c.button));
         ASSERT_TRUE(set_virtual_button(0, c.button, true));
         handle_events();
-        EXPECT_EQ(joystick_buttons[c.button], 1);
+        EXPECT_EQ(inputs.held[INPUT_PAD_BUTTON + c.button], 1);
         for (int id : {CTRL_FIRE, CTRL_SHIELDS, CTRL_BOMB})
             EXPECT_EQ(read_control(id), id == c.control ? 1.0f : 0.0f) << "control " << id;
         ASSERT_TRUE(set_virtual_button(0, c.button, false));
         handle_events();
-        EXPECT_EQ(joystick_buttons[c.button], 0);
+        EXPECT_EQ(inputs.held[INPUT_PAD_BUTTON + c.button], 0);
         EXPECT_EQ(read_control(CTRL_FIRE) + read_control(CTRL_SHIELDS) + read_control(CTRL_BOMB), 0.0f);
     }
 
-    // The buttons are the ones the platform was started with: fire moved to button 3.
-    platform_settings.fire_button = 3;
+    // The buttons are the ones the options chose: fire moved to button 3.
+    fire_button = 3;
     ASSERT_TRUE(set_virtual_button(0, 3, true));
     handle_events();
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
@@ -327,20 +329,13 @@ TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
     for (int b = 0; b < joystick_button_count; b++)
         ASSERT_TRUE(set_virtual_button(0, b, true));
     handle_events();
-    for (int number : {-1, -100, joystick_button_count, 31}) {
-        platform_settings.fire_button = platform_settings.shields_button = platform_settings.bomb_button =
-            number;
+    for (int number : {-1, -100, joystick_button_count, 31, PAD_BUTTONS_MAX, 1 << 30}) {
+        fire_button = shields_button = bomb_button = number;
         EXPECT_EQ(read_control(CTRL_FIRE), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << number;
     }
-    // With no joystick open the count is 0 and no button counts.
-    const int count               = joystick_button_count;
-    joystick_button_count         = 0;
-    platform_settings.fire_button = 0;
-    const float without           = read_control(CTRL_FIRE);
-    joystick_button_count         = count;
-    EXPECT_EQ(without, 0.0f);
+    fire_button = 0;
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
 }
 
@@ -534,7 +529,7 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        panel_full_redraw = 0;
+        panel.full_redraw = 0;
         push_resize(c.w, c.h);
         handle_events();
         ASSERT_NE(screen, nullptr);
@@ -545,8 +540,8 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         EXPECT_EQ(layout.view_height, c.side);
         EXPECT_EQ(layout.field_left, c.left);
         EXPECT_EQ(layout.field_top, c.top);
-        EXPECT_EQ(panel_full_redraw, 1);
-        EXPECT_EQ(dirty_count, 0);
+        EXPECT_EQ(panel.full_redraw, 1);
+        EXPECT_EQ(dirty.count, 0);
     }
 }
 
@@ -558,20 +553,20 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(640, 480);
     push_resize(300, 400);
     push_resize(500, 300);
-    panel_full_redraw = 0;
+    panel.full_redraw = 0;
     handle_events();
     EXPECT_EQ(screen->w, 500);
     EXPECT_EQ(screen->h, 300);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 1);
+    EXPECT_EQ(panel.full_redraw, 1);
 
     SDL_Surface *const before = screen;
-    panel_full_redraw         = 0;
+    panel.full_redraw         = 0;
     push_resize(500, 300);
     handle_events();
     EXPECT_EQ(screen, before);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 0) << "nothing to lay out again";
+    EXPECT_EQ(panel.full_redraw, 0) << "nothing to lay out again";
 
     push_resize(640, 480);
     push_resize(500, 300);
@@ -579,7 +574,7 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     EXPECT_EQ(screen, SDL_GetWindowSurface(window));
     EXPECT_EQ(screen->w, 500);
     EXPECT_EQ(layout.view_width, 282);
-    EXPECT_EQ(panel_full_redraw, 1);
+    EXPECT_EQ(panel.full_redraw, 1);
     const SDL_Rect rect = {0, 0, 8, 8};
     EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
 }
@@ -588,15 +583,15 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
 // waits for its full redraw the list is emptied all the same.
 TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
     for (int full_redraw : {0, 1}) {
-        panel_full_redraw = full_redraw;
+        panel.full_redraw = full_redraw;
         dirty_add(10, 20, 5, 5);
         dirty_add(100, 200, 3, 4);
-        ASSERT_EQ(dirty_count, 2);
+        ASSERT_EQ(dirty.count, 2);
         process_events();
-        EXPECT_EQ(dirty_count, 0) << full_redraw;
-        EXPECT_EQ(dirty_overflow, 0);
+        EXPECT_EQ(dirty.count, 0) << full_redraw;
+        EXPECT_EQ(dirty.whole_window, 0);
     }
-    panel_full_redraw = 0;
+    panel.full_redraw = 0;
 }
 
 // The close request ends the process at once with status 0.
@@ -607,7 +602,7 @@ TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
-            process_events();
+            handle_events();
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
@@ -620,7 +615,7 @@ TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
         {
             // Too wide for any surface: its rows would not fit an int.
             push_resize(1 << 29, 480);
-            process_events();
+            handle_events();
             std::exit(3);
         },
         ::testing::ExitedWithCode(1), "^Couldn't set 536870912x480 video mode: [^\n]+\n$");
@@ -632,7 +627,7 @@ TEST(HostInputDeathTest, ResizeBeyondTheWindowCoordinatesEndsTheProgram) {
     EXPECT_EXIT(
         {
             push_resize(32768, 30);
-            process_events();
+            handle_events();
             std::exit(3);
         },
         ::testing::ExitedWithCode(1), "^Couldn't set 32768x30 video mode: [^\n]+\n$");

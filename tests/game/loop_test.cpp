@@ -13,6 +13,7 @@
 
 #include "game/events.h"
 #include "game/flow.h"
+#include "gfx/panel.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
@@ -161,9 +162,9 @@ TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
 // The frame asks to quit while Escape or q is held, and not otherwise.
 TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
     EXPECT_EQ(run_frame(), 0);
-    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_q}) {
+    for (int key : {INPUT_KEY_ESCAPE, INPUT_KEY_Q}) {
         hold_key(key);
-        EXPECT_EQ(run_frame(), 1) << SDL_GetKeyName(key);
+        EXPECT_EQ(run_frame(), 1) << key;
         hold_key(key, false);
         EXPECT_EQ(run_frame(), 0);
     }
@@ -179,18 +180,44 @@ void push_tap(SDL_Keycode key) {
     }
 }
 
-// A key pressed and released within one frame: Escape or q quits in the
-// frame that takes the events, F1 ends the game once, and Space fires one
-// volley in the next frame.
+// The frame's one presenter: every handling of the events presents at most
+// once (once whenever anything changed: the status panel's changed glyphs go
+// with the objects), and a frame that starts a new game handles the events
+// twice.
+TEST_F(HostFrame, EachHandlingOfTheEventsPresentsOnce) {
+    hold_key(INPUT_KEY_SPACE);
+    hold_key(INPUT_KEY_LEFT);
+    hold_key(INPUT_KEY_TAB); // the shield's energy counts down on the panel
+    int panel_frames = 0;
+    for (int frame = 0; frame < 300; frame++) {
+        const int before    = present_calls;
+        const int score     = game.score;
+        const int shields   = panel.last[3];
+        const bool new_game = frame == 250;
+        const int handlings = new_game ? 2 : 1;
+        hold_key(INPUT_KEY_F1, new_game);
+        run_frame();
+        const bool panel_changed = game.score != score || panel.last[3] != shields;
+        if (panel_changed) {
+            panel_frames++;
+            EXPECT_EQ(present_calls - before, handlings) << "frame " << frame;
+        } else {
+            EXPECT_LE(present_calls - before, handlings) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(panel_frames, 100) << "the panel changed in too few frames to tell";
+}
+
+// A key pressed and released before a frame: the frame's pump takes it
+// before the update, so Space fires one volley in that very frame, F1 ends
+// the game once, and Escape or q quits.
 TEST_F(HostFrame, QuickTapsQuitEndTheGameAndFire) {
     ASSERT_EQ(play.message_active, 0);
     ASSERT_GT(ship->life, 0);
     ASSERT_EQ(list_length(ship_shots), 0);
     push_tap(SDLK_SPACE);
     run_frame();
-    EXPECT_EQ(list_length(ship_shots), 0) << "the tap is read in the next frame";
-    run_frame();
-    EXPECT_EQ(list_length(ship_shots), 1);
+    EXPECT_EQ(list_length(ship_shots), 1) << "the tap fires in the frame that takes it";
     run_frames(3);
     EXPECT_EQ(list_length(ship_shots), 1) << "one tap, one volley";
 

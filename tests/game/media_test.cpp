@@ -3,6 +3,7 @@
 // -l, the window's mode, caption and size. Every case runs start_media in a
 // child process of its own, as the program runs it once.
 #include "game/media.h"
+#include "game/version.h"
 #include "platform/sdl2.h"
 
 #include <SDL.h>
@@ -68,7 +69,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] { return false; }},
         {"one joystick opened", {4}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n",
-         [] { return joystick != nullptr && joystick_button_count == 4 && joystick_buttons != nullptr; }},
+         [] { return joystick != nullptr && joystick_button_count == 4; }},
         {"two joysticks, index 1", {3, 5}, [] { joystick_index = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\n"
          "Joystick 1 = Virtual Controller (opened)\n",
@@ -100,7 +101,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] {
              return window && screen == SDL_GetWindowSurface(window) && screen->w == 480 &&
                     screen->h == 480 && !window_is_fullscreen() && video_flags == SDL_WINDOW_RESIZABLE &&
-                    std::string(SDL_GetWindowTitle(window)) == "Mirovast 1.3.4" &&
+                    std::string(SDL_GetWindowTitle(window)) == GAME_CAPTION &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
         {"-g 640x400", {}, [] { geometry_width = 640; geometry_height = 400; }, 0, WINDOWED,

@@ -2,6 +2,7 @@
 // callback's answers, option_error's wording, and the cases that end the
 // process (death tests, with standard output sent to a file).
 #include "game/options.h"
+#include "game/version.h"
 #include "support/argv_words.h"
 #include "support/captured_output.h"
 
@@ -205,7 +206,7 @@ TEST(ParseOptions, VersionBannerShape) {
     // Name, version and credit ending in a full stop, an empty line, then two credit lines.
     const std::string banner(version_banner);
     const std::string first = banner.substr(0, banner.find('\n'));
-    EXPECT_EQ(0u, first.find("Mirovast 1.3.4 "));
+    EXPECT_EQ(0u, first.find(std::string(GAME_CAPTION) + " "));
     EXPECT_EQ('.', first.back());
     std::vector<std::string> lines;
     std::stringstream in(banner);

@@ -64,8 +64,8 @@ void default_window() {
     layout.view_width  = 480;
     layout.view_height = 480;
     layout_playfield();
-    dirty_count    = 0;
-    dirty_overflow = 0;
+    dirty.count    = 0;
+    dirty.whole_window = 0;
 }
 
 void expect_rect(const ScreenRect &r, int x, int y, int w, int h) {
@@ -199,16 +199,16 @@ TEST(GfxDraw, DirtyRectanglePerDrawingStep) {
     draw_end();
     EXPECT_EQ(colour_at(240, 248), COLOUR_WHITE);
     EXPECT_EQ(current_colour, COLOUR_WHITE);
-    ASSERT_EQ(dirty_count, 1);
-    expect_rect(dirty_rects[0], 240, 248, 1, 1);
+    ASSERT_EQ(dirty.count, 1);
+    expect_rect(dirty.rects[0], 240, 248, 1, 1);
 
     draw_end(); // the box is not reset by draw_end
-    ASSERT_EQ(dirty_count, 2);
-    expect_rect(dirty_rects[1], 240, 248, 1, 1);
+    ASSERT_EQ(dirty.count, 2);
+    expect_rect(dirty.rects[1], 240, 248, 1, 1);
 
     draw_begin();
     draw_end();
-    EXPECT_EQ(dirty_count, 2);
+    EXPECT_EQ(dirty.count, 2);
 
     // Entirely beyond the right edge: nothing.
     const Point outside[] = {
@@ -220,7 +220,7 @@ TEST(GfxDraw, DirtyRectanglePerDrawingStep) {
     set_colour(COLOUR_WHITE);
     draw_polyline(outside, 3);
     draw_end();
-    EXPECT_EQ(dirty_count, 2);
+    EXPECT_EQ(dirty.count, 2);
 
     // Partly beyond the left edge: the box of the visible columns 0 to 6.
     const Point partly[] = {
@@ -230,16 +230,16 @@ TEST(GfxDraw, DirtyRectanglePerDrawingStep) {
     draw_begin();
     draw_polyline(partly, 2);
     draw_end();
-    ASSERT_EQ(dirty_count, 3);
-    expect_rect(dirty_rects[2], 9, 248, 7, 1);
+    ASSERT_EQ(dirty.count, 3);
+    expect_rect(dirty.rects[2], 9, 248, 7, 1);
 
     // Erase and redraw in one step: one box around both.
     draw_begin();
     draw_point(0, 0, COLOUR_BLACK);
     draw_point(4000, -4000, COLOUR_WHITE);
     draw_end();
-    ASSERT_EQ(dirty_count, 4);
-    expect_rect(dirty_rects[3], 240, 248, 113, 113);
+    ASSERT_EQ(dirty.count, 4);
+    expect_rect(dirty.rects[3], 240, 248, 113, 113);
     EXPECT_EQ(colour_at(240, 248), COLOUR_BLACK);
     EXPECT_EQ(colour_at(352, 360), COLOUR_WHITE);
 }
@@ -295,8 +295,8 @@ TEST(GfxDraw, CoordinatesBeyondTheTablesDrawWhereTheyBelong) {
     for (int x = 240; x <= 470; x++)
         expected.insert({x, 248});
     EXPECT_EQ(lit_window_pixels(), expected);
-    ASSERT_EQ(dirty_count, 1);
-    expect_rect(dirty_rects[0], 240, 248, 231, 1);
+    ASSERT_EQ(dirty.count, 1);
+    expect_rect(dirty.rects[0], 240, 248, 231, 1);
 
     default_window();
     draw_point(-32768, 32767, COLOUR_WHITE); // far off the top-left corner: nothing
@@ -396,16 +396,16 @@ TEST_F(GfxDrawWorld, WrapAcrossTheFieldGivesOneSpanningRectangle) {
     lock_screen();
     move_and_draw(obj); // at 8400: world x 7800..9000, columns 450..461 visible
     unlock_screen();
-    ASSERT_EQ(dirty_count, 1);
-    expect_rect(dirty_rects[0], 459, 248, 12, 1);
+    ASSERT_EQ(dirty.count, 1);
+    expect_rect(dirty.rects[0], 459, 248, 12, 1);
     EXPECT_EQ(colour_at(470, 248), COLOUR_WHITE);
 
     lock_screen();
     move_and_draw(obj); // past 8492: wraps to -8492, world x -9092..-7892, columns 0..9
     unlock_screen();
     EXPECT_EQ(obj->x, -8492);
-    ASSERT_EQ(dirty_count, 2);
-    expect_rect(dirty_rects[1], 9, 248, 462, 1);
+    ASSERT_EQ(dirty.count, 2);
+    expect_rect(dirty.rects[1], 9, 248, 462, 1);
     Pixels expected;
     for (int x = 9; x <= 18; x++)
         expected.insert({x, 248});
@@ -416,48 +416,48 @@ TEST_F(GfxDrawWorld, WrapAcrossTheFieldGivesOneSpanningRectangle) {
 // past; the present then covers the whole window and starts a fresh list.
 TEST(GfxDraw, FullRectangleListFallsBackToTheWholeWindow) {
     open_display(480, 480);
-    panel_full_redraw = 0;
+    panel.full_redraw = 0;
     lock_screen();
     for (int i = 0; i < DIRTY_MAX + 5; i++) {
         draw_begin();
         draw_point(static_cast<std::int16_t>(-8192 + 35 * i), 0, COLOUR_WHITE);
         draw_end();
-        EXPECT_EQ(dirty_overflow, i >= DIRTY_MAX ? 1 : 0) << i;
+        EXPECT_EQ(dirty.whole_window, i >= DIRTY_MAX ? 1 : 0) << i;
     }
     unlock_screen();
-    EXPECT_EQ(dirty_count, DIRTY_MAX);
+    EXPECT_EQ(dirty.count, DIRTY_MAX);
     for (int i = 0; i < DIRTY_MAX; i++) {
-        ASSERT_EQ(dirty_rects[i].x, 9 + map_x[-8192 + 35 * i]) << i;
-        ASSERT_EQ(dirty_rects[i].w, 1) << i;
+        ASSERT_EQ(dirty.rects[i].x, 9 + map_x[-8192 + 35 * i]) << i;
+        ASSERT_EQ(dirty.rects[i].w, 1) << i;
     }
 
     present_frame();
-    EXPECT_EQ(dirty_count, 0);
-    EXPECT_EQ(dirty_overflow, 0);
+    EXPECT_EQ(dirty.count, 0);
+    EXPECT_EQ(dirty.whole_window, 0);
 
     lock_screen();
     draw_begin();
     draw_point(0, 0, COLOUR_WHITE);
     draw_end();
     unlock_screen();
-    ASSERT_EQ(dirty_count, 1);
-    expect_rect(dirty_rects[0], 240, 248, 1, 1);
-    EXPECT_EQ(dirty_overflow, 0);
+    ASSERT_EQ(dirty.count, 1);
+    expect_rect(dirty.rects[0], 240, 248, 1, 1);
+    EXPECT_EQ(dirty.whole_window, 0);
     present_frame();
-    EXPECT_EQ(dirty_count, 0);
+    EXPECT_EQ(dirty.count, 0);
 }
 
 // While the panel waits for its full redraw nothing is presented, but the
 // list and the overflow mark are cleared all the same.
 TEST(GfxDraw, PresentClearsTheListWhileThePanelWaits) {
     open_display(480, 480);
-    panel_full_redraw = 1;
+    panel.full_redraw = 1;
     for (int i = 0; i < DIRTY_MAX + 1; i++)
         dirty_add(0, 0, 1, 1);
-    EXPECT_EQ(dirty_overflow, 1);
+    EXPECT_EQ(dirty.whole_window, 1);
     present_frame();
-    EXPECT_EQ(dirty_count, 0);
-    EXPECT_EQ(dirty_overflow, 0);
+    EXPECT_EQ(dirty.count, 0);
+    EXPECT_EQ(dirty.whole_window, 0);
 }
 
 } // namespace
@@ -478,12 +478,12 @@ void writer_through_plot(std::uint16_t x, std::uint16_t y, std::uint32_t value) 
 void present_into(std::vector<std::uint8_t> &shown) {
     const int bytes    = screen->format->BytesPerPixel;
     const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
-    if (dirty_overflow) {
+    if (dirty.whole_window) {
         std::memcpy(shown.data(), pixels, shown.size());
         return;
     }
-    for (int i = 0; i < dirty_count; i++) {
-        const ScreenRect &r = dirty_rects[i];
+    for (int i = 0; i < dirty.count; i++) {
+        const ScreenRect &r = dirty.rects[i];
         for (int y = r.y; y < r.y + r.h; y++) {
             const std::size_t at = static_cast<std::size_t>(y) * screen->pitch + r.x * bytes;
             std::memcpy(shown.data() + at, pixels + at, static_cast<std::size_t>(r.w) * bytes);
@@ -514,7 +514,7 @@ TEST(GfxDraw, PresentedRectanglesHoldEveryChangedPixel) {
         SCOPED_TRACE(through_plot ? "through plot()" : "fast runs");
         open_display(480, 480);
         fresh_world(7);
-        panel_full_redraw = 0;
+        panel.full_redraw = 0;
         screen_writer     = put_pixel;
         if (through_plot) {
             put_pixel = writer_through_plot;

@@ -172,7 +172,7 @@ TEST(GfxPanel, DefaultWindowRedrawsOnlyChangedPositions) {
     SDL_FillRect(screen, &strip, 0);
     const std::uint64_t before_rows = surface_checksum(screen);
     draw_panel(3, 12345, 2, 150, 7);
-    EXPECT_EQ(panel_full_redraw, 0);
+    EXPECT_EQ(panel.full_redraw, 0);
     const Glyphs line = panel_line(3, 12345, 2, 150, 7);
     for (int i = 0; i < 28; i++)
         EXPECT_TRUE(shows_glyph(line[i], 9 + 16 * i, 0)) << i;
@@ -192,12 +192,12 @@ TEST(GfxPanel, DefaultWindowRedrawsOnlyChangedPositions) {
         else
             EXPECT_TRUE(block_is(9 + 16 * i, 0, 16, 16, MARK)) << i;
     }
-    EXPECT_EQ(panel_last[1], 12346);
+    EXPECT_EQ(panel.last[1], 12346);
 
     mark_strip();
-    panel_full_redraw = 1;
+    panel.full_redraw = 1;
     draw_panel(3, 12346, 2, 150, 7);
-    EXPECT_EQ(panel_full_redraw, 0);
+    EXPECT_EQ(panel.full_redraw, 0);
     for (int i = 0; i < 28; i++)
         EXPECT_TRUE(shows_glyph(i == 11 ? 6 : line[i], 9 + 16 * i, 0)) << i;
 }
@@ -221,7 +221,7 @@ TEST(GfxPanel, EighthScoreDigitShiftsTheLine) {
             EXPECT_TRUE(shows_glyph(line[i], 8 + 16 * i, 0)) << i;
     }
     for (int i = 0; i < 29; i++)
-        EXPECT_EQ(shown_glyphs[i], line[i]) << i;
+        EXPECT_EQ(panel.shown_glyphs[i], line[i]) << i;
 }
 
 // The averaged colours of a fixture glyph whose red rises by 16 per column
@@ -293,7 +293,7 @@ TEST(GfxPanel, MissingGlyphDrawsNothing) {
         make_test_screen(300, 300, 32);
         layout.view_width = layout.view_height = 300;
         layout_playfield();
-        panel_full_redraw = 1;
+        panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
         EXPECT_TRUE(block_is(40, 5, 10, 10, BLACK));
         EXPECT_TRUE(shows_scaled_gradient(50, 5));
@@ -310,7 +310,7 @@ TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
         make_test_screen(300, 300, 32);
         layout.view_width = layout.view_height = 300;
         layout_playfield();
-        panel_full_redraw = 1;
+        panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
         for (int i = 0; i < 28; i++)
             EXPECT_TRUE(shows_scaled_gradient(10 * i, 5)) << "glyph " << i;
@@ -330,11 +330,11 @@ TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
         make_test_screen(480, 480, 32);
         layout.view_width = layout.view_height = 480;
         layout_playfield();
-        panel_full_redraw = 1;
+        panel.full_redraw = 1;
         draw_panel(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
         const Glyphs line = panel_line(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
         for (int i = 0; i < PANEL_MAX_GLYPHS; i++)
-            EXPECT_EQ(shown_glyphs[i], line[i]) << i;
+            EXPECT_EQ(panel.shown_glyphs[i], line[i]) << i;
         EXPECT_FALSE(block_is(0, 3, 12, 12, BLACK));
         EXPECT_FALSE(block_is(12 * 39, 3, 12, 12, BLACK));
         EXPECT_TRUE(block_is(0, 0, 480, 3, BLACK));
@@ -343,7 +343,7 @@ TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
         draw_panel(INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN);
         const Glyphs negative = panel_line(INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN);
         for (int i = 0; i < PANEL_MAX_GLYPHS; i++)
-            EXPECT_EQ(shown_glyphs[i], negative[i]) << i;
+            EXPECT_EQ(panel.shown_glyphs[i], negative[i]) << i;
     }
     SDL_FreeSurface(glyph);
 }
@@ -366,7 +366,7 @@ TEST(GfxPanel, ScaledGlyphsStayInsideALowWindow) {
         layout.view_width  = 300;
         layout.view_height = 8;
         layout_playfield();
-        panel_full_redraw = 1;
+        panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7); // g = 10 at row 5: rows 5 to 7 inside
         EXPECT_TRUE(same(rgb_at(screen, 0, 5), SDL_Color{20, 20, 254, 0}));
         EXPECT_TRUE(same(rgb_at(screen, 279, 7), SDL_Color{247, 70, 253, 0}));

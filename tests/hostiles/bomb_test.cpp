@@ -35,7 +35,7 @@ class SmartBomb : public WorldTest {
 // the fifth; no score, no new bomb while one is pending, the rock, the
 // enemy shot and the bonus spared.
 TEST_F(SmartBomb, FiveFrames) {
-    hold_key(SDLK_s); // held throughout
+    hold_key(INPUT_KEY_S); // held throughout
     update_smart_bomb();
     EXPECT_EQ(ship_state.bomb_timer, 5);
     EXPECT_EQ(ship_state.bombs, 2);
@@ -77,9 +77,9 @@ TEST_F(SmartBomb, LastHostilesEndTheLevel) {
     // Without the rock only enemy ships are left.
     drain_list(&rocks, true);
     ASSERT_EQ(game.hostiles_left, 3);
-    hold_key(SDLK_s);
+    hold_key(INPUT_KEY_S);
     update_smart_bomb();
-    hold_key(SDLK_s, false);
+    hold_key(INPUT_KEY_S, false);
     for (int f = 0; f < 5; f++)
         update_smart_bomb();
     EXPECT_EQ(game.hostiles_left, 0);
@@ -92,7 +92,7 @@ TEST_F(SmartBomb, LastHostilesEndTheLevel) {
 // No bombs left: the key does nothing.
 TEST_F(SmartBomb, NoBombsLeft) {
     ship_state.bombs = 0;
-    hold_key(SDLK_s);
+    hold_key(INPUT_KEY_S);
     for (int f = 0; f < 6; f++)
         update_smart_bomb();
     EXPECT_EQ(ship_state.bomb_timer, 0);
@@ -107,7 +107,7 @@ TEST_F(SmartBomb, WaitsWhileTheShipIsNotFlying) {
         SCOPED_TRACE(lives);
         ship->life            = lives;
         ship_state.bomb_timer = 3;
-        hold_key(SDLK_s);
+        hold_key(INPUT_KEY_S);
         for (int f = 0; f < 4; f++)
             update_smart_bomb();
         EXPECT_EQ(ship_state.bomb_timer, 3);
@@ -124,9 +124,9 @@ TEST_F(BombSound, DetonationOnChannel5) {
     ready_ship();
     add_object(&seekers, 3000, 3000, 96, 2);
     game.hostiles_left = 2;
-    hold_key(SDLK_s);
+    hold_key(INPUT_KEY_S);
     update_smart_bomb();
-    hold_key(SDLK_s, false);
+    hold_key(INPUT_KEY_S, false);
     for (int f = 0; f < 4; f++)
         update_smart_bomb();
     for (int ch = 0; ch < 6; ch++)

@@ -200,7 +200,7 @@ TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
     game.level = 1;
     place_ship(0, 0, 3);
     ship_state.shield_energy = 100;
-    hold_key(SDLK_TAB);
+    hold_key(INPUT_KEY_TAB);
     for (int i = 0; i < 5; i++)
         update_ship_shield();
     EXPECT_EQ(ship_state.shield_energy, 95);

@@ -69,12 +69,12 @@ bool spent_shot_near(const Seen &s) {
 // now and then, the shield in short presses; the bombing player also drops
 // a smart bomb every 250 frames while it has one.
 void script(int frame, bool bombing) {
-    hold_key(SDLK_SPACE, true);
-    hold_key(SDLK_LEFT, (frame / 18) % 3 == 0);
-    hold_key(SDLK_RIGHT, (frame / 97) % 7 == 3);
-    hold_key(SDLK_UP, (frame / 30) % 5 == 2);
-    hold_key(SDLK_TAB, frame % 211 < 6);
-    hold_key(SDLK_s, bombing && frame % 250 == 120);
+    hold_key(INPUT_KEY_SPACE, true);
+    hold_key(INPUT_KEY_LEFT, (frame / 18) % 3 == 0);
+    hold_key(INPUT_KEY_RIGHT, (frame / 97) % 7 == 3);
+    hold_key(INPUT_KEY_UP, (frame / 30) % 5 == 2);
+    hold_key(INPUT_KEY_TAB, frame % 211 < 6);
+    hold_key(INPUT_KEY_S, bombing && frame % 250 == 120);
 }
 
 // Runs `frames` frames of the script from a fresh world, tallying, and

@@ -441,7 +441,7 @@ TEST_F(RockTest, DestroyedShipComesBack) {
     run_frames(1);
     ASSERT_EQ(ship->life, -1);
     const int left = game.hostiles_left;
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(58);
     EXPECT_EQ(ship->life, -1);
     EXPECT_EQ(list_length(ship_shots), 0);

@@ -63,9 +63,9 @@ TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
                                      &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
 
     for (int frame = 0; frame < 20000; frame++) {
-        hold_key(SDLK_SPACE, true);
-        hold_key(SDLK_LEFT, (frame / 25) % 3 == 0);
-        hold_key(SDLK_UP, (frame / 40) % 4 == 1);
+        hold_key(INPUT_KEY_SPACE, true);
+        hold_key(INPUT_KEY_LEFT, (frame / 25) % 3 == 0);
+        hold_key(INPUT_KEY_UP, (frame / 40) % 4 == 1);
         std::int32_t before[4];
         for (int k = 0; k < 4; k++)
             before[k] = *timers[k];

@@ -62,7 +62,7 @@ Pixels drawn_alone(const std::vector<const Object *> &objects, int c) {
     }
     const Pixels p = pixels_of(c);
     std::memcpy(screen->pixels, saved.data(), bytes);
-    dirty_count = 0;
+    dirty.count = 0;
     return p;
 }
 

@@ -23,13 +23,13 @@ namespace {
 
 // Controls by frame number: a player who never stops doing something.
 void script(int f) {
-    hold_key(SDLK_SPACE, f % 7 != 0);
-    hold_key(SDLK_LEFT, f % 90 < 20);
-    hold_key(SDLK_RIGHT, f % 90 >= 50 && f % 90 < 65);
-    hold_key(SDLK_UP, f % 40 < 5);
-    hold_key(SDLK_DOWN, f % 150 >= 100 && f % 150 < 103);
-    hold_key(SDLK_TAB, f % 300 >= 200 && f % 300 < 240);
-    hold_key(SDLK_s, f % 700 == 350);
+    hold_key(INPUT_KEY_SPACE, f % 7 != 0);
+    hold_key(INPUT_KEY_LEFT, f % 90 < 20);
+    hold_key(INPUT_KEY_RIGHT, f % 90 >= 50 && f % 90 < 65);
+    hold_key(INPUT_KEY_UP, f % 40 < 5);
+    hold_key(INPUT_KEY_DOWN, f % 150 >= 100 && f % 150 < 103);
+    hold_key(INPUT_KEY_TAB, f % 300 >= 200 && f % 300 < 240);
+    hold_key(INPUT_KEY_S, f % 700 == 350);
 }
 
 // Points drawn outside the tables' range, mapped by the formula instead.
@@ -67,9 +67,9 @@ TEST_P(ScriptedSoak, StaysInBounds) {
         script(f);
         if (game.level < start_level) game.level = start_level; // every new game plays at this level too
         update_frame();
-        ASSERT_LE(dirty_count, DIRTY_MAX);
-        if (dirty_count > figures.worst_dirty) figures.worst_dirty = dirty_count;
-        figures.overflows += dirty_overflow;
+        ASSERT_LE(dirty.count, DIRTY_MAX);
+        if (dirty.count > figures.worst_dirty) figures.worst_dirty = dirty.count;
+        figures.overflows += dirty.whole_window;
         finish_frame();
 
         for (const ObjectList *list :

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/bindings.h"
 #include "game/events.h"
 #include "game/flow.h"
 #include "game/loop.h"
@@ -62,54 +63,42 @@ SDL_Surface *open_display(int w, int h) {
     layout.view_height = h;
     layout_playfield();
     dirty_clear();
-    panel_full_redraw = 1;
+    panel.full_redraw = 1;
     return screen;
 }
 
-// SDL's own key state, written as its keyboard events would leave it.
-void hold_key(SDL_Keycode key, bool held) {
-    const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr))[SDL_GetScancodeFromKey(key)] = held ? 1 : 0;
-    platform_read_controls(&controls);
+void hold_key(int input, bool held) {
+    hold_input(input, held);
+    build_controls(&controls);
 }
 
 void hold_stick(float x, float y) {
-    axis_x = x;
-    axis_y = y;
-    platform_read_controls(&controls);
+    inputs.axis_x = x;
+    inputs.axis_y = y;
+    build_controls(&controls);
 }
 
+// Every raw input up and no taps; the stick stays where it is.
 void release_all_keys() {
-    int count = 0;
-    auto keys = const_cast<Uint8 *>(SDL_GetKeyboardState(&count));
-    std::memset(keys, 0, static_cast<std::size_t>(count));
-    platform_read_controls(&controls);
+    for (std::uint8_t &held : inputs.held)
+        held = 0;
+    begin_input_pump();
+    build_controls(&controls);
 }
 
 float read_control(int id) {
     Controls now;
-    platform_read_controls(&now);
+    build_controls(&now);
     return now.level[id];
 }
 
 void fresh_world(std::uint32_t seed, int w, int h) {
-    reset_objects();
-    reset_game_state();
-    reset_ship_state();
-    reset_spawn_clocks();
-    shot_box = NO_SHOTS;
-    reset_panel();
-    last_frame_ticks = 0;
-    hold_stick(0.0f, 0.0f);
-    release_all_keys();
-
-    reset_layout(w, h);
+    reset_play();
     lock_screen();
-    layout_playfield();
+    screen_resized(screen, w, h);
     unlock_screen();
     dirty_clear();
-
     rng_init(seed);
-    world_init();
 }
 
 void run_frames(int n) {

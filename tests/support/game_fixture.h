@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
+
 // Starts SDL's video (SDL_VIDEODRIVER=dummy in the test environment) once.
 void sdl_video_up();
 
@@ -21,19 +23,20 @@ SDL_Surface *make_test_screen(int w, int h, int bpp);
 // playfield layout.
 SDL_Surface *open_display(int w = 480, int h = 480);
 
-// Resets every record of world and game state through its own reset (the
-// objects, the game state, the ship's, the spawn clocks, the panel), runs
-// world_init and seeds the generator. The screen (make_test_screen or
-// open_display) must exist; the layout is redone for it at w by h.
+// A fresh game as the program starts one: the reset of play (the world, the
+// spawn clocks, the inputs, the pacing), the layout redone for the screen at
+// w by h with the panel due for a full redraw, and the generator seeded. The
+// screen (make_test_screen or open_display) must exist.
 void fresh_world(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
-// Scripted controls: holds or releases a key, or sets the stick, in the
-// state the platform reads the controls from, and reads the controls record
-// again (as the frame loop does before the world moves).
-void hold_key(SDL_Keycode key, bool held = true);
+// Scripted controls: holds or releases one of the game's keys (INPUT_KEY_*)
+// or any other raw input, or sets the stick's levels, at the game's binding
+// table, and builds the controls record again (as the frame's pump does
+// before the world moves).
+void hold_key(int input, bool held = true);
 void hold_stick(float x, float y);
 void release_all_keys();
-// The level of one control as the platform reads it now.
+// The level of one control as the binding table gives it now.
 float read_control(int id);
 
 // Runs n frames of the real frame loop body (world, status, events,

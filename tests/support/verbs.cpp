@@ -20,19 +20,11 @@
 #include "world/state.h"
 
 RngState save_rng() {
-    RngState state{};
-    state.s1 = rng_s1;
-    state.s2 = rng_s2;
-    std::memcpy(state.table, rng_table, sizeof rng_table);
-    state.index = rng_index;
-    return state;
+    return rng;
 }
 
 void restore_rng(const RngState &state) {
-    rng_s1 = state.s1;
-    rng_s2 = state.s2;
-    std::memcpy(rng_table, state.table, sizeof rng_table);
-    rng_index = state.index;
+    rng = state;
 }
 
 const std::vector<ShapeSpec> SQUARE_OUTLINE = {

@@ -14,11 +14,7 @@
 // ---- The random generator ------------------------------------------------
 
 // The whole state of the random generator, to draw ahead and come back.
-struct RngState {
-    std::uint32_t s1, s2;
-    std::uint32_t table[RNG_TABLE_SIZE];
-    int index;
-};
+using RngState = RandomState;
 RngState save_rng();
 void restore_rng(const RngState &state);
 

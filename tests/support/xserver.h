@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/version.h"
 #include "support/process.h"
 
 // An Xvfb of its own on a display number the server picks itself
@@ -91,7 +92,7 @@ std::string game_build_dir();
 
 // The id of the first window whose name matches, waiting up to timeout_ms;
 // "" when none appeared.
-std::string find_window(const XServer &x, const std::string &name = "Mirovast 1.3.4", int timeout_ms = 10000);
+std::string find_window(const XServer &x, const std::string &name = GAME_CAPTION, int timeout_ms = 10000);
 
 // Gives the window the input focus, then presses the key (an X keysym name,
 // with modifiers as in "alt+Return") and holds it for hold_ms before letting

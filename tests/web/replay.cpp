@@ -5,24 +5,19 @@
 // number and a checksum of the window's pixels (red, green, blue, whatever
 // the screen's pixel format), so two builds can be compared frame for frame.
 // Built natively and with Emscripten from this one file; the keys are held
-// through each back end's own key state, so the game reads them as it reads
-// the player's.
+// at the game's binding table, where both back ends' keys arrive, so the
+// game reads them as it reads the player's.
 
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 
+#include "game/bindings.h"
 #include "game/loop.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "platform/frames.h"
 #include "platform/platform.h"
-
-#ifdef __EMSCRIPTEN__
-#include "platform/web_js.h"
-#else
-#include <SDL.h>
-#endif
 
 namespace {
 
@@ -87,29 +82,15 @@ unsigned keys_at(int frame) {
     return keys;
 }
 
-// The back end's key for each script key, in the order of their bits.
-#ifdef __EMSCRIPTEN__
-constexpr int script_keys[] = {WEB_KEY_LEFT,  WEB_KEY_RIGHT, WEB_KEY_UP, WEB_KEY_DOWN,
-                               WEB_KEY_SPACE, WEB_KEY_TAB,   WEB_KEY_S,  WEB_KEY_F1};
-#else
-constexpr SDL_Keycode script_keys[] = {SDLK_LEFT,  SDLK_RIGHT, SDLK_UP, SDLK_DOWN,
-                                       SDLK_SPACE, SDLK_TAB,   SDLK_s,  SDLK_F1};
-#endif
+// The game's key for each script key, in the order of their bits.
+constexpr int script_keys[] = {INPUT_KEY_LEFT,  INPUT_KEY_RIGHT, INPUT_KEY_UP, INPUT_KEY_DOWN,
+                               INPUT_KEY_SPACE, INPUT_KEY_TAB,   INPUT_KEY_S,  INPUT_KEY_F1};
 
-// Holds the script's keys in the back end's key state, as its keyboard
-// events would leave it: the page's held keys in the browser, SDL's keyboard
-// state by scancode on the desktop, where each back end reads them.
+// Holds the script's keys at the binding table, as their keyboard events
+// would leave it.
 void hold_keys(unsigned keys) {
-#ifdef __EMSCRIPTEN__
-    std::uint8_t levels[WEB_KEY_COUNT] = {};
     for (unsigned i = 0; i < std::size(script_keys); i++)
-        levels[script_keys[i]] = (keys >> i) & 1u;
-    web_hold_keys(levels, WEB_KEY_COUNT);
-#else
-    auto *state = const_cast<Uint8 *>(SDL_GetKeyboardState(nullptr));
-    for (unsigned i = 0; i < std::size(script_keys); i++)
-        state[SDL_GetScancodeFromKey(script_keys[i])] = (keys >> i) & 1u;
-#endif
+        hold_input(script_keys[i], ((keys >> i) & 1u) != 0);
 }
 
 // FNV-1a over the red, green and blue of every pixel of the window.

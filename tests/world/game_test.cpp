@@ -8,6 +8,7 @@
 
 #include "game/events.h"
 #include "game/flow.h"
+#include "game/version.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "hostiles/rocks.h"
@@ -42,8 +43,8 @@ struct ExpectedRock {
 TEST_F(WorldTest, FirstRoundIsANewGame) {
     // Replay the generator to know the rocks.
     std::uint32_t table[RNG_TABLE_SIZE];
-    std::memcpy(table, rng_table, sizeof table);
-    const int index = rng_index;
+    std::memcpy(table, rng.table, sizeof table);
+    const int index = rng.index;
     std::vector<ExpectedRock> want;
     for (int i = 0; i < 6; i++) {
         ExpectedRock r;
@@ -57,8 +58,8 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
             rnd(2);
         want.push_back(r);
     }
-    std::memcpy(rng_table, table, sizeof table);
-    rng_index = index;
+    std::memcpy(rng.table, table, sizeof table);
+    rng.index = index;
 
     start_round();
     EXPECT_EQ(game.level, 1);
@@ -93,7 +94,7 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
     }
 
     // The version rises from below, the name sinks from above, in yellow.
-    EXPECT_EQ(count_letters_at(-4246, 150, COLOUR_YELLOW), 5); // "1.3.4"
+    EXPECT_EQ(count_letters_at(-4246, 150, COLOUR_YELLOW), static_cast<int>(std::strlen(GAME_VERSION)));
     EXPECT_EQ(count_letters_at(4246, -150, COLOUR_YELLOW), 8); // "MIROVAST"
     EXPECT_EQ(list_length(letters), 13);
 
@@ -102,11 +103,11 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
         for (const Object *o = list->head; o; o = o->next)
             EXPECT_EQ(o->on_screen, 1);
     EXPECT_EQ(ship->on_screen, 1);
-    EXPECT_EQ(panel_last[0], 1);
-    EXPECT_EQ(panel_last[1], 0);
-    EXPECT_EQ(panel_last[2], 3);
-    EXPECT_EQ(panel_last[3], 150);
-    EXPECT_EQ(panel_last[4], 3);
+    EXPECT_EQ(panel.last[0], 1);
+    EXPECT_EQ(panel.last[1], 0);
+    EXPECT_EQ(panel.last[2], 3);
+    EXPECT_EQ(panel.last[3], 150);
+    EXPECT_EQ(panel.last[4], 3);
 }
 
 // Clearing level 1 shows "LEVEL 2"; when it ends, seven rocks come and the
@@ -127,9 +128,9 @@ TEST_F(WorldTest, ClearingALevel) {
     EXPECT_EQ(play.message_active, 1);
     EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
     run_frames(55);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(3);
-    hold_key(SDLK_SPACE, false);
+    hold_key(INPUT_KEY_SPACE, false);
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(rocks), 0);
     ASSERT_GT(list_length(ship_shots), 0);
@@ -224,7 +225,7 @@ TEST_F(WorldTest, ExtraLifeWhileWaiting) {
     award_extra_life();
     EXPECT_EQ(ship->life, -2);
     update_status();
-    EXPECT_EQ(panel_last[2], 2);
+    EXPECT_EQ(panel.last[2], 2);
     start_round();
     EXPECT_EQ(ship->life, 2);
     EXPECT_EQ(ship->colour, COLOUR_WHITE);
@@ -247,11 +248,11 @@ TEST_F(WorldTest, PanelShowsLivesOfADestroyedShip) {
         ship_state.shield_energy = 77;
         ship_state.bombs         = 2;
         update_status();
-        EXPECT_EQ(panel_last[0], 4);
-        EXPECT_EQ(panel_last[1], 5500);
-        EXPECT_EQ(panel_last[2], shown) << life;
-        EXPECT_EQ(panel_last[3], 77);
-        EXPECT_EQ(panel_last[4], 2);
+        EXPECT_EQ(panel.last[0], 4);
+        EXPECT_EQ(panel.last[1], 5500);
+        EXPECT_EQ(panel.last[2], shown) << life;
+        EXPECT_EQ(panel.last[3], 77);
+        EXPECT_EQ(panel.last[4], 2);
     }
 }
 
@@ -302,9 +303,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Message,
 // MSG_NONE writes nothing but holds off every other message for its 60
 // frames; when it ends a new game begins.
 TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
-    hold_key(SDLK_F1); // no game running yet: nothing else writes letters
+    hold_key(INPUT_KEY_F1); // no game running yet: nothing else writes letters
     run_frames(1);
-    hold_key(SDLK_F1, false);
+    hold_key(INPUT_KEY_F1, false);
     ASSERT_EQ(play.message_active, 1);
     for (int f = 1; f <= 60; f++) {
         show_message(f % 2 ? MSG_GET_READY : MSG_LEVEL);
@@ -326,7 +327,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
     start_round();
     run_frames(3);
     game.score = 4200;
-    hold_key(SDLK_F1);
+    hold_key(INPUT_KEY_F1);
     run_frames(1);
     EXPECT_EQ(ship->life, 0);
     EXPECT_EQ(play.message_active, 1);
@@ -352,7 +353,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(list_length(rocks), 0);
 
-    hold_key(SDLK_F1, false);
+    hold_key(INPUT_KEY_F1, false);
     run_frames(60);
     EXPECT_EQ(ship->life, 3);
     EXPECT_EQ(game.level, 1);
@@ -377,18 +378,18 @@ TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
     EXPECT_EQ(list_length(rocks), 0);
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(game.score, 12345);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(59);
     EXPECT_EQ(play.message_timer, 1);
     EXPECT_EQ(game.score, 12345);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(1); // the message ends after this frame's panel refresh
     EXPECT_EQ(play.message_active, 0);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(ship->life, 3);
-    EXPECT_EQ(panel_last[1], 12345);
+    EXPECT_EQ(panel.last[1], 12345);
     run_frames(1);
-    EXPECT_EQ(panel_last[1], 0);
+    EXPECT_EQ(panel.last[1], 0);
 }
 
 // The frame that sees the game over does not look at F1: with F1 held the
@@ -402,9 +403,9 @@ TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
         ship->life                    = 1;
         ship_state.spawn_shield_timer = 0;
         add_rock(0, 0, 7);
-        hold_key(SDLK_F1, f1 != 0);
+        hold_key(INPUT_KEY_F1, f1 != 0);
         run_frames(1);
-        hold_key(SDLK_F1, false);
+        hold_key(INPUT_KEY_F1, false);
         ASSERT_EQ(ship->life, 0);
         ASSERT_EQ(letters_of_colour(COLOUR_RED), 8);
         sums[f1] = world_checksum();
@@ -419,9 +420,9 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
     start_round();
     ship->x = 3000;
     ship->y = 3000;
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
-    hold_key(SDLK_SPACE, false);
+    hold_key(INPUT_KEY_SPACE, false);
     ASSERT_GT(count_colour_near(3000, 3000, 12, COLOUR_GREEN), 0);
     add_object(&seekers, -3000, 0, 96, 1);
     add_object(&gunships, 3000, -3000, 256, 1);
@@ -465,7 +466,7 @@ TEST_F(WorldTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
     ready_ship();
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
     EXPECT_EQ(game.score, 300);
     EXPECT_EQ(list_length(rocks), 1);
@@ -535,7 +536,7 @@ TEST_F(GameSound, Channels) {
     ship_state.spawn_shield_timer = 0;
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
-    hold_key(SDLK_SPACE);
+    hold_key(INPUT_KEY_SPACE);
     run_frames(1);
     EXPECT_EQ(sound_on(0), SOUND_PSHOT);
     EXPECT_EQ(sound_on(2), SOUND_EXPLODE);

@@ -24,10 +24,10 @@ std::uint64_t scripted_run(int frames) {
     fresh_world(20240);
     start_round();
     for (int f = 0; f < frames; f++) {
-        hold_key(SDLK_SPACE);
-        hold_key(SDLK_LEFT, f % 60 < 15);
-        hold_key(SDLK_RIGHT, f % 60 >= 30 && f % 60 < 40);
-        hold_key(SDLK_UP, f % 100 < 6);
+        hold_key(INPUT_KEY_SPACE);
+        hold_key(INPUT_KEY_LEFT, f % 60 < 15);
+        hold_key(INPUT_KEY_RIGHT, f % 60 >= 30 && f % 60 < 40);
+        hold_key(INPUT_KEY_UP, f % 100 < 6);
         run_frames(1);
     }
     release_all_keys();

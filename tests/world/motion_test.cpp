@@ -101,7 +101,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
     std::copy(obj->drawn, obj->drawn + SHAPE_MAX, before);
 
     play.paused = 1;
-    dirty_count = 0;
+    dirty.count = 0;
     for (int frame = 0; frame < 3; frame++)
         move_and_draw(obj);
     EXPECT_EQ(obj->x, 2300);
@@ -114,7 +114,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
     }
     EXPECT_EQ(count_colour(COLOUR_GREEN), lit);
     EXPECT_EQ(lit_playfield_pixels(), lit);
-    EXPECT_EQ(dirty_count, 3) << "each redraw is one rectangle";
+    EXPECT_EQ(dirty.count, 3) << "each redraw is one rectangle";
 
     // The wrap rule still applies to a paused object.
     obj->x = 9000;
@@ -133,7 +133,7 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
         std::copy(obj->drawn, obj->drawn + SHAPE_MAX, before);
 
         obj->life   = life;
-        dirty_count = 0;
+        dirty.count = 0;
         move_and_draw(obj);
         EXPECT_EQ(obj->x, -1200) << "it still moves";
         EXPECT_EQ(count_colour(COLOUR_BLUE), 0) << "life " << life;
@@ -142,21 +142,21 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
             EXPECT_EQ(obj->drawn[i].x, before[i].x) << "life " << life;
             EXPECT_EQ(obj->drawn[i].y, before[i].y) << "life " << life;
         }
-        ASSERT_EQ(dirty_count, 1);
-        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
-        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[2])));
+        ASSERT_EQ(dirty.count, 1);
+        EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(before[0])));
+        EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(before[2])));
 
         // The same outline drawn there since by another object is erased with it.
         const int border = count_colour(COLOUR_RED);
         Object *other    = add_object(&seekers, -1600, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
         move_and_draw(other);
         ASSERT_GT(count_colour(COLOUR_RED), border + 40);
-        dirty_count = 0;
+        dirty.count = 0;
         move_and_draw(obj);
         EXPECT_EQ(count_colour(COLOUR_RED), border) << "life " << life;
         EXPECT_EQ(count_colour(COLOUR_BLUE), 0);
-        ASSERT_EQ(dirty_count, 1);
-        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(before[0])));
+        ASSERT_EQ(dirty.count, 1);
+        EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(before[0])));
         other->life = 0;
         move_and_draw(other);
         end_object(&seekers, other);
@@ -180,7 +180,7 @@ TEST_F(Motion, SinglePointObjectsAreDots) {
         // Stale points of the record's past must play no part.
         obj->drawn[1] = Point{-5000, -5000};
         for (int frame = 0; frame < 3; frame++) {
-            dirty_count = 0;
+            dirty.count = 0;
             move_and_draw(obj);
             const Point at = {obj->x + polar_x(c.point.distance, c.point.angle),
                               obj->y + polar_y(c.point.distance, c.point.angle)};
@@ -189,13 +189,13 @@ TEST_F(Motion, SinglePointObjectsAreDots) {
             EXPECT_EQ(count_colour(COLOUR_YELLOW), 1) << "at " << c.x << "," << c.y << " frame " << frame;
             EXPECT_EQ(lit_playfield_pixels(), 1);
             EXPECT_EQ(colour_at_world(at.x, at.y), COLOUR_YELLOW);
-            ASSERT_EQ(dirty_count, 1);
+            ASSERT_EQ(dirty.count, 1);
             if (c.dx == 0 && c.dy == 0) {
                 const auto [px, py] = window_pixel(at);
-                EXPECT_EQ(dirty_rects[0].x, px);
-                EXPECT_EQ(dirty_rects[0].y, py);
-                EXPECT_EQ(dirty_rects[0].w, 1);
-                EXPECT_EQ(dirty_rects[0].h, 1);
+                EXPECT_EQ(dirty.rects[0].x, px);
+                EXPECT_EQ(dirty.rects[0].y, py);
+                EXPECT_EQ(dirty.rects[0].w, 1);
+                EXPECT_EQ(dirty.rects[0].h, 1);
             }
         }
         obj->life = 0;
@@ -215,12 +215,12 @@ TEST_F(Motion, OneDirtyRectangleSpansBothPositions) {
     move_and_draw(obj);
     Point old_points[SHAPE_MAX];
     std::copy(obj->drawn, obj->drawn + SHAPE_MAX, old_points);
-    dirty_count = 0;
+    dirty.count = 0;
     move_and_draw(obj);
-    ASSERT_EQ(dirty_count, 1);
+    ASSERT_EQ(dirty.count, 1);
     for (int i = 0; i < 5; i++) {
-        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(old_points[i]))) << "old point " << i;
-        EXPECT_TRUE(rect_holds(dirty_rects[0], window_pixel(obj->drawn[i]))) << "new point " << i;
+        EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(old_points[i]))) << "old point " << i;
+        EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(obj->drawn[i]))) << "new point " << i;
     }
 }
 
@@ -243,14 +243,14 @@ TEST_F(Motion, FirstDrawOfAReusedRecordErasesNothing) {
         Object *fresh = add_object(&rocks, -3000, -3000, 0, 0, 5, COLOUR_GREEN, shape);
         ASSERT_EQ(fresh, stale);
         EXPECT_EQ(fresh->on_screen, 0);
-        dirty_count = 0;
+        dirty.count = 0;
         move_and_draw(fresh);
         EXPECT_EQ(count_colour(COLOUR_RED), red) << points << " point(s)";
         for (int i = 0; i < points; i++)
             EXPECT_EQ(colour_at_world(cover->drawn[i].x, cover->drawn[i].y), COLOUR_RED);
         EXPECT_GT(count_colour(COLOUR_GREEN), 0);
-        ASSERT_EQ(dirty_count, 1);
-        EXPECT_FALSE(rect_holds(dirty_rects[0], window_pixel(cover->drawn[0])))
+        ASSERT_EQ(dirty.count, 1);
+        EXPECT_FALSE(rect_holds(dirty.rects[0], window_pixel(cover->drawn[0])))
             << "the rectangle covers the new outline only";
 
         // From then on it erases exactly what it drew.

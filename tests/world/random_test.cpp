@@ -13,7 +13,7 @@ namespace {
 // The word a draw produced (rnd(1) advances the state like any other call).
 std::uint32_t next_word() {
     EXPECT_EQ(rnd(1), 0);
-    return rng_table[rng_index];
+    return rng.table[rng.index];
 }
 
 } // namespace
@@ -22,8 +22,8 @@ TEST(Random, SeedZeroTableAndFirstWords) {
     rng_init(0);
     const std::array<std::uint32_t, 4> table_start = {0xECA9112Eu, 0x6D729E2Eu, 0x7017F95Fu, 0xB2C28B24u};
     for (int k = 0; k < 4; k++)
-        EXPECT_EQ(rng_table[k], table_start[k]) << "table[" << k << "]";
-    EXPECT_EQ(rng_index, 0);
+        EXPECT_EQ(rng.table[k], table_start[k]) << "table[" << k << "]";
+    EXPECT_EQ(rng.index, 0);
 
     const std::array<std::uint32_t, 4> words = {0xAACE9219u, 0x9DE12E5Bu, 0x8C7C1755u, 0x728EAB38u};
     for (std::uint32_t expected : words)
@@ -51,7 +51,7 @@ TEST(Random, RndOneAdvancesTheState) {
     rng_init(1);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(rnd(1), 0);
-    EXPECT_EQ(rng_index, 3);
+    EXPECT_EQ(rng.index, 3);
     EXPECT_EQ(rnd(1000), 932); // the fourth of the seed-1 sequence
     for (int i = 0; i < 1000; i++)
         ASSERT_EQ(rnd(1), 0);
@@ -65,10 +65,10 @@ TEST(Random, SeedingMakesTheBitColumnsIndependent) {
             const int k               = 7 * i + 3;
             const std::uint32_t top   = 0x80000000u >> i;
             const std::uint32_t above = ~((top << 1) - 1u); // zero for i = 0
-            EXPECT_EQ(rng_table[k] & top, top) << "seed " << seed << " word " << k;
-            EXPECT_EQ(rng_table[k] & (i == 0 ? 0u : above), 0u) << "seed " << seed << " word " << k;
+            EXPECT_EQ(rng.table[k] & top, top) << "seed " << seed << " word " << k;
+            EXPECT_EQ(rng.table[k] & (i == 0 ? 0u : above), 0u) << "seed " << seed << " word " << k;
         }
-        EXPECT_EQ(rng_table[220], 1u) << "seed " << seed;
+        EXPECT_EQ(rng.table[220], 1u) << "seed " << seed;
     }
 }
 
@@ -78,32 +78,32 @@ TEST(Random, IndexWrapAndLagPartners) {
     rng_init(12345);
     std::uint32_t before[RNG_TABLE_SIZE];
     for (int draw = 1; draw <= 2 * RNG_TABLE_SIZE + 10; draw++) {
-        std::copy(rng_table, rng_table + RNG_TABLE_SIZE, before);
+        std::copy(rng.table, rng.table + RNG_TABLE_SIZE, before);
         rnd(1);
         const int index = draw % RNG_TABLE_SIZE;
-        ASSERT_EQ(rng_index, index) << "draw " << draw;
+        ASSERT_EQ(rng.index, index) << "draw " << draw;
         const int partner = (index + 103) % RNG_TABLE_SIZE;
-        EXPECT_EQ(rng_table[index], before[index] + before[partner]) << "draw " << draw;
+        EXPECT_EQ(rng.table[index], before[index] + before[partner]) << "draw " << draw;
         for (int k = 0; k < RNG_TABLE_SIZE; k++)
             if (k != index) {
-                ASSERT_EQ(rng_table[k], before[k]) << "draw " << draw << " touched " << k;
+                ASSERT_EQ(rng.table[k], before[k]) << "draw " << draw << " touched " << k;
             }
     }
     // The two cases named by the rule.
     rng_init(7);
     for (int i = 0; i < 146; i++)
         rnd(1);
-    const std::uint32_t at147 = rng_table[147] + rng_table[0];
+    const std::uint32_t at147 = rng.table[147] + rng.table[0];
     rnd(1);
-    EXPECT_EQ(rng_index, 147);
-    EXPECT_EQ(rng_table[147], at147);
+    EXPECT_EQ(rng.index, 147);
+    EXPECT_EQ(rng.table[147], at147);
     for (int i = 147; i < 249; i++)
         rnd(1);
-    EXPECT_EQ(rng_index, 249);
-    const std::uint32_t at0 = rng_table[0] + rng_table[103];
+    EXPECT_EQ(rng.index, 249);
+    const std::uint32_t at0 = rng.table[0] + rng.table[103];
     rnd(1);
-    EXPECT_EQ(rng_index, 0);
-    EXPECT_EQ(rng_table[0], at0);
+    EXPECT_EQ(rng.index, 0);
+    EXPECT_EQ(rng.table[0], at0);
 }
 
 // Each produced word is the sum of the words produced 250 and 147 draws earlier.

@@ -1,0 +1,176 @@
+// The binding table: which raw input counts for which control, and which key
+// asks for which of the window's actions, with the held state and the taps
+// they are read from (one command record built per frame from the input).
+
+#include "game/bindings.h"
+
+#include "game/options.h"
+
+InputState inputs;
+
+namespace {
+
+constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
+
+// The keys of the controls; q quits as Escape does. The pad's buttons are
+// bound by the options (bound_control).
+struct KeyBinding {
+    int input;
+    int control;
+};
+
+// clang-format off
+constexpr KeyBinding key_bindings[] = {
+    {INPUT_KEY_F1,     CTRL_NEW_GAME},
+    {INPUT_KEY_TAB,    CTRL_SHIELDS },
+    {INPUT_KEY_S,      CTRL_BOMB    },
+    {INPUT_KEY_LEFT,   CTRL_LEFT    },
+    {INPUT_KEY_RIGHT,  CTRL_RIGHT   },
+    {INPUT_KEY_DOWN,   CTRL_REVERSE },
+    {INPUT_KEY_UP,     CTRL_THRUST  },
+    {INPUT_KEY_SPACE,  CTRL_FIRE    },
+    {INPUT_KEY_ESCAPE, CTRL_QUIT    },
+    {INPUT_KEY_Q,      CTRL_QUIT    },
+};
+
+// The window keys, tested in this order on a press; the first whose key and
+// modifiers match acts. mods: the modifier bits of which one must be held
+// (0: none needed).
+struct KeyActionBinding {
+    int input;
+    int mods;
+    int action;
+};
+
+constexpr KeyActionBinding press_actions[] = {
+    {INPUT_KEY_RETURN,    KEY_MOD_ALT,  ACTION_FULLSCREEN},
+    {INPUT_KEY_BACKSPACE, 0,            ACTION_FULLSCREEN},
+    {INPUT_KEY_G,         KEY_MOD_CTRL, ACTION_GRAB      },
+    {INPUT_KEY_Z,         KEY_MOD_CTRL, ACTION_ICONIFY   },
+    {INPUT_KEY_PAUSE,     0,            ACTION_PAUSE     },
+    {INPUT_KEY_UP,        0,            ACTION_THRUST_ON },
+    {INPUT_KEY_DOWN,      0,            ACTION_THRUST_ON },
+};
+
+constexpr KeyActionBinding release_actions[] = {
+    {INPUT_KEY_UP,   0, ACTION_THRUST_OFF},
+    {INPUT_KEY_DOWN, 0, ACTION_THRUST_OFF},
+};
+// clang-format on
+
+bool valid_input(int input) {
+    return input >= 0 && input < INPUT_COUNT;
+}
+
+// An input counts while it is held, and for the pump in which it went down.
+bool counts(int input) {
+    return valid_input(input) && (inputs.held[input] || inputs.tapped[input]);
+}
+
+// The pad button an option names, as an input; -1 for a number no pad button has.
+int pad_button_input(std::int32_t button) {
+    return button >= 0 && button < PAD_BUTTONS_MAX ? INPUT_PAD_BUTTON + button : -1;
+}
+
+// A stick reading outside the dead zone, scaled to about -1..1.
+float axis_level(int value) {
+    return value > AXIS_DEAD_ZONE || value < -AXIS_DEAD_ZONE ? static_cast<float>(value * AXIS_SCALE) : 0.0f;
+}
+
+// 1.0 while a key bound to the control or the pad button chosen for it counts.
+float button_level(int control, std::int32_t button) {
+    for (const KeyBinding &b : key_bindings)
+        if (b.control == control && counts(b.input)) return 1.0f;
+    return counts(pad_button_input(button)) ? 1.0f : 0.0f;
+}
+
+// 1.0 while a key bound to the control counts, else the stick's half given.
+float axis_control_level(int control, float stick_half) {
+    for (const KeyBinding &b : key_bindings)
+        if (b.control == control && counts(b.input)) return 1.0f;
+    return stick_half;
+}
+
+template <int N> int find_action(const KeyActionBinding (&table)[N], const PlatformEvent &event) {
+    for (const KeyActionBinding &a : table)
+        if (a.input == event.code && (a.mods == 0 || (event.mods & a.mods) != 0)) return a.action;
+    return ACTION_NONE;
+}
+
+} // namespace
+
+void reset_inputs() {
+    inputs = InputState{};
+}
+
+void begin_input_pump() {
+    for (std::uint8_t &t : inputs.tapped)
+        t = 0;
+}
+
+void hold_input(int input, bool held) {
+    if (valid_input(input)) inputs.held[input] = held ? 1 : 0;
+}
+
+void set_stick_axis(int axis, int value) {
+    if (axis == 0)
+        inputs.axis_x = axis_level(value);
+    else if (axis == 1)
+        inputs.axis_y = axis_level(value);
+}
+
+void take_input(const PlatformEvent &event) {
+    int input = -1;
+    switch (event.kind) {
+    case EVENT_KEY:
+        input = event.code >= 0 && event.code < INPUT_KEY_COUNT ? event.code : -1;
+        break;
+    case EVENT_PAD_BUTTON:
+        input = event.code >= 0 && event.code < PAD_BUTTONS_MAX ? INPUT_PAD_BUTTON + event.code : -1;
+        break;
+    case EVENT_PAD_AXIS:
+        set_stick_axis(event.code, event.value);
+        return;
+    default:
+        return;
+    }
+    if (input < 0) return;
+    inputs.held[input] = event.value != 0;
+    if (event.value != 0) inputs.tapped[input] = 1;
+}
+
+void build_controls(Controls *controls) {
+    const float x        = inputs.axis_x;
+    const float y        = inputs.axis_y;
+    float *level         = controls->level;
+    level[CTRL_NEW_GAME] = button_level(CTRL_NEW_GAME, -1);
+    level[CTRL_SHIELDS]  = button_level(CTRL_SHIELDS, shields_button);
+    level[CTRL_BOMB]     = button_level(CTRL_BOMB, bomb_button);
+    level[CTRL_FIRE]     = button_level(CTRL_FIRE, fire_button);
+    level[CTRL_LEFT]     = axis_control_level(CTRL_LEFT, x < 0.0f ? -x : 0.0f);
+    level[CTRL_RIGHT]    = axis_control_level(CTRL_RIGHT, x > 0.0f ? x : 0.0f);
+    level[CTRL_REVERSE]  = axis_control_level(CTRL_REVERSE, y > 0.0f ? y : 0.0f);
+    level[CTRL_THRUST]   = axis_control_level(CTRL_THRUST, y < 0.0f ? -y : 0.0f);
+    level[CTRL_QUIT]     = button_level(CTRL_QUIT, -1);
+}
+
+int key_action(const PlatformEvent &event) {
+    if (event.kind != EVENT_KEY) return ACTION_NONE;
+    return event.value != 0 ? find_action(press_actions, event) : find_action(release_actions, event);
+}
+
+int bound_control(int input) {
+    for (const KeyBinding &b : key_bindings)
+        if (b.input == input) return b.control;
+    const struct {
+        std::int32_t button;
+        int control;
+    } buttons[] = {
+        {fire_button,    CTRL_FIRE   },
+        {shields_button, CTRL_SHIELDS},
+        {bomb_button,    CTRL_BOMB   }
+    };
+    for (const auto &b : buttons)
+        if (input >= INPUT_PAD_BUTTON && pad_button_input(b.button) == input) return b.control;
+    return -1;
+}
