@@ -1,15 +1,12 @@
-// The platform: the window and its surface, presenting changed rectangles,
-// the events with the raw inputs (keys, pad buttons and axes), the clock. Everything the game needs from the
-// system it asks for here, and only the back end behind this header (one file per target) talks to the
-// system. It includes nothing of the game.
-//
-// The surface handed out is an SDL_Surface because the pixel writers and the
-// status panel draw into one; no other SDL type appears here.
+// The platform: the window and the memory of its pixels, presenting changed
+// rectangles, the events with the raw inputs (keys, pad buttons and axes),
+// the clock. Everything the game needs from the system it asks for here, and
+// only the back end behind this header (one file per target) talks to the
+// system. It includes nothing of the game, and no type of the system's
+// appears here: the window's pixels are plain memory with their layout.
 #pragma once
 
 #include <cstdint>
-
-struct SDL_Surface;
 
 // ---- Start-up and shutdown ------------------------------------------------
 
@@ -42,25 +39,55 @@ void platform_stop();
 // Shuts the system down; called at every exit once platform_start ran.
 void platform_quit();
 
-// ---- The window and its surface -------------------------------------------
+// ---- The window and its pixels --------------------------------------------
+
+// One palette entry of a palettised window or picture.
+struct PlatformColour {
+    std::uint8_t r, g, b, a;
+};
+
+// Pixels in memory and how they are laid out: the window's, which the game
+// draws into directly, or a picture handed to the platform (the icon). Row y
+// starts pitch * y bytes after pixels. Packed pixels are bytes_per_pixel
+// bytes, the lowest address the least significant, with the channels in
+// their masks; a palettised one (bytes_per_pixel 1, no masks) is an index
+// into palette.
+struct WindowPixels {
+    std::uint8_t *pixels;
+    int pitch;
+    int width, height;
+    int bits_per_pixel;
+    int bytes_per_pixel;
+    std::uint32_t red_mask, green_mask, blue_mask, alpha_mask;
+    int colour_count; // palette entries; 0 for packed pixels
+    PlatformColour palette[256];
+};
 
 // Called once by start-up: opens the window of w by h pixels (or the full
-// screen, at the screen's own size) and returns its surface, in the window's
-// own pixel format, blacked out. The surface's size is the size to lay out.
-// Prints the program's one line and ends the process with status 1 on
-// failure.
-SDL_Surface *platform_open_window(int w, int h);
+// screen, at the screen's own size) and hands out its pixels, in the window's
+// own format, blacked out. Their size is the size to lay out. Prints the
+// program's one line and ends the process with status 1 on failure.
+WindowPixels platform_open_window(int w, int h);
 
 // Called by the game's event handling after the events that held one or
 // more EVENT_RESIZE, even when the window came back to the size it had: the
-// previous surface went with the first of them. Returns the window's surface
+// previous pixels went with the first of them. Hands out the window's pixels
 // taken anew at the size the window has now (the newest event's w by h),
-// blacked out; its own size is the size to lay out. Fails as
+// blacked out; their own size is the size to lay out. Fails as
 // platform_open_window does.
-SDL_Surface *platform_resize_window(int w, int h);
+WindowPixels platform_resize_window(int w, int h);
+
+// Called when the game sets the colours of a palettised window: entries
+// first to first + count - 1 of its palette.
+void platform_set_palette(const PlatformColour *colours, int first, int count);
+
+// Bracket the game's direct writes to the window's pixels, where the system
+// needs that (a window in video memory); elsewhere they do nothing.
+void platform_lock_window();
+void platform_unlock_window();
 
 // Called once by start-up: the window's caption, icon title and icon.
-void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon);
+void platform_set_caption(const char *caption, const char *icon_title, const WindowPixels &icon);
 
 // Window-manager requests of the player's keys (see PlatformEventKind).
 // Full screen and back come back as EVENT_RESIZE.

@@ -1,5 +1,5 @@
 // The SDL2 back end of the platform: SDL and the joystick, the window and
-// its own surface, presenting rectangles of it, the events with the raw
+// the pixels of its own surface, presenting rectangles of it, the events with the raw
 // inputs (the game's keys, the joystick's buttons and axes), and the clock.
 
 #include <SDL.h>
@@ -176,20 +176,61 @@ static SDL_Surface *take_window_surface() {
     return window_surface;
 }
 
+// The pixels of a surface and their layout, as the game takes them.
+static WindowPixels pixels_of(SDL_Surface *surface) {
+    const SDL_PixelFormat *f = surface->format;
+    WindowPixels w{};
+    w.pixels          = static_cast<std::uint8_t *>(surface->pixels);
+    w.pitch           = surface->pitch;
+    w.width           = surface->w;
+    w.height          = surface->h;
+    w.bits_per_pixel  = f->BitsPerPixel;
+    w.bytes_per_pixel = f->BytesPerPixel;
+    w.red_mask        = f->Rmask;
+    w.green_mask      = f->Gmask;
+    w.blue_mask       = f->Bmask;
+    w.alpha_mask      = f->Amask;
+    if (f->palette) {
+        w.colour_count = f->palette->ncolors < 256 ? f->palette->ncolors : 256;
+        for (int i = 0; i < w.colour_count; i++) {
+            const SDL_Color &c = f->palette->colors[i];
+            w.palette[i]       = PlatformColour{c.r, c.g, c.b, c.a};
+        }
+    }
+    return w;
+}
+
 // The open window (a test opens more than once) is given the size asked for.
-SDL_Surface *platform_open_window(int w, int h) {
+WindowPixels platform_open_window(int w, int h) {
     if (!window) {
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, video_flags);
         if (!window) window_failed(w, h);
     } else {
         SDL_SetWindowSize(window, w, h);
     }
-    return take_window_surface();
+    return pixels_of(take_window_surface());
 }
 
 // The window already has its new size; its old surface is gone with it.
-SDL_Surface *platform_resize_window(int, int) {
-    return take_window_surface();
+WindowPixels platform_resize_window(int, int) {
+    return pixels_of(take_window_surface());
+}
+
+void platform_set_palette(const PlatformColour *colours, int first, int count) {
+    if (!window_surface || !window_surface->format->palette) return;
+    SDL_Color entries[256];
+    if (count > 256) count = 256;
+    for (int i = 0; i < count; i++)
+        entries[i] = SDL_Color{colours[i].r, colours[i].g, colours[i].b, colours[i].a};
+    SDL_SetPaletteColors(window_surface->format->palette, entries, first, count);
+}
+
+void platform_lock_window() {
+    if (window_surface && SDL_MUSTLOCK(window_surface)) SDL_LockSurface(window_surface);
+}
+
+void platform_unlock_window() {
+    if (window_surface && SDL_MUSTLOCK(window_surface)) SDL_UnlockSurface(window_surface);
 }
 
 // The icon title, which SDL has no call for, set on the X window as both
@@ -213,10 +254,25 @@ static void set_icon_title(const char *title) {
     XFlush(display);
 }
 
-void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon) {
+// The icon handed over as a surface over the game's own pixels (SDL copies
+// what it needs of them).
+void platform_set_caption(const char *caption, const char *icon_title, const WindowPixels &icon) {
     if (!window) return;
     SDL_SetWindowTitle(window, caption);
-    SDL_SetWindowIcon(window, icon);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceFrom(icon.pixels, icon.width, icon.height, icon.bits_per_pixel, icon.pitch,
+                                 icon.red_mask, icon.green_mask, icon.blue_mask, icon.alpha_mask);
+    if (surface) {
+        if (surface->format->palette) {
+            SDL_Color entries[256];
+            for (int i = 0; i < icon.colour_count; i++)
+                entries[i] =
+                    SDL_Color{icon.palette[i].r, icon.palette[i].g, icon.palette[i].b, icon.palette[i].a};
+            SDL_SetPaletteColors(surface->format->palette, entries, 0, icon.colour_count);
+        }
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
     set_icon_title(icon_title);
 }
 

@@ -3,7 +3,6 @@
 // the page's keys, visibility and size as the events, the gamepad as the
 // joystick, and the page's clock. The page's side is in web_js.js.
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,7 +11,9 @@
 
 namespace {
 
-SDL_Surface *window_surface        = nullptr;
+// The screen's pixels in the wasm heap, in the canvas's own byte order (red,
+// green, blue, alpha) and always opaque: the page shows them as they are.
+WindowPixels window_pixels         = {};
 PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
 std::uint32_t start_ticks          = 0;
 
@@ -74,16 +75,36 @@ bool pad_event(PlatformEvent *event) {
     return false;
 }
 
-// A new screen of w by h, opaque black, and the canvas of that size.
-SDL_Surface *open_screen(int w, int h) {
-    SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
-    if (!s) {
+constexpr int SCREEN_SIDE_MAX        = 16384;
+constexpr std::uint32_t OPAQUE_BLACK = 0xff000000u;
+
+// A new screen of w by h, opaque black, in place of the old one, and the
+// canvas of that size.
+WindowPixels open_screen(int w, int h) {
+    std::uint32_t *pixels = nullptr;
+    if (w > 0 && h > 0 && w <= SCREEN_SIDE_MAX && h <= SCREEN_SIDE_MAX)
+        pixels = static_cast<std::uint32_t *>(std::malloc(static_cast<std::size_t>(w) * h * 4));
+    if (!pixels) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
         std::exit(1);
     }
-    SDL_FillRect(s, nullptr, 0);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; i++)
+        pixels[i] = OPAQUE_BLACK;
+    std::free(window_pixels.pixels);
+    WindowPixels p{};
+    p.pixels          = reinterpret_cast<std::uint8_t *>(pixels);
+    p.pitch           = w * 4;
+    p.width           = w;
+    p.height          = h;
+    p.bits_per_pixel  = 32;
+    p.bytes_per_pixel = 4;
+    p.red_mask        = 0x000000ffu;
+    p.green_mask      = 0x0000ff00u;
+    p.blue_mask       = 0x00ff0000u;
+    p.alpha_mask      = 0xff000000u;
+    window_pixels     = p;
     web_set_canvas_size(w, h);
-    return s;
+    return window_pixels;
 }
 
 } // namespace
@@ -128,24 +149,25 @@ void platform_stop() {}
 // In full screen the page asks the browser for it (start-up runs in the
 // player's first key press or click, which lets a page ask) and opens at the
 // screen's size; a refusal comes back as a resize to the page's size.
-SDL_Surface *platform_open_window(int w, int h) {
+WindowPixels platform_open_window(int w, int h) {
     if (platform_settings.fullscreen && !web_is_fullscreen() && web_toggle_fullscreen())
         web_screen_size(&w, &h);
-    window_surface = open_screen(w, h);
-    return window_surface;
+    return open_screen(w, h);
 }
 
 // After every resize, even back to the size the screen has: a new screen at
 // the page's newest size.
-SDL_Surface *platform_resize_window(int w, int h) {
-    SDL_Surface *old = window_surface;
-    window_surface   = open_screen(w, h);
-    SDL_FreeSurface(old);
-    return window_surface;
+WindowPixels platform_resize_window(int w, int h) {
+    return open_screen(w, h);
 }
 
+// The page's screen has no palette, and its pixels need no lock.
+void platform_set_palette(const PlatformColour *, int, int) {}
+void platform_lock_window() {}
+void platform_unlock_window() {}
+
 // The page has its own title and icon.
-void platform_set_caption(const char *, const char *, SDL_Surface *) {}
+void platform_set_caption(const char *, const char *, const WindowPixels &) {}
 
 // The browser's full screen; its size change comes back as a resize.
 void platform_toggle_fullscreen() {
@@ -161,18 +183,16 @@ int platform_iconify() {
 }
 
 void platform_present_rects(const ScreenRect *rects, int count) {
-    if (!window_surface) return;
+    if (!window_pixels.pixels) return;
     if (count > PRESENT_RECTS_MAX) count = PRESENT_RECTS_MAX;
     for (int i = 0; i < count; i++)
         web_rects[i] = WebRect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
-    web_present(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                window_surface->h, web_rects, count);
+    web_present(window_pixels.pixels, window_pixels.pitch, window_pixels.height, web_rects, count);
 }
 
 void platform_present_all() {
-    if (!window_surface) return;
-    web_present_all(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                    window_surface->h);
+    if (!window_pixels.pixels) return;
+    web_present_all(window_pixels.pixels, window_pixels.pitch, window_pixels.height);
 }
 
 // Takes the pad's changes since the last pump, then the page's events in

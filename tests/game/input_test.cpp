@@ -107,7 +107,7 @@ void push_resize(int w, int h) {
 class HostInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen.pixels, nullptr);
         release_all_keys();
         handle_events(); // whatever an earlier test left queued
         reset_inputs();
@@ -532,10 +532,10 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         panel.full_redraw = 0;
         push_resize(c.w, c.h);
         handle_events();
-        ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen, SDL_GetWindowSurface(window));
-        EXPECT_EQ(screen->w, c.w);
-        EXPECT_EQ(screen->h, c.h);
+        ASSERT_NE(screen.pixels, nullptr);
+        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+        EXPECT_EQ(screen.width, c.w);
+        EXPECT_EQ(screen.height, c.h);
         EXPECT_EQ(layout.view_width, c.side);
         EXPECT_EQ(layout.view_height, c.side);
         EXPECT_EQ(layout.field_left, c.left);
@@ -555,28 +555,53 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(500, 300);
     panel.full_redraw = 0;
     handle_events();
-    EXPECT_EQ(screen->w, 500);
-    EXPECT_EQ(screen->h, 300);
+    EXPECT_EQ(screen.width, 500);
+    EXPECT_EQ(screen.height, 300);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 1);
 
-    SDL_Surface *const before = screen;
+    const Uint8 *const before = screen.pixels;
     panel.full_redraw         = 0;
     push_resize(500, 300);
     handle_events();
-    EXPECT_EQ(screen, before);
+    EXPECT_EQ(screen.pixels, before);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 0) << "nothing to lay out again";
 
     push_resize(640, 480);
     push_resize(500, 300);
     handle_events();
-    EXPECT_EQ(screen, SDL_GetWindowSurface(window));
-    EXPECT_EQ(screen->w, 500);
+    EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+    EXPECT_EQ(screen.width, 500);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 1);
     const SDL_Rect rect = {0, 0, 8, 8};
     EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
+}
+
+// SDL counts the locks of a surface: the window's plain surface is never
+// locked for the game's drawing; made run-length encoded (the kind SDL
+// requires locking for), it is locked and unlocked again.
+TEST_F(HostInput, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
+    SDL_Surface *s = SDL_GetWindowSurface(window);
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(SDL_MUSTLOCK(s));
+    lock_screen();
+    EXPECT_EQ(s->locked, 0) << "a plain software surface was locked";
+    unlock_screen();
+
+    SDL_Surface *target = SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0);
+    ASSERT_EQ(SDL_SetColorKey(s, SDL_TRUE, 0), 0); // SDL encodes only colour-keyed surfaces
+    ASSERT_EQ(SDL_SetSurfaceRLE(s, 1), 0);
+    ASSERT_EQ(SDL_BlitSurface(s, nullptr, target, nullptr), 0); // the first blit encodes it
+    ASSERT_TRUE(SDL_MUSTLOCK(s));
+    lock_screen();
+    EXPECT_EQ(s->locked, 1) << "the surface was not locked";
+    unlock_screen();
+    EXPECT_EQ(s->locked, 0);
+    SDL_FreeSurface(target);
+    SDL_SetSurfaceRLE(s, 0);
+    SDL_SetColorKey(s, SDL_FALSE, 0);
 }
 
 // The frame's rectangles are presented and the list emptied; while the panel

@@ -64,7 +64,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
     // clang-format off
     const MediaCase cases[] = {
         {"no joystick", {}, [] {}, 0, WINDOWED,
-         [] { return joystick == nullptr && joystick_button_count == 0 && screen != nullptr; }},
+         [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
         {"no joystick, -l", {}, [] { list_joysticks = 1; }, 0, "There are 0 joysticks attached\n",
          [] { return false; }},
         {"one joystick opened", {4}, [] {}, 0,
@@ -76,7 +76,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] { return joystick != nullptr && joystick_button_count == 5; }},
         {"an index no joystick has", {4}, [] { joystick_index = 5; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
-         [] { return joystick == nullptr && joystick_button_count == 0 && screen != nullptr; }},
+         [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
         {"-l lists all and opens none", {4, 2}, [] { list_joysticks = 1; joystick_index = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\nJoystick 1 = Virtual Controller\n",
          [] { return false; }},
@@ -99,20 +99,20 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n", [] { return false; }},
         {"a window of the default size", {}, [] {}, 0, WINDOWED,
          [] {
-             return window && screen == SDL_GetWindowSurface(window) && screen->w == 480 &&
-                    screen->h == 480 && !window_is_fullscreen() && video_flags == SDL_WINDOW_RESIZABLE &&
+             return window && screen.pixels == static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels) && screen.width == 480 &&
+                    screen.height == 480 && !window_is_fullscreen() && video_flags == SDL_WINDOW_RESIZABLE &&
                     std::string(SDL_GetWindowTitle(window)) == GAME_CAPTION &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
         {"-g 640x400", {}, [] { geometry_width = 640; geometry_height = 400; }, 0, WINDOWED,
-         [] { return screen->w == 640 && screen->h == 400 && layout.view_width == 382 && layout.field_left == 129; }},
+         [] { return screen.width == 640 && screen.height == 400 && layout.view_width == 382 && layout.field_left == 129; }},
         {"full screen, laid out for the screen's own size", {}, [] { fullscreen = 1; }, 0, WINDOWED,
          [] {
              SDL_DisplayMode mode;
              SDL_GetDesktopDisplayMode(0, &mode);
              return video_flags == (SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP) &&
                     window_is_fullscreen() && !input_grabbed() &&
-                    SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE && screen->w == mode.w && screen->h == mode.h &&
+                    SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE && screen.width == mode.w && screen.height == mode.h &&
                     layout.view_width == std::min(mode.w, mode.h - 16) - 2;
          }},
     };
