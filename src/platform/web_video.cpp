@@ -25,10 +25,10 @@ constexpr int PAD_AXES    = 2;
 // as a mapped pad's triggers do on the desktop.
 // clang-format off
 constexpr int standard_pad_buttons[] = {
-    PAD_BUTTON_A,    PAD_BUTTON_B,     PAD_BUTTON_X,          PAD_BUTTON_Y,
-    PAD_BUTTON_LEFT_SHOULDER, PAD_BUTTON_RIGHT_SHOULDER, -1,  -1,
-    PAD_BUTTON_BACK, PAD_BUTTON_START, PAD_BUTTON_LEFT_STICK, PAD_BUTTON_RIGHT_STICK,
-    PAD_DPAD_UP,     PAD_DPAD_DOWN,    PAD_DPAD_LEFT,         PAD_DPAD_RIGHT,
+    PAD_BUTTON_A,             PAD_BUTTON_B,              PAD_BUTTON_X,          PAD_BUTTON_Y,
+    PAD_BUTTON_LEFT_SHOULDER, PAD_BUTTON_RIGHT_SHOULDER, -1,                    -1,
+    PAD_BUTTON_BACK,          PAD_BUTTON_START,          PAD_BUTTON_LEFT_STICK, PAD_BUTTON_RIGHT_STICK,
+    PAD_DPAD_UP,              PAD_DPAD_DOWN,             PAD_DPAD_LEFT,         PAD_DPAD_RIGHT,
     PAD_BUTTON_GUIDE,
 };
 // clang-format on
