@@ -18,8 +18,8 @@
 #include "platform/platform.h"
 
 void start_media(const int table[16][3]) {
-    const PlatformSettings settings = {fullscreen,  list_joysticks, joystick_index,
-                                       fire_button, shields_button, bomb_button};
+    const PlatformSettings settings = {fullscreen,     list_joysticks, joystick_index,      fire_button,
+                                       shields_button, bomb_button,    joystick_index_given};
     if (platform_start(&settings)) exit_after_output(0);
 
     if (geometry_width != 0) reset_layout(geometry_width, geometry_height);

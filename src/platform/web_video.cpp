@@ -1,7 +1,8 @@
 // The browser back end of the platform: the page's canvas as the window, the
 // screen image in the wasm heap presented one changed rectangle at a time,
 // the page's keys, visibility and size as the events, the gamepad as the
-// joystick, and the page's clock. The page's side is in web_js.js.
+// joystick (by the standard layout where the browser knows the pad's), and
+// the page's clock. The page's side is in web_js.js.
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +15,25 @@ namespace {
 // The screen's pixels in the wasm heap, in the canvas's own byte order (red,
 // green, blue, alpha) and always opaque: the page shows them as they are.
 WindowPixels window_pixels         = {};
-PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
+PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2, 0};
 std::uint32_t start_ticks          = 0;
 
 constexpr int PAD_BUTTONS = 32;
 constexpr int PAD_AXES    = 2;
+
+// The buttons of the Gamepad API's standard layout as the game's pad
+// buttons, by their place in it; its triggers (6 and 7) count for nothing,
+// as a mapped pad's triggers do on the desktop.
+// clang-format off
+constexpr int standard_pad_buttons[] = {
+    PAD_BUTTON_A,             PAD_BUTTON_B,              PAD_BUTTON_X,          PAD_BUTTON_Y,
+    PAD_BUTTON_LEFT_SHOULDER, PAD_BUTTON_RIGHT_SHOULDER, -1,                    -1,
+    PAD_BUTTON_BACK,          PAD_BUTTON_START,          PAD_BUTTON_LEFT_STICK, PAD_BUTTON_RIGHT_STICK,
+    PAD_DPAD_UP,              PAD_DPAD_DOWN,             PAD_DPAD_LEFT,         PAD_DPAD_RIGHT,
+    PAD_BUTTON_GUIDE,
+};
+// clang-format on
+constexpr int STANDARD_BUTTONS = sizeof standard_pad_buttons / sizeof standard_pad_buttons[0];
 
 // The game's code of each of the page's keys, by WebKey.
 constexpr int web_key_inputs[WEB_KEY_COUNT] = {
@@ -40,6 +55,9 @@ std::uint8_t reported_buttons[PAD_BUTTONS];
 std::int32_t pad_axes[PAD_AXES];
 std::int32_t reported_axes[PAD_AXES];
 int pad_button_count = 0;
+// Whether the pad has the standard layout, as read and as reported.
+bool pad_standard      = false;
+bool reported_standard = false;
 
 WebRect web_rects[PRESENT_RECTS_MAX];
 
@@ -49,19 +67,33 @@ void read_gamepad() {
     const int buttons =
         web_gamepad_read(platform_settings.joystick_index, pad_axes, PAD_AXES, pad_buttons, PAD_BUTTONS);
     pad_button_count = buttons < 0 ? 0 : (buttons < PAD_BUTTONS ? buttons : PAD_BUTTONS);
+    pad_standard     = buttons >= 0 && web_gamepad_standard(platform_settings.joystick_index);
     if (buttons < 0)
         for (std::uint8_t &b : pad_buttons)
             b = 0;
 }
 
-// The next change of the pad since it was last reported, as an event.
+// The next change of the pad since it was last reported, as an event: a
+// standard pad's buttons by their PadButton ids, another pad's by number.
+// A pad of the other kind in its place first lets go of everything.
 bool pad_event(PlatformEvent *event) {
+    if (pad_standard != reported_standard) {
+        reported_standard = pad_standard;
+        for (std::uint8_t &b : reported_buttons)
+            b = 0;
+        for (std::int32_t &a : reported_axes)
+            a = 0;
+        event->kind = EVENT_PAD_GONE;
+        return true;
+    }
     for (int b = 0; b < PAD_BUTTONS; b++) {
         if (pad_buttons[b] == reported_buttons[b]) continue;
         reported_buttons[b] = pad_buttons[b];
-        event->kind         = EVENT_PAD_BUTTON;
-        event->code         = b;
-        event->value        = pad_buttons[b];
+        const int id        = b < STANDARD_BUTTONS ? standard_pad_buttons[b] : -1;
+        if (pad_standard && id < 0) continue;
+        event->kind  = pad_standard ? EVENT_PAD_BUTTON : EVENT_JOY_BUTTON;
+        event->code  = pad_standard ? id : b;
+        event->value = pad_buttons[b];
         return true;
     }
     for (int a = 0; a < PAD_AXES; a++) {
@@ -114,7 +146,9 @@ void platform_quit() {}
 // Lists the connected pads as the desktop lists its joysticks. A browser
 // reports a pad only after one of its buttons was pressed on the page, so
 // the chosen pad is read whenever it is connected, and its buttons are
-// checked against the choice only when it is there at start-up.
+// checked against the choice only when it is there at start-up: a standard
+// pad's ids range over all the game's pad buttons, as a mapped pad's on the
+// desktop.
 int platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
     web_init();
@@ -132,11 +166,12 @@ int platform_start(const PlatformSettings *chosen) {
     }
     if (!platform_settings.list_joysticks && platform_settings.joystick_index < count) {
         read_gamepad();
+        const int range      = pad_standard ? PAD_BUTTON_COUNT : pad_button_count;
         const int buttons[3] = {platform_settings.fire_button, platform_settings.shields_button,
                                 platform_settings.bomb_button};
         for (int b : buttons) {
-            if (b < 0 || b >= pad_button_count) {
-                std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n", pad_button_count - 1);
+            if (b < 0 || b >= range) {
+                std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n", range - 1);
                 std::exit(1);
             }
         }
