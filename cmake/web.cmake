@@ -12,10 +12,14 @@ endif()
 
 set(MIROVAST_TESTS OFF)
 
-# Emscripten's own SDL is built into its JavaScript runtime and needs no
-# flags; pkg-config would find the host's SDL instead.
-add_library(mirovast_web_sdl INTERFACE)
-add_library(PkgConfig::SDL ALIAS mirovast_web_sdl)
+# The page's back end talks to the browser itself and uses no SDL: the
+# desktop's system libraries stand for nothing here, and Emscripten's own SDL
+# is kept out of the build, so that an SDL call anywhere fails to compile
+# instead of falling through to a canvas library of the browser's.
+add_library(mirovast_web_system INTERFACE)
+target_compile_options(mirovast_web_system INTERFACE -sUSE_SDL=0)
+target_link_options(mirovast_web_system INTERFACE -sUSE_SDL=0)
+add_library(PkgConfig::SDL ALIAS mirovast_web_system)
 
 set(MIROVAST_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/shell.html)
 set(MIROVAST_WEB_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_js.js)

@@ -12,25 +12,30 @@ namespace {
 
 constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
 
-// The keys of the controls; q quits as Escape does. The pad's buttons are
-// bound by the options (bound_control).
-struct KeyBinding {
+// The fixed bindings of the controls: the keys (q quits as Escape does) and
+// a mapped pad's d-pad, which turns and thrusts as the cursor keys do. The
+// pad's other buttons are bound by the options (bound_control).
+struct InputBinding {
     int input;
     int control;
 };
 
 // clang-format off
-constexpr KeyBinding key_bindings[] = {
-    {INPUT_KEY_F1,     CTRL_NEW_GAME},
-    {INPUT_KEY_TAB,    CTRL_SHIELDS },
-    {INPUT_KEY_S,      CTRL_BOMB    },
-    {INPUT_KEY_LEFT,   CTRL_LEFT    },
-    {INPUT_KEY_RIGHT,  CTRL_RIGHT   },
-    {INPUT_KEY_DOWN,   CTRL_REVERSE },
-    {INPUT_KEY_UP,     CTRL_THRUST  },
-    {INPUT_KEY_SPACE,  CTRL_FIRE    },
-    {INPUT_KEY_ESCAPE, CTRL_QUIT    },
-    {INPUT_KEY_Q,      CTRL_QUIT    },
+constexpr InputBinding input_bindings[] = {
+    {INPUT_KEY_F1,                     CTRL_NEW_GAME},
+    {INPUT_KEY_TAB,                    CTRL_SHIELDS },
+    {INPUT_KEY_S,                      CTRL_BOMB    },
+    {INPUT_KEY_LEFT,                   CTRL_LEFT    },
+    {INPUT_KEY_RIGHT,                  CTRL_RIGHT   },
+    {INPUT_KEY_DOWN,                   CTRL_REVERSE },
+    {INPUT_KEY_UP,                     CTRL_THRUST  },
+    {INPUT_KEY_SPACE,                  CTRL_FIRE    },
+    {INPUT_KEY_ESCAPE,                 CTRL_QUIT    },
+    {INPUT_KEY_Q,                      CTRL_QUIT    },
+    {INPUT_PAD_BUTTON + PAD_DPAD_LEFT,  CTRL_LEFT    },
+    {INPUT_PAD_BUTTON + PAD_DPAD_RIGHT, CTRL_RIGHT   },
+    {INPUT_PAD_BUTTON + PAD_DPAD_DOWN,  CTRL_REVERSE },
+    {INPUT_PAD_BUTTON + PAD_DPAD_UP,    CTRL_THRUST  },
 };
 
 // The window keys, tested in this order on a press; the first whose key and
@@ -67,9 +72,15 @@ bool counts(int input) {
     return valid_input(input) && (inputs.held[input] || inputs.tapped[input]);
 }
 
-// The pad button an option names, as an input; -1 for a number no pad button has.
+// The inputs a button option names: a mapped pad's button of that id and an
+// unmapped joystick's button of that number (only one pad is open, so only
+// one of the two can be down); -1 for what no such button has.
 int pad_button_input(std::int32_t button) {
-    return button >= 0 && button < PAD_BUTTONS_MAX ? INPUT_PAD_BUTTON + button : -1;
+    return button >= 0 && button < PAD_BUTTON_COUNT ? INPUT_PAD_BUTTON + button : -1;
+}
+
+int joy_button_input(std::int32_t button) {
+    return button >= 0 && button < JOY_BUTTONS_MAX ? INPUT_JOY_BUTTON + button : -1;
 }
 
 // A stick reading outside the dead zone, scaled to about -1..1.
@@ -79,16 +90,25 @@ float axis_level(int value) {
 
 // 1.0 while a key bound to the control or the pad button chosen for it counts.
 float button_level(int control, std::int32_t button) {
-    for (const KeyBinding &b : key_bindings)
+    for (const InputBinding &b : input_bindings)
         if (b.control == control && counts(b.input)) return 1.0f;
-    return counts(pad_button_input(button)) ? 1.0f : 0.0f;
+    return counts(pad_button_input(button)) || counts(joy_button_input(button)) ? 1.0f : 0.0f;
 }
 
-// 1.0 while a key bound to the control counts, else the stick's half given.
+// 1.0 while a key or d-pad button bound to the control counts, else the
+// stick's half given.
 float axis_control_level(int control, float stick_half) {
-    for (const KeyBinding &b : key_bindings)
+    for (const InputBinding &b : input_bindings)
         if (b.control == control && counts(b.input)) return 1.0f;
     return stick_half;
+}
+
+// The pad was unplugged: every one of its buttons is up, also one pressed
+// in this pump, and the stick is centred.
+void release_pad() {
+    for (int input = INPUT_PAD_BUTTON; input < INPUT_COUNT; input++)
+        inputs.held[input] = inputs.tapped[input] = 0;
+    inputs.axis_x = inputs.axis_y = 0.0f;
 }
 
 template <int N> int find_action(const KeyActionBinding (&table)[N], const PlatformEvent &event) {
@@ -113,9 +133,9 @@ void hold_input(int input, bool held) {
 }
 
 void set_stick_axis(int axis, int value) {
-    if (axis == 0)
+    if (axis == PAD_STICK_X)
         inputs.axis_x = axis_level(value);
-    else if (axis == 1)
+    else if (axis == PAD_STICK_Y)
         inputs.axis_y = axis_level(value);
 }
 
@@ -126,10 +146,16 @@ void take_input(const PlatformEvent &event) {
         input = event.code >= 0 && event.code < INPUT_KEY_COUNT ? event.code : -1;
         break;
     case EVENT_PAD_BUTTON:
-        input = event.code >= 0 && event.code < PAD_BUTTONS_MAX ? INPUT_PAD_BUTTON + event.code : -1;
+        input = pad_button_input(event.code);
+        break;
+    case EVENT_JOY_BUTTON:
+        input = joy_button_input(event.code);
         break;
     case EVENT_PAD_AXIS:
         set_stick_axis(event.code, event.value);
+        return;
+    case EVENT_PAD_GONE:
+        release_pad();
         return;
     default:
         return;
@@ -160,7 +186,7 @@ int key_action(const PlatformEvent &event) {
 }
 
 int bound_control(int input) {
-    for (const KeyBinding &b : key_bindings)
+    for (const InputBinding &b : input_bindings)
         if (b.input == input) return b.control;
     const struct {
         std::int32_t button;
@@ -171,6 +197,8 @@ int bound_control(int input) {
         {bomb_button,    CTRL_BOMB   }
     };
     for (const auto &b : buttons)
-        if (input >= INPUT_PAD_BUTTON && pad_button_input(b.button) == input) return b.control;
+        if (input >= INPUT_PAD_BUTTON &&
+            (pad_button_input(b.button) == input || joy_button_input(b.button) == input))
+            return b.control;
     return -1;
 }

@@ -26,8 +26,8 @@ enum KeyAction {
 struct InputState {
     std::uint8_t held[INPUT_COUNT];   // 1 while the input is down
     std::uint8_t tapped[INPUT_COUNT]; // 1 when it went down in the latest pump
-    float axis_x;                     // the stick's axis 0, scaled to about -1..1; 0 inside the dead zone
-    float axis_y;                     // axis 1; negative is up (forward)
+    float axis_x;                     // the stick across, scaled to about -1..1; 0 inside the dead zone
+    float axis_y;                     // the stick along; negative is up (forward)
 };
 
 constexpr int AXIS_DEAD_ZONE = 5000;
@@ -40,7 +40,9 @@ void reset_inputs();
 // The start of a pump: taps of the previous one no longer count.
 void begin_input_pump();
 // One event of the pump: a key, pad button or axis event changes the held
-// state (a press is also a tap); other events change nothing.
+// state (a press is also a tap); the pad's going lets go of every pad button,
+// also one tapped in this pump, and centres the stick; other events change
+// nothing.
 void take_input(const PlatformEvent &event);
 // Holds or releases an input without an event: scripted play (tests, the
 // frame-exact replay).
@@ -57,5 +59,7 @@ void build_controls(Controls *controls);
 int key_action(const PlatformEvent &event);
 
 // The control an input counts for, or -1. A pad button counts for the
-// control whose button option (-0, -1, -2) names it.
+// control whose button option (-0, -1, -2) names it, by its PadButton id on a
+// mapped pad and by its number on an unmapped joystick; a mapped pad's d-pad
+// counts for the turns and thrusts.
 int bound_control(int input);

@@ -99,8 +99,7 @@ void process_events() {
     }
     pumped_count = 0;
     if (resized) {
-        screen = platform_resize_window(resize_width, resize_height);
-        screen_resized(screen, screen_width(), screen_height());
+        screen_resized(platform_resize_window(resize_width, resize_height));
     }
     present_frame();
 }

@@ -18,13 +18,13 @@
 #include "platform/platform.h"
 
 void start_media(const int table[16][3]) {
-    const PlatformSettings settings = {fullscreen,  list_joysticks, joystick_index,
-                                       fire_button, shields_button, bomb_button};
+    const PlatformSettings settings = {fullscreen,     list_joysticks, joystick_index,      fire_button,
+                                       shields_button, bomb_button,    joystick_index_given};
     if (platform_start(&settings)) exit_after_output(0);
 
     if (geometry_width != 0) reset_layout(geometry_width, geometry_height);
-    screen = platform_open_window(layout.view_width, layout.view_height);
-    if (!choose_pixel_format(screen_bytes_per_pixel())) {
+    if (!use_window_pixels(platform_open_window(layout.view_width, layout.view_height)) ||
+        !choose_pixel_format(screen_bytes_per_pixel())) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
         std::exit(1);
     }
@@ -35,7 +35,7 @@ void start_media(const int table[16][3]) {
     reset_layout(screen_width(), screen_height());
     layout_playfield();
     present_frame();
-    platform_set_caption(GAME_CAPTION, GAME_NAME, bitmaps[BMP_ICON]);
+    platform_set_caption(GAME_CAPTION, GAME_NAME, window_pixels_of(bitmaps[BMP_ICON]));
 }
 
 void stop_media() {

@@ -22,6 +22,7 @@ std::int32_t fire_button;
 std::int32_t shields_button;
 std::int32_t bomb_button;
 std::int32_t list_joysticks;
+std::int32_t joystick_index_given;
 
 // Windows smaller than this on either side are refused.
 constexpr std::int32_t MIN_WINDOW_SIDE = 30;
@@ -123,6 +124,9 @@ int option_callback(argkit_context *ctx, const argkit_option *option, const char
     case 'l':
         list_joysticks = 1;
         return 0;
+    case 'n':
+        joystick_index_given = 1;
+        return 1;
     case 'j':
         std::fputs("*** setenv() function missing. To change the device\n"
                    "*** set the environment variable SDL_JOYSTICK_DEVICE\n"
@@ -170,6 +174,8 @@ void parse_options(int argc, char **argv) {
     shields_button   = 1;
     bomb_button      = 2;
     list_joysticks   = 0;
+
+    joystick_index_given = 0;
 
     argkit_context *ctx = nullptr;
     check_library_result("argkit_setup",

@@ -16,6 +16,9 @@ extern std::int32_t fire_button;
 extern std::int32_t shields_button;
 extern std::int32_t bomb_button;
 extern std::int32_t list_joysticks;
+// 1 when -n was given: the joystick_index default of 0 and a chosen 0 differ
+// once pads come and go (only the chosen index is opened then).
+extern std::int32_t joystick_index_given;
 
 // The twelve options in usage order, closed by a record whose letter is -1.
 constexpr int OPTION_COUNT = 12;

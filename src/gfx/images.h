@@ -1,7 +1,9 @@
 // The status-panel glyphs and the window icon, loaded once at start-up.
 #pragma once
 
-struct SDL_Surface;
+#include <cstddef>
+
+#include "gfx/pixel_format.h"
 
 enum BitmapId {
     BMP_NUM0   = 0, // digits 0 to 9 are ids 0 to 9
@@ -20,11 +22,17 @@ constexpr int BMP_COUNT = 18;
 // The largest side of a bitmap: what window managers take as an icon (the
 // glyphs show 16x16 of theirs); larger files are refused before decoding.
 constexpr int BITMAP_SIDE_MAX = 256;
+// The largest bitmap file read: room for the largest picture of any depth.
+constexpr std::size_t BITMAP_FILE_MAX = 1u << 20;
 
 extern const char *const bitmap_files[BMP_COUNT];
-extern SDL_Surface *bitmaps[BMP_COUNT];
+// The bitmaps in the screen's format; empty (no pixels) until loaded.
+extern PixelBuffer bitmaps[BMP_COUNT];
 
+// Finds, decodes and converts one bitmap; 0 (after its message) when no
+// place of the data search holds a loadable file.
 int load_bitmap(int id);
+// Loads all 18 in id order; a missing one ends the program with status 1.
 void load_bitmaps();
-void prepare_blits();
+// Frees the loaded bitmaps.
 void free_bitmaps();

@@ -4,7 +4,6 @@
 
 #include "gfx/panel.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,8 +65,8 @@ struct GlyphLine {
 // A glyph's square, clipped to the screen, into the frame's dirty list.
 static void add_glyph_rect(int x, int y, int g) {
     const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
-    const int right  = x + g > screen->w ? screen->w : x + g;
-    const int bottom = y + g > screen->h ? screen->h : y + g;
+    const int right  = x + g > screen.width ? screen.width : x + g;
+    const int bottom = y + g > screen.height ? screen.height : y + g;
     if (right > left && bottom > top) dirty_add(left, top, right - left, bottom - top);
 }
 
@@ -112,7 +111,7 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
     std::uint8_t line[PANEL_MAX_GLYPHS];
     const int c = build_panel_line(line, level, score, lives, shields, bombs);
 
-    const int w = screen->w;
+    const int w = screen.width;
     int g, first_x;
     if (c * GLYPH_SIZE <= w) {
         g       = GLYPH_SIZE;
@@ -127,34 +126,31 @@ void draw_panel(int level, int score, int lives, int shields, int bombs) {
 
     for (int i = 0; i < c; i++) {
         if (line[i] == panel.shown_glyphs[i]) continue;
-        panel.shown_glyphs[i] = line[i];
-        const int x           = first_x + g * i;
-        SDL_Rect src          = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
-        SDL_Rect dst          = {x, y, g, g};
-        SDL_Surface *glyph    = bitmaps[line[i]];
+        panel.shown_glyphs[i]    = line[i];
+        const int x              = first_x + g * i;
+        const PixelRect src      = {0, 0, GLYPH_SIZE, GLYPH_SIZE};
+        PixelRect dst            = {x, y, g, g};
+        const PixelBuffer &glyph = bitmaps[line[i]];
         if (g == GLYPH_SIZE) {
-            SDL_UpperBlit(glyph, &src, screen, &dst);
+            lock_screen();
+            blit_pixels(glyph, &src, &screen, &dst);
+            unlock_screen();
         } else {
             lock_screen();
-            scale_blit(glyph, &src, &dst);
+            scale_blit(&glyph, &src, &dst);
             unlock_screen();
         }
         add_glyph_rect(x, y, g);
     }
 }
 
-// Reads one pixel of any depth as red, green and blue.
-int read_pixel_rgb(SDL_Surface *surface, unsigned x, unsigned y, std::uint8_t *red, std::uint8_t *green,
+int read_pixel_rgb(const PixelBuffer *picture, unsigned x, unsigned y, std::uint8_t *red, std::uint8_t *green,
                    std::uint8_t *blue) {
-    if (!surface || x >= static_cast<unsigned>(surface->w) || y >= static_cast<unsigned>(surface->h))
+    if (!picture || !picture->pixels || x >= static_cast<unsigned>(picture->width) ||
+        y >= static_cast<unsigned>(picture->height))
         return -1;
-    const int bytes = surface->format->BytesPerPixel;
-    const std::uint8_t *p =
-        static_cast<const std::uint8_t *>(surface->pixels) + y * surface->pitch + x * bytes;
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; i++)
-        value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-    SDL_GetRGB(value, surface->format, red, green, blue);
+    get_rgb(picture->format, read_pixel(*picture, static_cast<int>(x), static_cast<int>(y)), red, green,
+            blue);
     return 0;
 }
 
@@ -162,8 +158,8 @@ int read_pixel_rgb(SDL_Surface *surface, unsigned x, unsigned y, std::uint8_t *r
 // area averaging in 16.16 fixed point. Source reads stay inside the bitmap
 // (the nearest existing pixel stands in for a missing one) and destination
 // writes stay inside the screen.
-int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_rect) {
-    if (!src || !src_rect || !dst_rect || dst_rect->w == 0 || dst_rect->h == 0) return -1;
+int scale_blit(const PixelBuffer *src, const PixelRect *src_rect, const PixelRect *dst_rect) {
+    if (!src || !src->pixels || !src_rect || !dst_rect || dst_rect->w == 0 || dst_rect->h == 0) return -1;
     constexpr std::int64_t ONE = 65536;
 
     const std::int64_t step_x = (static_cast<std::int64_t>(src_rect->w) * ONE) / dst_rect->w;
@@ -177,11 +173,11 @@ int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_r
 
     for (int j = 0; j < dst_rect->h; j++) {
         const int out_y = dst_rect->y + j;
-        if (out_y < 0 || out_y >= screen->h) continue;
+        if (out_y < 0 || out_y >= screen.height) continue;
         const std::int64_t sy = src_rect->y * ONE + j * step_y;
         for (int i = 0; i < dst_rect->w; i++) {
             const int out_x = dst_rect->x + i;
-            if (out_x < 0 || out_x >= screen->w) continue;
+            if (out_x < 0 || out_x >= screen.width) continue;
             const std::int64_t sx = src_rect->x * ONE + i * step_x;
             std::uint32_t sum_r = 0, sum_g = 0, sum_b = 0;
             for (std::int64_t v = sy / ONE; v * ONE < sy + box_h; v++) {
@@ -191,8 +187,8 @@ int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_r
                     const std::uint32_t weight = static_cast<std::uint32_t>((ox >> 8) * (oy >> 8));
                     int col                    = std::min(static_cast<int>(u), last_col);
                     int row                    = std::min(static_cast<int>(v), last_row);
-                    col                        = std::max(0, std::min(col, src->w - 1));
-                    row                        = std::max(0, std::min(row, src->h - 1));
+                    col                        = std::max(0, std::min(col, src->width - 1));
+                    row                        = std::max(0, std::min(row, src->height - 1));
                     std::uint8_t r = 0, g = 0, b = 0;
                     read_pixel_rgb(src, static_cast<unsigned>(col), static_cast<unsigned>(row), &r, &g, &b);
                     sum_r += weight * r;
@@ -200,9 +196,9 @@ int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_r
                     sum_b += weight * b;
                 }
             }
-            const Uint32 value =
-                SDL_MapRGB(screen->format, static_cast<Uint8>(sum_r / area), static_cast<Uint8>(sum_g / area),
-                           static_cast<Uint8>(sum_b / area));
+            const std::uint32_t value =
+                map_rgb(screen.format, static_cast<std::uint8_t>(sum_r / area),
+                        static_cast<std::uint8_t>(sum_g / area), static_cast<std::uint8_t>(sum_b / area));
             put_pixel(static_cast<std::uint16_t>(out_x), static_cast<std::uint16_t>(out_y), value);
         }
     }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-struct SDL_Surface;
-struct SDL_Rect;
+#include "gfx/blit.h"
+#include "gfx/pixel_format.h"
 
 constexpr int GLYPH_NONE       = 18; // an id no bitmap has: "nothing shown here"
 constexpr int PANEL_MAX_GLYPHS = 40;
@@ -31,6 +31,11 @@ void draw_panel(int level, int score, int lives, int shields, int bombs);
 int build_panel_line(std::uint8_t *line, int level, int score, int lives, int shields, int bombs);
 
 int put_icon_run(std::uint8_t *dest, int icon, int count);
-int scale_blit(SDL_Surface *src, const SDL_Rect *src_rect, const SDL_Rect *dst_rect);
-int read_pixel_rgb(SDL_Surface *surface, unsigned x, unsigned y, std::uint8_t *red, std::uint8_t *green,
+// Copies src_rect of src onto the screen at dst_rect, scaled to its size by
+// area averaging; -1 (drawing nothing) without a picture or rectangles, or
+// for a destination of width or height 0.
+int scale_blit(const PixelBuffer *src, const PixelRect *src_rect, const PixelRect *dst_rect);
+// Reads one pixel of a picture of any depth as red, green and blue; -1
+// (the outputs untouched) without a picture or outside it.
+int read_pixel_rgb(const PixelBuffer *picture, unsigned x, unsigned y, std::uint8_t *red, std::uint8_t *green,
                    std::uint8_t *blue);

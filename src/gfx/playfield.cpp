@@ -59,9 +59,9 @@ void layout_playfield() {
     dirty_whole_window();
 }
 
-void screen_resized(SDL_Surface *surface, int w, int h) {
-    screen = surface;
-    reset_layout(w, h);
+void screen_resized(const WindowPixels &window) {
+    use_window_pixels(window);
+    reset_layout(screen.width, screen.height);
     layout_playfield();
     reset_panel();
 }

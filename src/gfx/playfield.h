@@ -1,7 +1,7 @@
 // Laying the playfield out in the window.
 #pragma once
 
-struct SDL_Surface;
+struct WindowPixels;
 
 // Called at start-up and after every resize, with the window size in
 // view_width and view_height: draws the playfield's border, fills the
@@ -10,7 +10,7 @@ struct SDL_Surface;
 // present.
 void layout_playfield();
 
-// Called when the window was given a new size of w by h: makes surface the
-// screen, lays the playfield out for it, and has the status panel drawn
+// Called when the window was given a new size: makes its pixels the screen,
+// lays the playfield out for their size, and has the status panel drawn
 // whole at its next refresh.
-void screen_resized(SDL_Surface *surface, int w, int h);
+void screen_resized(const WindowPixels &window);

@@ -3,7 +3,6 @@
 
 #include "gfx/raster.h"
 
-#include <SDL.h>
 #include <cstddef>
 #include <cstdlib>
 
@@ -45,8 +44,8 @@ constexpr int NOTHING_PLOTTED = 0x7fffffff;
 
 PixelRun begin_run() {
     PixelRun r;
-    r.pixels         = static_cast<std::uint8_t *>(screen->pixels);
-    r.pitch          = screen->pitch;
+    r.pixels         = screen.pixels;
+    r.pitch          = screen.pitch;
     r.value          = mapped_colours[current_colour];
     const bool empty = layout.view_width <= 0 || layout.view_height <= 0;
     r.width          = empty ? 0u : static_cast<unsigned>(layout.view_width);

@@ -2,7 +2,7 @@
 
 #include "platform/datafile.h"
 
-#include <SDL.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,26 +26,35 @@ const char *find_data_file(const char *prefix, const char *name) {
     return path_buffer;
 }
 
-// Opens a path for reading if it is a regular file, else nullptr: a FIFO or
-// a device in its place could block for ever or never end. Opened without
-// waiting (a FIFO would wait for a writer), then kept only when what was
-// opened is a regular file.
-static SDL_RWops *open_regular_file(const char *path) {
+// The bytes of the regular file at path, of at most max_bytes, in new
+// storage (*size of them), or nullptr. A FIFO or a device in its place could
+// block for ever or never end: it is opened without waiting (a FIFO would
+// wait for a writer) and read only when what was opened is a regular file.
+static std::uint8_t *read_regular_file(const char *path, std::size_t max_bytes, std::size_t *size) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return nullptr;
+    std::uint8_t *bytes = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+        static_cast<std::uintmax_t>(st.st_size) <= max_bytes) {
+        const auto length = static_cast<std::size_t>(st.st_size);
+        bytes             = static_cast<std::uint8_t *>(std::malloc(length > 0 ? length : 1));
+        std::size_t got   = 0;
+        while (bytes && got < length) {
+            const ssize_t n = read(fd, bytes + got, length - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (bytes && got == length) {
+            *size = length;
+        } else {
+            std::free(bytes);
+            bytes = nullptr;
+        }
     }
-    FILE *file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return nullptr;
-    }
-    SDL_RWops *source = SDL_RWFromFP(file, SDL_TRUE);
-    if (!source) std::fclose(file);
-    return source;
+    close(fd);
+    return bytes;
 }
 
 // Everything of argv0 up to and including its last forward slash. A path
@@ -66,15 +75,19 @@ char *program_dir_from(const char *argv0, int *failed) {
     return dir;
 }
 
-// Reads the file at one path of the search, or returns nullptr.
-static void *load_from(const char *path, DataFileLoader load) {
-    SDL_RWops *source = open_regular_file(path);
-    return source ? load(source) : nullptr;
+// Loads the file at one path of the search, or returns nullptr.
+static void *load_from(const char *path, std::size_t max_bytes, DataFileLoader load, void *context) {
+    std::size_t size    = 0;
+    std::uint8_t *bytes = read_regular_file(path, max_bytes, &size);
+    if (!bytes) return nullptr;
+    void *loaded = load(bytes, size, context);
+    std::free(bytes);
+    return loaded;
 }
 
-void *open_data_file(const char *name, DataFileLoader load) {
-    void *loaded = load_from(name, load);
-    if (!loaded) loaded = load_from(find_data_file(".\\", name), load);
-    if (!loaded) loaded = load_from(find_data_file(program_dir, name), load);
+void *open_data_file(const char *name, std::size_t max_bytes, DataFileLoader load, void *context) {
+    void *loaded = load_from(name, max_bytes, load, context);
+    if (!loaded) loaded = load_from(find_data_file(".\\", name), max_bytes, load, context);
+    if (!loaded) loaded = load_from(find_data_file(program_dir, name), max_bytes, load, context);
     return loaded;
 }

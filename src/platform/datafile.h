@@ -2,7 +2,8 @@
 // service. It includes nothing of the game.
 #pragma once
 
-struct SDL_RWops;
+#include <cstddef>
+#include <cstdint>
 
 constexpr int DATA_PATH_MAX = 260;
 
@@ -17,13 +18,15 @@ const char *find_data_file(const char *prefix, const char *name);
 // Sets *failed when the storage could not be obtained.
 char *program_dir_from(const char *argv0, int *failed);
 
-// Reads one opened data file and closes it: the loaded thing, or nullptr
-// when the file holds nothing it can use.
-using DataFileLoader = void *(*)(SDL_RWops *source);
+// Makes the loaded thing from one data file's bytes, or returns nullptr when
+// they hold nothing it can use. context is the caller's, handed through.
+using DataFileLoader = void *(*)(const std::uint8_t *bytes, std::size_t size, void *context);
 
 // Called at start-up by the image and sample loaders: tries the data search's
 // places in order (the name as given, then after ".\\", then after
-// program_dir), opens what is a regular file there (a FIFO or a device
-// could block for ever or never end) and returns what load gave for the
-// first that worked, or nullptr when none did.
-void *open_data_file(const char *name, DataFileLoader load);
+// program_dir), reads what is a regular file of at most max_bytes there
+// (a FIFO or a device could block for ever or never end; a larger file is
+// not one of the game's) and returns what load made of the first whose
+// bytes it could use, or nullptr when none did. The bytes are the loader's
+// only while it runs.
+void *open_data_file(const char *name, std::size_t max_bytes, DataFileLoader load, void *context);

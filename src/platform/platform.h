@@ -1,15 +1,12 @@
-// The platform: the window and its surface, presenting changed rectangles,
-// the events with the raw inputs (keys, pad buttons and axes), the clock. Everything the game needs from the
-// system it asks for here, and only the back end behind this header (one file per target) talks to the
-// system. It includes nothing of the game.
-//
-// The surface handed out is an SDL_Surface because the pixel writers and the
-// status panel draw into one; no other SDL type appears here.
+// The platform: the window and the memory of its pixels, presenting changed
+// rectangles, the events with the raw inputs (keys, pad buttons and axes),
+// the clock. Everything the game needs from the system it asks for here, and
+// only the back end behind this header (one file per target) talks to the
+// system. It includes nothing of the game, and no type of the system's
+// appears here: the window's pixels are plain memory with their layout.
 #pragma once
 
 #include <cstdint>
-
-struct SDL_Surface;
 
 // ---- Start-up and shutdown ------------------------------------------------
 
@@ -21,6 +18,7 @@ struct PlatformSettings {
     std::int32_t fire_button;    // joystick buttons of the three button controls
     std::int32_t shields_button;
     std::int32_t bomb_button;
+    std::int32_t joystick_index_given; // 1 when the player chose joystick_index: only that pad is opened
 };
 
 // Called by main before anything else: puts /dev/null on whichever of the
@@ -33,6 +31,11 @@ void platform_hold_standard_streams();
 // program's one line and ends the process with status 1 when that fails or a
 // chosen button is out of the joystick's range. Returns 1 when the settings
 // asked only for the list: start-up then ends the program.
+//
+// One pad is open at a time. When none is, the events open the next one
+// plugged in (with joystick_index_given, only one that comes at that
+// index), silently; the open one unplugged is closed and reported as
+// EVENT_PAD_GONE.
 int platform_start(const PlatformSettings *settings);
 
 // Called once at shutdown: closes the joystick. The system itself is shut
@@ -42,25 +45,55 @@ void platform_stop();
 // Shuts the system down; called at every exit once platform_start ran.
 void platform_quit();
 
-// ---- The window and its surface -------------------------------------------
+// ---- The window and its pixels --------------------------------------------
+
+// One palette entry of a palettised window or picture.
+struct PlatformColour {
+    std::uint8_t r, g, b, a;
+};
+
+// Pixels in memory and how they are laid out: the window's, which the game
+// draws into directly, or a picture handed to the platform (the icon). Row y
+// starts pitch * y bytes after pixels. Packed pixels are bytes_per_pixel
+// bytes, the lowest address the least significant, with the channels in
+// their masks; a palettised one (bytes_per_pixel 1, no masks) is an index
+// into palette.
+struct WindowPixels {
+    std::uint8_t *pixels;
+    int pitch;
+    int width, height;
+    int bits_per_pixel;
+    int bytes_per_pixel;
+    std::uint32_t red_mask, green_mask, blue_mask, alpha_mask;
+    int colour_count; // palette entries; 0 for packed pixels
+    PlatformColour palette[256];
+};
 
 // Called once by start-up: opens the window of w by h pixels (or the full
-// screen, at the screen's own size) and returns its surface, in the window's
-// own pixel format, blacked out. The surface's size is the size to lay out.
-// Prints the program's one line and ends the process with status 1 on
-// failure.
-SDL_Surface *platform_open_window(int w, int h);
+// screen, at the screen's own size) and hands out its pixels, in the window's
+// own format, blacked out. Their size is the size to lay out. Prints the
+// program's one line and ends the process with status 1 on failure.
+WindowPixels platform_open_window(int w, int h);
 
 // Called by the game's event handling after the events that held one or
 // more EVENT_RESIZE, even when the window came back to the size it had: the
-// previous surface went with the first of them. Returns the window's surface
+// previous pixels went with the first of them. Hands out the window's pixels
 // taken anew at the size the window has now (the newest event's w by h),
-// blacked out; its own size is the size to lay out. Fails as
+// blacked out; their own size is the size to lay out. Fails as
 // platform_open_window does.
-SDL_Surface *platform_resize_window(int w, int h);
+WindowPixels platform_resize_window(int w, int h);
+
+// Called when the game sets the colours of a palettised window: entries
+// first to first + count - 1 of its palette.
+void platform_set_palette(const PlatformColour *colours, int first, int count);
+
+// Bracket the game's direct writes to the window's pixels, where the system
+// needs that (a window in video memory); elsewhere they do nothing.
+void platform_lock_window();
+void platform_unlock_window();
 
 // Called once by start-up: the window's caption, icon title and icon.
-void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon);
+void platform_set_caption(const char *caption, const char *icon_title, const WindowPixels &icon);
 
 // Window-manager requests of the player's keys (see PlatformEventKind).
 // Full screen and back come back as EVENT_RESIZE.
@@ -91,9 +124,9 @@ void platform_present_all();
 // ---- Events ---------------------------------------------------------------
 
 // The raw inputs the back ends report: the keys the game knows, by a code of
-// the game's own, and the pad's buttons by number. What each one does is the
-// game's business (its binding table); a back end only says which went down
-// or up.
+// the game's own, the pad's buttons (by PadButton id or by number) and its
+// stick. What each one does is the game's business (its binding table); a
+// back end only says which went down or up.
 enum InputId {
     INPUT_KEY_LEFT      = 0,
     INPUT_KEY_RIGHT     = 1,
@@ -113,10 +146,48 @@ enum InputId {
     INPUT_KEY_COUNT     = 15,
 };
 
-// Pad buttons are inputs INPUT_PAD_BUTTON + n, for button n of the pad.
-constexpr int PAD_BUTTONS_MAX  = 256;
+// The buttons of a mapped pad, one whose layout the system knows, by their
+// place on the standard layout (the ids of SDL's game controller buttons, which
+// the page reports too). They are inputs INPUT_PAD_BUTTON + id.
+enum PadButton {
+    PAD_BUTTON_A              = 0,
+    PAD_BUTTON_B              = 1,
+    PAD_BUTTON_X              = 2,
+    PAD_BUTTON_Y              = 3,
+    PAD_BUTTON_BACK           = 4,
+    PAD_BUTTON_GUIDE          = 5,
+    PAD_BUTTON_START          = 6,
+    PAD_BUTTON_LEFT_STICK     = 7,
+    PAD_BUTTON_RIGHT_STICK    = 8,
+    PAD_BUTTON_LEFT_SHOULDER  = 9,
+    PAD_BUTTON_RIGHT_SHOULDER = 10,
+    PAD_DPAD_UP               = 11,
+    PAD_DPAD_DOWN             = 12,
+    PAD_DPAD_LEFT             = 13,
+    PAD_DPAD_RIGHT            = 14,
+    PAD_BUTTON_MISC           = 15,
+    PAD_BUTTON_PADDLE1        = 16,
+    PAD_BUTTON_PADDLE2        = 17,
+    PAD_BUTTON_PADDLE3        = 18,
+    PAD_BUTTON_PADDLE4        = 19,
+    PAD_BUTTON_TOUCHPAD       = 20,
+    PAD_BUTTON_COUNT          = 21,
+};
+
+// The axes of the pad's stick: a mapped pad's left stick, an unmapped
+// joystick's axes 0 and 1. Negative across is left, negative along is up.
+enum PadStickAxis {
+    PAD_STICK_X = 0,
+    PAD_STICK_Y = 1,
+};
+
+// A mapped pad's buttons are inputs INPUT_PAD_BUTTON + id (PadButton); the
+// buttons of a joystick the system knows no layout for are inputs
+// INPUT_JOY_BUTTON + n, for its button n.
+constexpr int JOY_BUTTONS_MAX  = 256;
 constexpr int INPUT_PAD_BUTTON = 32;
-constexpr int INPUT_COUNT      = INPUT_PAD_BUTTON + PAD_BUTTONS_MAX;
+constexpr int INPUT_JOY_BUTTON = INPUT_PAD_BUTTON + PAD_BUTTON_COUNT;
+constexpr int INPUT_COUNT      = INPUT_JOY_BUTTON + JOY_BUTTONS_MAX;
 
 // Modifier bits of a key event.
 enum KeyModifier {
@@ -124,14 +195,18 @@ enum KeyModifier {
     KEY_MOD_CTRL = 2, // either Ctrl
 };
 
+// The pad events come from the one open pad only, and a mapped pad reports
+// its buttons only as EVENT_PAD_BUTTON, never also by their raw numbers.
 enum PlatformEventKind {
     EVENT_ACTIVE     = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
     EVENT_KEY        = 1, // code: the key (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
-    EVENT_PAD_BUTTON = 2, // code: the button number; value: 1 pressed, 0 released
-    EVENT_PAD_AXIS   = 3, // code: the axis number; value: its reading, -32768 .. 32767
+    EVENT_PAD_BUTTON = 2, // a mapped pad's button; code: its PadButton id; value: 1 pressed, 0 released
+    EVENT_PAD_AXIS   = 3, // code: the stick's axis (PadStickAxis); value: its reading, -32768 .. 32767
     EVENT_RESIZE     = 4, // the window was given width by height
     EVENT_CLOSE      = 5, // the window was closed
     EVENT_EXPOSED    = 6, // the window was uncovered: what the display showed of it is lost
+    EVENT_JOY_BUTTON = 7, // an unmapped joystick's button; code: its number; value: 1 pressed, 0 released
+    EVENT_PAD_GONE   = 8, // the open pad was unplugged: none of its buttons or stick is held any more
 };
 
 struct PlatformEvent {

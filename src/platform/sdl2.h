@@ -1,4 +1,4 @@
-// The SDL2 back end's own state, for its tests: the window, the joystick,
+// The SDL2 back end's own state, for its tests: the window, the pad,
 // the window flags chosen at start-up, the mixer's audio device and the
 // loaded samples.
 #pragma once
@@ -12,7 +12,12 @@
 struct Mix_Chunk;
 
 extern SDL_Window *window; // nullptr until platform_open_window
+// The open pad: its joystick, and the same pad as a game controller when SDL
+// knows its layout (else nullptr); nullptr while none is open.
 extern SDL_Joystick *joystick;
+extern SDL_GameController *controller;
+// The range of the open pad's button ids: SDL's controller buttons for a
+// mapped pad, the joystick's own buttons for an unmapped one; 0 with none.
 extern int joystick_button_count;
 // The window flags chosen at start-up.
 extern Uint32 video_flags;

@@ -38,14 +38,16 @@ void init_sound() {
     read_all_samples();
 }
 
-// Decodes one WAV file and closes it, or returns nullptr.
-static void *load_wav(SDL_RWops *source) {
-    return Mix_LoadWAV_RW(source, 1);
+// Decodes one WAV file's bytes, or returns nullptr.
+static void *load_wav(const std::uint8_t *bytes, std::size_t size, void *) {
+    SDL_RWops *source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
 }
 
 // Loads one sample from the first place of the data search that has it.
 int read_sample(int id) {
-    samples[id] = static_cast<Mix_Chunk *>(open_data_file(sound_files[id], load_wav));
+    samples[id] =
+        static_cast<Mix_Chunk *>(open_data_file(sound_files[id], SAMPLE_FILE_MAX, load_wav, nullptr));
     return samples[id] != nullptr;
 }
 

@@ -1,6 +1,8 @@
-// The SDL2 back end of the platform: SDL and the joystick, the window and
-// its own surface, presenting rectangles of it, the events with the raw
-// inputs (the game's keys, the joystick's buttons and axes), and the clock.
+// The SDL2 back end of the platform: SDL and the pad (a game controller
+// where SDL knows its layout, else a plain joystick), the window and the
+// pixels of its own surface, presenting rectangles of it, the events with the
+// raw inputs (the game's keys, the pad's buttons and stick, pads plugged in
+// and out), and the clock.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,17 +14,34 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/datafile.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
 
-SDL_Window *window        = nullptr;
-SDL_Joystick *joystick    = nullptr;
-int joystick_button_count = 0;
-Uint32 video_flags        = SDL_WINDOW_RESIZABLE;
+// The game's pad button ids are SDL's game controller button ids.
+constexpr bool same_button(PadButton ours, SDL_GameControllerButton sdl) {
+    return static_cast<int>(ours) == static_cast<int>(sdl);
+}
+static_assert(same_button(PAD_BUTTON_A, SDL_CONTROLLER_BUTTON_A) &&
+              same_button(PAD_BUTTON_BACK, SDL_CONTROLLER_BUTTON_BACK) &&
+              same_button(PAD_BUTTON_LEFT_SHOULDER, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) &&
+              same_button(PAD_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+              same_button(PAD_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
+              same_button(PAD_BUTTON_TOUCHPAD, SDL_CONTROLLER_BUTTON_TOUCHPAD) &&
+              same_button(PAD_BUTTON_COUNT, SDL_CONTROLLER_BUTTON_MAX));
+
+SDL_Window *window             = nullptr;
+SDL_Joystick *joystick         = nullptr;
+SDL_GameController *controller = nullptr;
+int joystick_button_count      = 0;
+Uint32 video_flags             = SDL_WINDOW_RESIZABLE;
+
+// The open pad's instance: only its events count.
+static SDL_JoystickID pad_instance = -1;
 
 static SDL_Surface *window_surface = nullptr;
 int present_calls                  = 0;
-PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
+PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2, 0};
 
 // Set while a pump is under way: between the first platform_next_event of a
 // frame's event handling and the one that finds no more events.
@@ -68,9 +87,59 @@ void platform_quit() {
     SDL_Quit();
 }
 
+// The player's own pad layouts, in SDL's text format, for pads SDL does not
+// know: looked for as the data files are. Layouts SDL_GAMECONTROLLERCONFIG
+// gives win over the file's.
+constexpr char PAD_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
+// The largest mapping file read (the collected mappings of many pads fit in a
+// few hundred kilobytes).
+constexpr std::size_t PAD_MAPPINGS_FILE_MAX = 1u << 24;
+
+// Adds the layouts of one mapping file; lines SDL cannot read are passed
+// over, and a file without one usable line counts as none.
+static void *load_pad_mappings(const std::uint8_t *bytes, std::size_t size, void *) {
+    static int loaded;
+    SDL_RWops *source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    return source && SDL_GameControllerAddMappingsFromRW(source, 1) > 0 ? &loaded : nullptr;
+}
+
+// Opens the pad at a device index: as a game controller when SDL has a
+// layout for it, so that its buttons come by their place on the standard
+// layout, else as a plain joystick. Returns whether it opened. The button
+// ids of a mapped pad range over all of SDL's controller buttons.
+static bool open_pad(int index) {
+    if (SDL_IsGameController(index)) {
+        controller            = SDL_GameControllerOpen(index);
+        joystick              = controller ? SDL_GameControllerGetJoystick(controller) : nullptr;
+        joystick_button_count = SDL_CONTROLLER_BUTTON_MAX;
+    } else {
+        joystick              = SDL_JoystickOpen(index);
+        joystick_button_count = joystick ? SDL_JoystickNumButtons(joystick) : 0;
+    }
+    if (!joystick) {
+        controller            = nullptr;
+        joystick_button_count = 0;
+        return false;
+    }
+    pad_instance = SDL_JoystickInstanceID(joystick);
+    return true;
+}
+
+static void close_pad() {
+    if (controller)
+        SDL_GameControllerClose(controller);
+    else if (joystick)
+        SDL_JoystickClose(joystick);
+    controller            = nullptr;
+    joystick              = nullptr;
+    joystick_button_count = 0;
+    pad_instance          = -1;
+}
+
 // Lists the joysticks and opens the chosen one; with -l, ends the program
 // after the list.
 static void open_joystick() {
+    open_data_file(PAD_MAPPINGS_FILE, PAD_MAPPINGS_FILE_MAX, load_pad_mappings, nullptr);
     const int count = SDL_NumJoysticks();
     if (count > 0 || platform_settings.list_joysticks)
         std::printf("There are %d joysticks attached\n", count);
@@ -78,17 +147,18 @@ static void open_joystick() {
         const char *name = SDL_JoystickNameForIndex(i);
         std::printf("Joystick %d = %s", i, name ? name : "Unknown Joystick");
         if (!platform_settings.list_joysticks && i == platform_settings.joystick_index) {
-            joystick = SDL_JoystickOpen(i);
-            std::printf(joystick ? " (opened)\n" : " (failed to open)\n");
+            std::printf(open_pad(i) ? " (opened)\n" : " (failed to open)\n");
         } else {
             std::printf("\n");
         }
     }
+    // Start-up has decided about every pad there is; only pads plugged in
+    // from now on are news.
+    SDL_FlushEvent(SDL_JOYDEVICEADDED);
 
     if (joystick) {
-        joystick_button_count = SDL_JoystickNumButtons(joystick);
-        const int buttons[3]  = {platform_settings.fire_button, platform_settings.shields_button,
-                                 platform_settings.bomb_button};
+        const int buttons[3] = {platform_settings.fire_button, platform_settings.shields_button,
+                                platform_settings.bomb_button};
         for (int b : buttons) {
             if (b < 0 || b >= joystick_button_count) {
                 std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n",
@@ -128,7 +198,8 @@ int platform_start(const PlatformSettings *chosen) {
     prefer_plain_framebuffer();
     // The audio side starts with the sound (init_sound): with sound off, SDL's
     // watcher thread for audio devices would cost more than a frame's drawing.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    // The game controller side brings the joysticks with it.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) < 0) {
         std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
@@ -141,11 +212,7 @@ int platform_start(const PlatformSettings *chosen) {
 }
 
 void platform_stop() {
-    if (joystick) {
-        SDL_JoystickClose(joystick);
-        joystick              = nullptr;
-        joystick_button_count = 0;
-    }
+    close_pad();
 }
 
 [[noreturn]] static void window_failed(int w, int h) {
@@ -176,20 +243,61 @@ static SDL_Surface *take_window_surface() {
     return window_surface;
 }
 
+// The pixels of a surface and their layout, as the game takes them.
+static WindowPixels pixels_of(SDL_Surface *surface) {
+    const SDL_PixelFormat *f = surface->format;
+    WindowPixels w{};
+    w.pixels          = static_cast<std::uint8_t *>(surface->pixels);
+    w.pitch           = surface->pitch;
+    w.width           = surface->w;
+    w.height          = surface->h;
+    w.bits_per_pixel  = f->BitsPerPixel;
+    w.bytes_per_pixel = f->BytesPerPixel;
+    w.red_mask        = f->Rmask;
+    w.green_mask      = f->Gmask;
+    w.blue_mask       = f->Bmask;
+    w.alpha_mask      = f->Amask;
+    if (f->palette) {
+        w.colour_count = f->palette->ncolors < 256 ? f->palette->ncolors : 256;
+        for (int i = 0; i < w.colour_count; i++) {
+            const SDL_Color &c = f->palette->colors[i];
+            w.palette[i]       = PlatformColour{c.r, c.g, c.b, c.a};
+        }
+    }
+    return w;
+}
+
 // The open window (a test opens more than once) is given the size asked for.
-SDL_Surface *platform_open_window(int w, int h) {
+WindowPixels platform_open_window(int w, int h) {
     if (!window) {
         window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, video_flags);
         if (!window) window_failed(w, h);
     } else {
         SDL_SetWindowSize(window, w, h);
     }
-    return take_window_surface();
+    return pixels_of(take_window_surface());
 }
 
 // The window already has its new size; its old surface is gone with it.
-SDL_Surface *platform_resize_window(int, int) {
-    return take_window_surface();
+WindowPixels platform_resize_window(int, int) {
+    return pixels_of(take_window_surface());
+}
+
+void platform_set_palette(const PlatformColour *colours, int first, int count) {
+    if (!window_surface || !window_surface->format->palette) return;
+    SDL_Color entries[256];
+    if (count > 256) count = 256;
+    for (int i = 0; i < count; i++)
+        entries[i] = SDL_Color{colours[i].r, colours[i].g, colours[i].b, colours[i].a};
+    SDL_SetPaletteColors(window_surface->format->palette, entries, first, count);
+}
+
+void platform_lock_window() {
+    if (window_surface && SDL_MUSTLOCK(window_surface)) SDL_LockSurface(window_surface);
+}
+
+void platform_unlock_window() {
+    if (window_surface && SDL_MUSTLOCK(window_surface)) SDL_UnlockSurface(window_surface);
 }
 
 // The icon title, which SDL has no call for, set on the X window as both
@@ -213,10 +321,25 @@ static void set_icon_title(const char *title) {
     XFlush(display);
 }
 
-void platform_set_caption(const char *caption, const char *icon_title, SDL_Surface *icon) {
+// The icon handed over as a surface over the game's own pixels (SDL copies
+// what it needs of them).
+void platform_set_caption(const char *caption, const char *icon_title, const WindowPixels &icon) {
     if (!window) return;
     SDL_SetWindowTitle(window, caption);
-    SDL_SetWindowIcon(window, icon);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceFrom(icon.pixels, icon.width, icon.height, icon.bits_per_pixel, icon.pitch,
+                                 icon.red_mask, icon.green_mask, icon.blue_mask, icon.alpha_mask);
+    if (surface) {
+        if (surface->format->palette) {
+            SDL_Color entries[256];
+            for (int i = 0; i < icon.colour_count; i++)
+                entries[i] =
+                    SDL_Color{icon.palette[i].r, icon.palette[i].g, icon.palette[i].b, icon.palette[i].a};
+            SDL_SetPaletteColors(surface->format->palette, entries, 0, icon.colour_count);
+        }
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
     set_icon_title(icon_title);
 }
 
@@ -351,9 +474,64 @@ static bool end_of_pump(PlatformEvent *event) {
     return false;
 }
 
-// Takes SDL's events in order: the window's, the game's keys, the opened
-// joystick's buttons and every axis motion (whichever joystick it came
-// from). The system's queue is filled once a pump, then drained.
+// A pad plugged in at a device index is opened when none is open, unless
+// the player chose another index; nothing is printed.
+static void pad_plugged_in(int index) {
+    if (joystick) return;
+    if (platform_settings.joystick_index_given && index != platform_settings.joystick_index) return;
+    open_pad(index);
+}
+
+// The open pad's events: a mapped pad's by its controller's buttons and left
+// stick, an unmapped joystick's by its own buttons and axes 0 and 1. Events
+// of any other joystick, and a mapped pad's raw joystick events, are none,
+// so that nothing counts twice.
+static bool pad_event(const SDL_Event &e, PlatformEvent *event) {
+    switch (e.type) {
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (!controller || e.cbutton.which != pad_instance) return false;
+        event->kind  = EVENT_PAD_BUTTON;
+        event->code  = e.cbutton.button;
+        event->value = e.type == SDL_CONTROLLERBUTTONDOWN;
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+        if (!controller || e.caxis.which != pad_instance) return false;
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY)
+            return false;
+        event->kind  = EVENT_PAD_AXIS;
+        event->code  = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PAD_STICK_X : PAD_STICK_Y;
+        event->value = e.caxis.value;
+        return true;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (!joystick || controller || e.jbutton.which != pad_instance) return false;
+        event->kind  = EVENT_JOY_BUTTON;
+        event->code  = e.jbutton.button;
+        event->value = e.type == SDL_JOYBUTTONDOWN;
+        return true;
+    case SDL_JOYAXISMOTION:
+        if (!joystick || controller || e.jaxis.which != pad_instance) return false;
+        if (e.jaxis.axis != PAD_STICK_X && e.jaxis.axis != PAD_STICK_Y) return false;
+        event->kind  = EVENT_PAD_AXIS;
+        event->code  = e.jaxis.axis;
+        event->value = e.jaxis.value;
+        return true;
+    case SDL_JOYDEVICEADDED:
+        pad_plugged_in(e.jdevice.which);
+        return false;
+    case SDL_JOYDEVICEREMOVED:
+        if (!joystick || e.jdevice.which != pad_instance) return false;
+        close_pad();
+        event->kind = EVENT_PAD_GONE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Takes SDL's events in order: the window's, the game's keys and the pad's.
+// The system's queue is filled once a pump, then drained.
 int platform_next_event(PlatformEvent *event) {
     if (!pumping) {
         pumping = true;
@@ -370,22 +548,11 @@ int platform_next_event(PlatformEvent *event) {
         case SDL_KEYUP:
             if (key_event(e.key, event)) return 1;
             break;
-        case SDL_JOYAXISMOTION:
-            event->kind  = EVENT_PAD_AXIS;
-            event->code  = e.jaxis.axis;
-            event->value = e.jaxis.value;
-            return 1;
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-            if (!joystick) break;
-            event->kind  = EVENT_PAD_BUTTON;
-            event->code  = e.jbutton.button;
-            event->value = e.type == SDL_JOYBUTTONDOWN;
-            return 1;
         case SDL_QUIT:
             event->kind = EVENT_CLOSE;
             return 1;
         default:
+            if (pad_event(e, event)) return 1;
             break;
         }
     }

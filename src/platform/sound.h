@@ -29,8 +29,10 @@ enum SoundChannel {
     CHANNEL_ALERTS     = 5, // arrivals, extra lives, the smart bomb and the ship's own hits
 };
 
-constexpr int SOUND_COUNT  = 12;
-constexpr int SOUND_VOLUME = 100;
+constexpr int SOUND_COUNT = 12;
+// The largest sample file the loaders read.
+constexpr unsigned long SAMPLE_FILE_MAX = 1ul << 24;
+constexpr int SOUND_VOLUME              = 100;
 
 extern int sound_enabled; // 1 once the audio device is open and the samples are loaded
 extern const char *const sound_files[SOUND_COUNT];

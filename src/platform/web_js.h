@@ -112,6 +112,9 @@ int web_gamepad_name(int index, char *name, int size);
 // read 0) and its first button_count buttons as 1 held or 0. Returns the
 // pad's number of buttons, or -1 when no such pad is connected.
 int web_gamepad_read(int index, int32_t *axes, int axis_count, uint8_t *buttons, int button_count);
+// 1 when the browser knows the pad's layout as the standard one (its buttons
+// and axes in the standard places), 0 otherwise or when no such pad.
+int web_gamepad_standard(int index);
 
 // Web Audio on numbered channels. The browser starts the sound only after
 // the page's first key press or click; until then it stays silent.

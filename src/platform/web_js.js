@@ -323,6 +323,12 @@ mergeInto(LibraryManager.library, {
     return pad.buttons.length;
   },
 
+  web_gamepad_standard__deps: ['$WEB'],
+  web_gamepad_standard: function(index) {
+    var pad = WEB.connectedPads()[index];
+    return pad && pad.mapping === 'standard' ? 1 : 0;
+  },
+
   web_audio_init__deps: ['$WEB'],
   web_audio_init: function(channelCount) {
     if (WEB.audio) return 1;

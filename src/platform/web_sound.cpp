@@ -2,7 +2,6 @@
 // channels (web_js.js mixes them). Every operation does nothing while sound
 // is off.
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,8 +13,6 @@
 int sound_enabled = 0;
 
 constexpr int GAME_CHANNELS = 6;
-constexpr long SAMPLE_MAX   = 1L << 24; // bytes of one WAV file
-static int loading_id       = 0;        // the sample the loader below is reading
 static bool loaded[SOUND_COUNT];
 
 // Opens the page's audio and loads every sample; without Web Audio the game
@@ -31,29 +28,16 @@ void init_sound() {
     read_all_samples();
 }
 
-// Hands one WAV file's bytes to the page and closes it; nullptr when the
-// page could not decode them.
-static void *load_wav(SDL_RWops *source) {
-    void *result     = nullptr;
-    const long start = SDL_RWseek(source, 0, RW_SEEK_CUR);
-    const long end   = SDL_RWseek(source, 0, RW_SEEK_END);
-    if (start >= 0 && end > start && end - start <= SAMPLE_MAX &&
-        SDL_RWseek(source, start, RW_SEEK_SET) == start) {
-        const auto length = static_cast<std::size_t>(end - start);
-        auto *bytes       = static_cast<std::uint8_t *>(std::malloc(length));
-        if (bytes && SDL_RWread(source, bytes, length, 1) == 1 &&
-            web_sound_load(loading_id, bytes, static_cast<std::int32_t>(length)))
-            result = &loaded[loading_id];
-        std::free(bytes);
-    }
-    SDL_RWclose(source);
-    return result;
+// Hands one WAV file's bytes to the page for the sample *context names;
+// nullptr when the page could not decode them.
+static void *load_wav(const std::uint8_t *bytes, std::size_t size, void *context) {
+    const int id = *static_cast<const int *>(context);
+    return web_sound_load(id, bytes, static_cast<std::int32_t>(size)) ? &loaded[id] : nullptr;
 }
 
 // Loads one sample from the first place of the data search that has it.
 int read_sample(int id) {
-    loading_id = id;
-    loaded[id] = open_data_file(sound_files[id], load_wav) != nullptr;
+    loaded[id] = open_data_file(sound_files[id], SAMPLE_FILE_MAX, load_wav, &id) != nullptr;
     return loaded[id];
 }
 

@@ -1,9 +1,9 @@
 // The browser back end of the platform: the page's canvas as the window, the
 // screen image in the wasm heap presented one changed rectangle at a time,
 // the page's keys, visibility and size as the events, the gamepad as the
-// joystick, and the page's clock. The page's side is in web_js.js.
+// joystick (by the standard layout where the browser knows the pad's), and
+// the page's clock. The page's side is in web_js.js.
 
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,12 +12,28 @@
 
 namespace {
 
-SDL_Surface *window_surface        = nullptr;
-PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2};
+// The screen's pixels in the wasm heap, in the canvas's own byte order (red,
+// green, blue, alpha) and always opaque: the page shows them as they are.
+WindowPixels window_pixels         = {};
+PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2, 0};
 std::uint32_t start_ticks          = 0;
 
 constexpr int PAD_BUTTONS = 32;
 constexpr int PAD_AXES    = 2;
+
+// The buttons of the Gamepad API's standard layout as the game's pad
+// buttons, by their place in it; its triggers (6 and 7) count for nothing,
+// as a mapped pad's triggers do on the desktop.
+// clang-format off
+constexpr int standard_pad_buttons[] = {
+    PAD_BUTTON_A,             PAD_BUTTON_B,              PAD_BUTTON_X,          PAD_BUTTON_Y,
+    PAD_BUTTON_LEFT_SHOULDER, PAD_BUTTON_RIGHT_SHOULDER, -1,                    -1,
+    PAD_BUTTON_BACK,          PAD_BUTTON_START,          PAD_BUTTON_LEFT_STICK, PAD_BUTTON_RIGHT_STICK,
+    PAD_DPAD_UP,              PAD_DPAD_DOWN,             PAD_DPAD_LEFT,         PAD_DPAD_RIGHT,
+    PAD_BUTTON_GUIDE,
+};
+// clang-format on
+constexpr int STANDARD_BUTTONS = sizeof standard_pad_buttons / sizeof standard_pad_buttons[0];
 
 // The game's code of each of the page's keys, by WebKey.
 constexpr int web_key_inputs[WEB_KEY_COUNT] = {
@@ -39,6 +55,9 @@ std::uint8_t reported_buttons[PAD_BUTTONS];
 std::int32_t pad_axes[PAD_AXES];
 std::int32_t reported_axes[PAD_AXES];
 int pad_button_count = 0;
+// Whether the pad has the standard layout, as read and as reported.
+bool pad_standard      = false;
+bool reported_standard = false;
 
 WebRect web_rects[PRESENT_RECTS_MAX];
 
@@ -48,19 +67,33 @@ void read_gamepad() {
     const int buttons =
         web_gamepad_read(platform_settings.joystick_index, pad_axes, PAD_AXES, pad_buttons, PAD_BUTTONS);
     pad_button_count = buttons < 0 ? 0 : (buttons < PAD_BUTTONS ? buttons : PAD_BUTTONS);
+    pad_standard     = buttons >= 0 && web_gamepad_standard(platform_settings.joystick_index);
     if (buttons < 0)
         for (std::uint8_t &b : pad_buttons)
             b = 0;
 }
 
-// The next change of the pad since it was last reported, as an event.
+// The next change of the pad since it was last reported, as an event: a
+// standard pad's buttons by their PadButton ids, another pad's by number.
+// A pad of the other kind in its place first lets go of everything.
 bool pad_event(PlatformEvent *event) {
+    if (pad_standard != reported_standard) {
+        reported_standard = pad_standard;
+        for (std::uint8_t &b : reported_buttons)
+            b = 0;
+        for (std::int32_t &a : reported_axes)
+            a = 0;
+        event->kind = EVENT_PAD_GONE;
+        return true;
+    }
     for (int b = 0; b < PAD_BUTTONS; b++) {
         if (pad_buttons[b] == reported_buttons[b]) continue;
         reported_buttons[b] = pad_buttons[b];
-        event->kind         = EVENT_PAD_BUTTON;
-        event->code         = b;
-        event->value        = pad_buttons[b];
+        const int id        = b < STANDARD_BUTTONS ? standard_pad_buttons[b] : -1;
+        if (pad_standard && id < 0) continue;
+        event->kind  = pad_standard ? EVENT_PAD_BUTTON : EVENT_JOY_BUTTON;
+        event->code  = pad_standard ? id : b;
+        event->value = pad_buttons[b];
         return true;
     }
     for (int a = 0; a < PAD_AXES; a++) {
@@ -74,16 +107,36 @@ bool pad_event(PlatformEvent *event) {
     return false;
 }
 
-// A new screen of w by h, opaque black, and the canvas of that size.
-SDL_Surface *open_screen(int w, int h) {
-    SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
-    if (!s) {
+constexpr int SCREEN_SIDE_MAX        = 16384;
+constexpr std::uint32_t OPAQUE_BLACK = 0xff000000u;
+
+// A new screen of w by h, opaque black, in place of the old one, and the
+// canvas of that size.
+WindowPixels open_screen(int w, int h) {
+    std::uint32_t *pixels = nullptr;
+    if (w > 0 && h > 0 && w <= SCREEN_SIDE_MAX && h <= SCREEN_SIDE_MAX)
+        pixels = static_cast<std::uint32_t *>(std::malloc(static_cast<std::size_t>(w) * h * 4));
+    if (!pixels) {
         std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
         std::exit(1);
     }
-    SDL_FillRect(s, nullptr, 0);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; i++)
+        pixels[i] = OPAQUE_BLACK;
+    std::free(window_pixels.pixels);
+    WindowPixels p{};
+    p.pixels          = reinterpret_cast<std::uint8_t *>(pixels);
+    p.pitch           = w * 4;
+    p.width           = w;
+    p.height          = h;
+    p.bits_per_pixel  = 32;
+    p.bytes_per_pixel = 4;
+    p.red_mask        = 0x000000ffu;
+    p.green_mask      = 0x0000ff00u;
+    p.blue_mask       = 0x00ff0000u;
+    p.alpha_mask      = 0xff000000u;
+    window_pixels     = p;
     web_set_canvas_size(w, h);
-    return s;
+    return window_pixels;
 }
 
 } // namespace
@@ -93,7 +146,9 @@ void platform_quit() {}
 // Lists the connected pads as the desktop lists its joysticks. A browser
 // reports a pad only after one of its buttons was pressed on the page, so
 // the chosen pad is read whenever it is connected, and its buttons are
-// checked against the choice only when it is there at start-up.
+// checked against the choice only when it is there at start-up: a standard
+// pad's ids range over all the game's pad buttons, as a mapped pad's on the
+// desktop.
 int platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
     web_init();
@@ -111,11 +166,12 @@ int platform_start(const PlatformSettings *chosen) {
     }
     if (!platform_settings.list_joysticks && platform_settings.joystick_index < count) {
         read_gamepad();
+        const int range      = pad_standard ? PAD_BUTTON_COUNT : pad_button_count;
         const int buttons[3] = {platform_settings.fire_button, platform_settings.shields_button,
                                 platform_settings.bomb_button};
         for (int b : buttons) {
-            if (b < 0 || b >= pad_button_count) {
-                std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n", pad_button_count - 1);
+            if (b < 0 || b >= range) {
+                std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n", range - 1);
                 std::exit(1);
             }
         }
@@ -128,24 +184,25 @@ void platform_stop() {}
 // In full screen the page asks the browser for it (start-up runs in the
 // player's first key press or click, which lets a page ask) and opens at the
 // screen's size; a refusal comes back as a resize to the page's size.
-SDL_Surface *platform_open_window(int w, int h) {
+WindowPixels platform_open_window(int w, int h) {
     if (platform_settings.fullscreen && !web_is_fullscreen() && web_toggle_fullscreen())
         web_screen_size(&w, &h);
-    window_surface = open_screen(w, h);
-    return window_surface;
+    return open_screen(w, h);
 }
 
 // After every resize, even back to the size the screen has: a new screen at
 // the page's newest size.
-SDL_Surface *platform_resize_window(int w, int h) {
-    SDL_Surface *old = window_surface;
-    window_surface   = open_screen(w, h);
-    SDL_FreeSurface(old);
-    return window_surface;
+WindowPixels platform_resize_window(int w, int h) {
+    return open_screen(w, h);
 }
 
+// The page's screen has no palette, and its pixels need no lock.
+void platform_set_palette(const PlatformColour *, int, int) {}
+void platform_lock_window() {}
+void platform_unlock_window() {}
+
 // The page has its own title and icon.
-void platform_set_caption(const char *, const char *, SDL_Surface *) {}
+void platform_set_caption(const char *, const char *, const WindowPixels &) {}
 
 // The browser's full screen; its size change comes back as a resize.
 void platform_toggle_fullscreen() {
@@ -161,18 +218,16 @@ int platform_iconify() {
 }
 
 void platform_present_rects(const ScreenRect *rects, int count) {
-    if (!window_surface) return;
+    if (!window_pixels.pixels) return;
     if (count > PRESENT_RECTS_MAX) count = PRESENT_RECTS_MAX;
     for (int i = 0; i < count; i++)
         web_rects[i] = WebRect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
-    web_present(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                window_surface->h, web_rects, count);
+    web_present(window_pixels.pixels, window_pixels.pitch, window_pixels.height, web_rects, count);
 }
 
 void platform_present_all() {
-    if (!window_surface) return;
-    web_present_all(static_cast<const std::uint8_t *>(window_surface->pixels), window_surface->pitch,
-                    window_surface->h);
+    if (!window_pixels.pixels) return;
+    web_present_all(window_pixels.pixels, window_pixels.pitch, window_pixels.height);
 }
 
 // Takes the pad's changes since the last pump, then the page's events in

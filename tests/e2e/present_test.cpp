@@ -14,6 +14,7 @@
 #include "game/loop.h"
 #include "game/media.h"
 #include "game/options.h"
+#include "gfx/blit.h"
 #include "gfx/screen.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
@@ -26,21 +27,16 @@ namespace {
 // The pixels of the game's surface that differ from the window's picture,
 // and the first of them.
 int differing_pixels(const Picture &shot, std::string &first) {
-    if (shot.width != screen->w || shot.height != screen->h) {
+    if (shot.width != screen.width || shot.height != screen.height) {
         first = "sizes differ: window " + std::to_string(shot.width) + "x" + std::to_string(shot.height) +
-                ", surface " + std::to_string(screen->w) + "x" + std::to_string(screen->h);
+                ", surface " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
         return -1;
     }
     int differ = 0;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++) {
-            const auto *p = static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch +
-                            x * screen->format->BytesPerPixel;
-            Uint32 value = 0;
-            for (int i = 0; i < screen->format->BytesPerPixel; i++)
-                value |= static_cast<Uint32>(p[i]) << (8 * i);
-            Uint8 r = 0, g = 0, b = 0;
-            SDL_GetRGB(value, screen->format, &r, &g, &b);
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++) {
+            std::uint8_t r = 0, g = 0, b = 0;
+            get_rgb(screen.format, read_pixel(screen, x, y), &r, &g, &b);
             const Rgb shown = shot.at(x, y);
             if (shown.r != r || shown.g != g || shown.b != b) {
                 if (differ++ == 0)
@@ -88,11 +84,11 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     expect_window_is_surface("after 2000 frames");
 
     ASSERT_TRUE(resize_window(x, id, 640, 400));
-    for (int i = 0; i < 100 && screen->w != 640; i++) {
+    for (int i = 0; i < 100 && screen.width != 640; i++) {
         play(1);
         pause_ms(10);
     }
-    ASSERT_EQ(screen->w, 640);
+    ASSERT_EQ(screen.width, 640);
     play(500);
     expect_window_is_surface("after a resize and 500 frames");
 
@@ -107,19 +103,19 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     expect_window_is_surface("after the window was unmapped and mapped again");
 
     platform_toggle_fullscreen();
-    for (int i = 0; i < 100 && screen->w != 1280; i++) {
+    for (int i = 0; i < 100 && screen.width != 1280; i++) {
         play(1);
         pause_ms(10);
     }
-    ASSERT_EQ(screen->w, 1280);
+    ASSERT_EQ(screen.width, 1280);
     play(300);
     expect_window_is_surface("in full screen");
     platform_toggle_fullscreen();
-    for (int i = 0; i < 100 && screen->w != 640; i++) {
+    for (int i = 0; i < 100 && screen.width != 640; i++) {
         play(1);
         pause_ms(10);
     }
-    ASSERT_EQ(screen->w, 640);
+    ASSERT_EQ(screen.width, 640);
     play(300);
     expect_window_is_surface("back in a window");
 

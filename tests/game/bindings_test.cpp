@@ -111,19 +111,102 @@ TEST(Bindings, WindowKeysActOnlyWithTheirModifiers) {
     EXPECT_EQ(key_action(button), ACTION_NONE) << "a pad button is no key";
 }
 
-// Pad buttons count for the controls the options name, and for nothing else.
+// Pad buttons count for the controls the options name, and for nothing else:
+// a mapped pad's by their ids, an unmapped joystick's by their numbers; a
+// mapped pad's d-pad turns and thrusts.
 TEST(Bindings, PadButtonsFollowTheOptions) {
     fire_button    = 0;
     shields_button = 1;
     bomb_button    = 2;
-    EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 0), CTRL_FIRE);
-    EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 1), CTRL_SHIELDS);
-    EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 2), CTRL_BOMB);
-    EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 3), -1);
+    struct Case {
+        int input, control;
+    };
+    const Case cases[] = {
+        {INPUT_PAD_BUTTON + PAD_BUTTON_A,   CTRL_FIRE   },
+        {INPUT_PAD_BUTTON + PAD_BUTTON_B,   CTRL_SHIELDS},
+        {INPUT_PAD_BUTTON + PAD_BUTTON_X,   CTRL_BOMB   },
+        {INPUT_PAD_BUTTON + PAD_BUTTON_Y,   -1          },
+        {INPUT_PAD_BUTTON + PAD_DPAD_LEFT,  CTRL_LEFT   },
+        {INPUT_PAD_BUTTON + PAD_DPAD_RIGHT, CTRL_RIGHT  },
+        {INPUT_PAD_BUTTON + PAD_DPAD_UP,    CTRL_THRUST },
+        {INPUT_PAD_BUTTON + PAD_DPAD_DOWN,  CTRL_REVERSE},
+        {INPUT_JOY_BUTTON + 0,              CTRL_FIRE   },
+        {INPUT_JOY_BUTTON + 1,              CTRL_SHIELDS},
+        {INPUT_JOY_BUTTON + 2,              CTRL_BOMB   },
+        {INPUT_JOY_BUTTON + 3,              -1          },
+        {INPUT_JOY_BUTTON + PAD_DPAD_UP,    -1          },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(bound_control(c.input), c.control) << "input " << c.input;
     fire_button = 7;
     EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 7), CTRL_FIRE);
+    EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 7), CTRL_FIRE);
     EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 0), -1);
+    fire_button = 30; // beyond a mapped pad's ids, a joystick button all the same
+    EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 30), CTRL_FIRE);
+    EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 9), -1);
     fire_button = 0;
+}
+
+PlatformEvent pad_event(int kind, int code = 0, int value = 1) {
+    PlatformEvent event{};
+    event.kind  = kind;
+    event.code  = code;
+    event.value = value;
+    return event;
+}
+
+// The pad's going lets go of all it held or tapped in the pump, and centres
+// the stick; the keys stay as they are.
+TEST(Bindings, APadGoneLetsGoOfEveryPadInputAndNoKey) {
+    fire_button    = 0;
+    shields_button = 1;
+    bomb_button    = 2;
+    reset_inputs();
+    begin_input_pump();
+    take_input(key_press(INPUT_KEY_SPACE));
+    take_input(key_press(INPUT_KEY_LEFT));
+    take_input(pad_event(EVENT_PAD_BUTTON, PAD_BUTTON_B));
+    take_input(pad_event(EVENT_PAD_BUTTON, PAD_DPAD_UP));
+    take_input(pad_event(EVENT_PAD_BUTTON, PAD_BUTTON_X));
+    take_input(pad_event(EVENT_PAD_BUTTON, PAD_BUTTON_X, 0)); // tapped only
+    take_input(pad_event(EVENT_JOY_BUTTON, JOY_BUTTONS_MAX - 1));
+    take_input(pad_event(EVENT_PAD_AXIS, PAD_STICK_X, 32767));
+    take_input(pad_event(EVENT_PAD_AXIS, PAD_STICK_Y, -32768));
+    Controls controls{};
+    build_controls(&controls);
+    ASSERT_EQ(controls.level[CTRL_SHIELDS], 1.0f);
+    ASSERT_EQ(controls.level[CTRL_BOMB], 1.0f);
+    ASSERT_EQ(controls.level[CTRL_THRUST], 1.0f);
+    ASSERT_EQ(controls.level[CTRL_RIGHT], 1.0f);
+
+    take_input(pad_event(EVENT_PAD_GONE));
+    build_controls(&controls);
+    for (int input = INPUT_PAD_BUTTON; input < INPUT_COUNT; input++) {
+        EXPECT_EQ(inputs.held[input], 0) << input;
+        EXPECT_EQ(inputs.tapped[input], 0) << input;
+    }
+    EXPECT_EQ(inputs.axis_x, 0.0f);
+    EXPECT_EQ(inputs.axis_y, 0.0f);
+    for (int id : {CTRL_SHIELDS, CTRL_BOMB, CTRL_THRUST, CTRL_RIGHT, CTRL_REVERSE})
+        EXPECT_EQ(controls.level[id], 0.0f) << "control " << id;
+    EXPECT_EQ(controls.level[CTRL_FIRE], 1.0f) << "Space";
+    EXPECT_EQ(controls.level[CTRL_LEFT], 1.0f) << "Left";
+    reset_inputs();
+}
+
+// Codes no button of its kind has are dropped, not written past the table.
+TEST(Bindings, PadButtonCodesOutsideTheirRangeAreNone) {
+    reset_inputs();
+    for (const PlatformEvent &event :
+         {pad_event(EVENT_PAD_BUTTON, -1), pad_event(EVENT_PAD_BUTTON, PAD_BUTTON_COUNT),
+          pad_event(EVENT_JOY_BUTTON, -1), pad_event(EVENT_JOY_BUTTON, JOY_BUTTONS_MAX),
+          pad_event(EVENT_PAD_AXIS, 2, 32767), pad_event(EVENT_PAD_AXIS, -1, 32767)})
+        take_input(event);
+    for (int input = 0; input < INPUT_COUNT; input++)
+        EXPECT_EQ(inputs.held[input], 0) << input;
+    EXPECT_EQ(inputs.axis_x, 0.0f);
+    EXPECT_EQ(inputs.axis_y, 0.0f);
 }
 
 } // namespace

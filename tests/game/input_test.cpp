@@ -1,7 +1,8 @@
 // Events and input on the real start-up (dummy video and audio drivers): the
-// control levels from keys, from the stick and from joystick buttons (a
-// virtual joystick of SDL's own), pause, the thrust sound, full screen and
-// the grab, resizes, the close request and the frame's presentation.
+// control levels from keys, from the stick and from the pad's buttons and
+// d-pad (virtual pads of SDL's own, mapped and unmapped, plugged in and out
+// while the game runs), pause, the thrust sound, full screen and the grab,
+// resizes, the close request and the frame's presentation.
 #include "game/bindings.h"
 #include "game/events.h"
 #include "platform/platform.h"
@@ -33,12 +34,14 @@ namespace {
 
 std::string start_up_output;
 
-// The program's start-up with one four-button virtual joystick attached:
-// SDL, the joystick opened by index 0, a 480x480 window, bitmaps and sound.
+// The program's start-up with one virtual pad attached that SDL knows the
+// layout of, with every button up to the d-pad: SDL, the pad opened by index
+// 0 (-n not given), a 480x480 window, bitmaps and sound. A test that unplugs
+// it plugs one like it in again, in slot 0.
 class StartUp : public ::testing::Environment {
   public:
     void SetUp() override {
-        const int buttons[] = {4};
+        const int buttons[] = {VIRTUAL_PAD_BUTTONS};
         ASSERT_TRUE(attach_virtual_joysticks(buttons, 1));
         static char dir[] = MIROVAST_BUILD_DIR "/";
         program_dir       = dir;
@@ -72,12 +75,14 @@ void push(SDL_Event event) {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+// A motion of the open mapped pad's axis (SDL's controller axes: the left
+// stick is 0 and 1).
 void push_axis(int axis, int value) {
     SDL_Event event{};
-    event.type        = SDL_JOYAXISMOTION;
-    event.jaxis.which = 0;
-    event.jaxis.axis  = static_cast<Uint8>(axis);
-    event.jaxis.value = static_cast<Sint16>(value);
+    event.type        = SDL_CONTROLLERAXISMOTION;
+    event.caxis.which = SDL_JoystickInstanceID(joystick);
+    event.caxis.axis  = static_cast<Uint8>(axis);
+    event.caxis.value = static_cast<Sint16>(value);
     push(event);
 }
 
@@ -107,7 +112,7 @@ void push_resize(int w, int h) {
 class HostInput : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen.pixels, nullptr);
         release_all_keys();
         handle_events(); // whatever an earlier test left queued
         reset_inputs();
@@ -117,8 +122,10 @@ class HostInput : public ::testing::Test {
         set_paused(0);
     }
     void TearDown() override {
-        for (int b = 0; b < joystick_button_count; b++)
+        for (int b = 0; b < VIRTUAL_PAD_BUTTONS; b++)
             set_virtual_button(0, b, false);
+        set_virtual_axis(0, 0, 0);
+        set_virtual_axis(0, 1, 0);
         handle_events();
         reset_inputs();
         loop_sound(1, -1);
@@ -161,7 +168,8 @@ const KeyBinding KEY_BINDINGS[] = {
 TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
     EXPECT_NE(joystick, nullptr);
-    EXPECT_EQ(joystick_button_count, 4);
+    EXPECT_NE(controller, nullptr) << "opened as the game controller SDL knows it as";
+    EXPECT_EQ(joystick_button_count, PAD_BUTTON_COUNT);
     EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_WINDOW_RESIZABLE));
     EXPECT_EQ(sound_enabled, 1);
 }
@@ -326,10 +334,10 @@ TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
 // A button number outside the joystick's buttons never counts, whatever the
 // button states hold.
 TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
-    for (int b = 0; b < joystick_button_count; b++)
+    for (int b = 0; b < VIRTUAL_PAD_BUTTONS; b++)
         ASSERT_TRUE(set_virtual_button(0, b, true));
     handle_events();
-    for (int number : {-1, -100, joystick_button_count, 31, PAD_BUTTONS_MAX, 1 << 30}) {
+    for (int number : {-1, -100, joystick_button_count, 31, JOY_BUTTONS_MAX, 1 << 30}) {
         fire_button = shields_button = bomb_button = number;
         EXPECT_EQ(read_control(CTRL_FIRE), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << number;
@@ -337,6 +345,175 @@ TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
     }
     fire_button = 0;
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+}
+
+// The controls a pad can reach.
+constexpr int PAD_CONTROLS[] = {CTRL_FIRE,  CTRL_SHIELDS, CTRL_BOMB,  CTRL_LEFT,
+                                CTRL_RIGHT, CTRL_REVERSE, CTRL_THRUST};
+
+// The sum of the pad's controls: 0 when all are idle.
+float pad_controls_sum() {
+    float sum = 0.0f;
+    for (int id : PAD_CONTROLS)
+        sum += read_control(id);
+    return sum;
+}
+
+// Every pad input held, in both ranges.
+int pad_inputs_held() {
+    int held = 0;
+    for (int input = INPUT_PAD_BUTTON; input < INPUT_COUNT; input++)
+        held += inputs.held[input];
+    return held;
+}
+
+// The open pad is the virtual pad in slot.
+bool pad_open_in_slot(int slot) {
+    return joystick && SDL_JoystickInstanceID(joystick) == virtual_pad_instance(slot);
+}
+
+// Plugs a pad like the start-up's in, in slot 0, and lets the game open it.
+void plug_in_start_up_pad() {
+    ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_MAPPED, VIRTUAL_PAD_BUTTONS), 0);
+    handle_events();
+    ASSERT_TRUE(pad_open_in_slot(0));
+    ASSERT_NE(controller, nullptr);
+}
+
+// A mapped pad's d-pad turns and thrusts at full level, as the cursor keys
+// do, and like the stick makes no thrust sound.
+TEST_F(HostInput, TheDpadTurnsAndThrustsWithoutTheThrustSound) {
+    const struct {
+        int button, control;
+    } cases[] = {
+        {PAD_DPAD_LEFT,  CTRL_LEFT   },
+        {PAD_DPAD_RIGHT, CTRL_RIGHT  },
+        {PAD_DPAD_UP,    CTRL_THRUST },
+        {PAD_DPAD_DOWN,  CTRL_REVERSE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("d-pad button " + std::to_string(c.button));
+        ASSERT_TRUE(set_virtual_button(0, c.button, true));
+        handle_events();
+        handle_events(); // held, no longer only tapped
+        const Levels l = all_levels();
+        for (int id = 0; id < CONTROLS; id++)
+            EXPECT_EQ(l.level[id], id == c.control ? 1.0f : 0.0f) << "control " << id;
+        EXPECT_FALSE(Mix_Playing(1));
+        ASSERT_TRUE(set_virtual_button(0, c.button, false));
+        handle_events();
+        EXPECT_EQ(read_control(c.control), 0.0f);
+    }
+}
+
+// SDL reports a mapped pad's buttons and axes twice, as the controller's and
+// as the joystick's own: only the controller's count.
+TEST_F(HostInput, AMappedPadsRawJoystickEventsCountForNothing) {
+    ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
+    ASSERT_TRUE(set_virtual_axis(0, 0, -32768));
+    handle_events();
+    EXPECT_EQ(pad_inputs_held(), 1) << "one press, one input";
+    EXPECT_EQ(inputs.held[INPUT_PAD_BUTTON + PAD_BUTTON_A], 1);
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
+    EXPECT_FLOAT_EQ(read_control(CTRL_LEFT), 1.0000305f);
+}
+
+// The pad unplugged mid-press: its controls go idle at once, also for a
+// press in the same pump as its going (SDL lets go only of what it saw
+// held); plugged in again, it is opened and counts again.
+TEST_F(HostInput, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
+    ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
+    ASSERT_TRUE(set_virtual_button(0, PAD_DPAD_UP, true));
+    ASSERT_TRUE(set_virtual_axis(0, 0, -32768));
+    handle_events();
+    ASSERT_EQ(read_control(CTRL_FIRE), 1.0f);
+    ASSERT_EQ(read_control(CTRL_THRUST), 1.0f);
+    ASSERT_GT(read_control(CTRL_LEFT), 1.0f);
+
+    ASSERT_TRUE(unplug_virtual_pad(0));
+    handle_events();
+    EXPECT_EQ(joystick, nullptr);
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(joystick_button_count, 0);
+    EXPECT_EQ(pad_inputs_held(), 0);
+    EXPECT_EQ(pad_controls_sum(), 0.0f);
+    EXPECT_EQ(inputs.axis_x, 0.0f);
+
+    plug_in_start_up_pad();
+    SDL_Event press{};
+    press.type           = SDL_CONTROLLERBUTTONDOWN;
+    press.cbutton.which  = SDL_JoystickInstanceID(joystick);
+    press.cbutton.button = PAD_BUTTON_B;
+    press.cbutton.state  = SDL_PRESSED;
+    push(press);
+    ASSERT_TRUE(unplug_virtual_pad(0));
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << "a press in the pump of the going";
+
+    plug_in_start_up_pad();
+    ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_B, true));
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_SHIELDS), 1.0f);
+}
+
+// While a pad is open, another plugged in stays closed: its buttons count
+// for nothing, and its going leaves the open pad as it was.
+TEST_F(HostInput, APadPluggedInWhileOneIsOpenIsLeftAlone) {
+    ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
+    handle_events();
+    ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_MAPPED, VIRTUAL_PAD_BUTTONS), 1);
+    handle_events();
+    EXPECT_TRUE(pad_open_in_slot(0));
+    ASSERT_TRUE(set_virtual_button(1, PAD_BUTTON_B, true));
+    handle_events();
+    EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f);
+
+    ASSERT_TRUE(unplug_virtual_pad(1));
+    handle_events();
+    EXPECT_TRUE(pad_open_in_slot(0));
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f) << "the open pad's button let go";
+}
+
+// A joystick SDL knows no layout for, plugged in, counts by its own button
+// numbers and its axes 0 and 1.
+TEST_F(HostInput, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
+    ASSERT_TRUE(unplug_virtual_pad(0));
+    ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_UNMAPPED, 4), 0);
+    handle_events();
+    ASSERT_TRUE(pad_open_in_slot(0));
+    EXPECT_EQ(controller, nullptr);
+    EXPECT_EQ(joystick_button_count, 4);
+
+    shields_button = 3;
+    const struct {
+        int button, control;
+    } cases[] = {
+        {0, CTRL_FIRE   },
+        {1, -1          },
+        {2, CTRL_BOMB   },
+        {3, CTRL_SHIELDS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("button " + std::to_string(c.button));
+        ASSERT_TRUE(set_virtual_button(0, c.button, true));
+        handle_events();
+        EXPECT_EQ(inputs.held[INPUT_JOY_BUTTON + c.button], 1);
+        EXPECT_EQ(pad_inputs_held(), 1);
+        for (int id : PAD_CONTROLS)
+            EXPECT_EQ(read_control(id), id == c.control ? 1.0f : 0.0f) << "control " << id;
+        ASSERT_TRUE(set_virtual_button(0, c.button, false));
+        handle_events();
+    }
+    ASSERT_TRUE(set_virtual_axis(0, 0, 32767));
+    ASSERT_TRUE(set_virtual_axis(0, 1, -32768));
+    handle_events();
+    EXPECT_FLOAT_EQ(read_control(CTRL_RIGHT), 1.0f);
+    EXPECT_FLOAT_EQ(read_control(CTRL_THRUST), 1.0000305f);
+
+    ASSERT_TRUE(unplug_virtual_pad(0));
+    handle_events();
+    EXPECT_EQ(pad_controls_sum(), 0.0f);
+    plug_in_start_up_pad();
 }
 
 TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
@@ -532,10 +709,10 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
         panel.full_redraw = 0;
         push_resize(c.w, c.h);
         handle_events();
-        ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(screen, SDL_GetWindowSurface(window));
-        EXPECT_EQ(screen->w, c.w);
-        EXPECT_EQ(screen->h, c.h);
+        ASSERT_NE(screen.pixels, nullptr);
+        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+        EXPECT_EQ(screen.width, c.w);
+        EXPECT_EQ(screen.height, c.h);
         EXPECT_EQ(layout.view_width, c.side);
         EXPECT_EQ(layout.view_height, c.side);
         EXPECT_EQ(layout.field_left, c.left);
@@ -555,28 +732,53 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(500, 300);
     panel.full_redraw = 0;
     handle_events();
-    EXPECT_EQ(screen->w, 500);
-    EXPECT_EQ(screen->h, 300);
+    EXPECT_EQ(screen.width, 500);
+    EXPECT_EQ(screen.height, 300);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 1);
 
-    SDL_Surface *const before = screen;
+    const Uint8 *const before = screen.pixels;
     panel.full_redraw         = 0;
     push_resize(500, 300);
     handle_events();
-    EXPECT_EQ(screen, before);
+    EXPECT_EQ(screen.pixels, before);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 0) << "nothing to lay out again";
 
     push_resize(640, 480);
     push_resize(500, 300);
     handle_events();
-    EXPECT_EQ(screen, SDL_GetWindowSurface(window));
-    EXPECT_EQ(screen->w, 500);
+    EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+    EXPECT_EQ(screen.width, 500);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 1);
     const SDL_Rect rect = {0, 0, 8, 8};
     EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
+}
+
+// SDL counts the locks of a surface: the window's plain surface is never
+// locked for the game's drawing; made run-length encoded (the kind SDL
+// requires locking for), it is locked and unlocked again.
+TEST_F(HostInput, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
+    SDL_Surface *s = SDL_GetWindowSurface(window);
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(SDL_MUSTLOCK(s));
+    lock_screen();
+    EXPECT_EQ(s->locked, 0) << "a plain software surface was locked";
+    unlock_screen();
+
+    SDL_Surface *target = SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0);
+    ASSERT_EQ(SDL_SetColorKey(s, SDL_TRUE, 0), 0); // SDL encodes only colour-keyed surfaces
+    ASSERT_EQ(SDL_SetSurfaceRLE(s, 1), 0);
+    ASSERT_EQ(SDL_BlitSurface(s, nullptr, target, nullptr), 0); // the first blit encodes it
+    ASSERT_TRUE(SDL_MUSTLOCK(s));
+    lock_screen();
+    EXPECT_EQ(s->locked, 1) << "the surface was not locked";
+    unlock_screen();
+    EXPECT_EQ(s->locked, 0);
+    SDL_FreeSurface(target);
+    SDL_SetSurfaceRLE(s, 0);
+    SDL_SetColorKey(s, SDL_FALSE, 0);
 }
 
 // The frame's rectangles are presented and the list emptied; while the panel

@@ -116,6 +116,29 @@ TEST(ParseOptions, AcceptedCommandLines) {
     }
 }
 
+// Whether -n was given at all, which its value alone cannot tell: a pad
+// plugged in later is opened only at the index chosen.
+TEST(ParseOptions, RecordsWhetherTheJoystickIndexWasGiven) {
+    const struct {
+        std::vector<std::string> words;
+        std::int32_t given, index;
+    } cases[] = {
+        {{},                 0, 0},
+        {{"-n", "0"},        1, 0},
+        {{"--joynr=2"},      1, 2},
+        {{"-f", "-0", "3"},  0, 0},
+        {{"-n1", "-n", "0"}, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(joined(c.words));
+        joystick_index_given = 77;
+        Words argv(c.words);
+        parse_options(argv.argc(), argv.argv());
+        EXPECT_EQ(joystick_index_given, c.given);
+        EXPECT_EQ(joystick_index, c.index);
+    }
+}
+
 TEST(ParseOptions, EmptyArgumentVector) {
     scramble_values();
     char *none[] = {nullptr};

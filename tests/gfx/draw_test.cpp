@@ -43,8 +43,8 @@ void small_playfield() {
 // The lit pixels of the window, in playfield coordinates.
 Pixels lit_playfield_pixels() {
     Pixels p;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++)
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++)
             if (colour_at(x, y) != COLOUR_BLACK) p.insert({x - LEFT, y - TOP});
     return p;
 }
@@ -52,8 +52,8 @@ Pixels lit_playfield_pixels() {
 // The lit pixels of the whole window, in window coordinates.
 Pixels lit_window_pixels() {
     Pixels p;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++)
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++)
             if (colour_at(x, y) != COLOUR_BLACK && colour_at(x, y) != COLOUR_RED) p.insert({x, y});
     return p;
 }
@@ -64,7 +64,7 @@ void default_window() {
     layout.view_width  = 480;
     layout.view_height = 480;
     layout_playfield();
-    dirty.count    = 0;
+    dirty.count        = 0;
     dirty.whole_window = 0;
 }
 
@@ -345,7 +345,7 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
                     layout.view_width = layout.view_height = 480;
                     layout_playfield();
                     ASSERT_EQ(layout.field_half, f);
-                    raster = raster_runs_for(one_run ? screen->format->BytesPerPixel : 0);
+                    raster = raster_runs_for(one_run ? screen.format.bytes_per_pixel : 0);
                     pen_x = pen_y = -7;
                     draw_begin();
                     if (boxed) draw_point(-8192, 8191, COLOUR_GREEN);
@@ -357,15 +357,15 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
                         for (int i = 1; i < n; i++)
                             line_to(c.points[i].x, c.points[i].y);
                     }
-                    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+                    const auto *pixels = screen.pixels;
                     (one_run ? drawn : expected)
-                        .assign(pixels, pixels + static_cast<std::size_t>(screen->h) * screen->pitch);
+                        .assign(pixels, pixels + static_cast<std::size_t>(screen.height) * screen.pitch);
                     (one_run ? drawn_box : expected_box) = dirty_box;
                     int *pen                             = one_run ? drawn_pen : expected_pen;
                     pen[0]                               = pen_x;
                     pen[1]                               = pen_y;
                 }
-                choose_pixel_format(screen->format->BytesPerPixel);
+                choose_pixel_format(screen.format.bytes_per_pixel);
                 EXPECT_TRUE(drawn == expected) << "the pixels differ";
                 EXPECT_EQ(drawn_box.left, expected_box.left);
                 EXPECT_EQ(drawn_box.top, expected_box.top);
@@ -476,8 +476,8 @@ void writer_through_plot(std::uint16_t x, std::uint16_t y, std::uint32_t value) 
 // Copies what present_frame is about to send from the screen into `shown`,
 // as the display does: the frame's rectangles, or the whole window.
 void present_into(std::vector<std::uint8_t> &shown) {
-    const int bytes    = screen->format->BytesPerPixel;
-    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+    const int bytes    = screen.format.bytes_per_pixel;
+    const auto *pixels = screen.pixels;
     if (dirty.whole_window) {
         std::memcpy(shown.data(), pixels, shown.size());
         return;
@@ -485,7 +485,7 @@ void present_into(std::vector<std::uint8_t> &shown) {
     for (int i = 0; i < dirty.count; i++) {
         const ScreenRect &r = dirty.rects[i];
         for (int y = r.y; y < r.y + r.h; y++) {
-            const std::size_t at = static_cast<std::size_t>(y) * screen->pitch + r.x * bytes;
+            const std::size_t at = static_cast<std::size_t>(y) * screen.pitch + r.x * bytes;
             std::memcpy(shown.data() + at, pixels + at, static_cast<std::size_t>(r.w) * bytes);
         }
     }
@@ -493,12 +493,12 @@ void present_into(std::vector<std::uint8_t> &shown) {
 
 // Playfield pixels where `shown` differs from the screen.
 int unshown_pixels(const std::vector<std::uint8_t> &shown) {
-    const int bytes    = screen->format->BytesPerPixel;
-    const auto *pixels = static_cast<const std::uint8_t *>(screen->pixels);
+    const int bytes    = screen.format.bytes_per_pixel;
+    const auto *pixels = screen.pixels;
     int n              = 0;
     for (int y = layout.field_top; y < layout.field_top + layout.view_height; y++)
         for (int x = layout.field_left; x < layout.field_left + layout.view_width; x++) {
-            const std::size_t at = static_cast<std::size_t>(y) * screen->pitch + x * bytes;
+            const std::size_t at = static_cast<std::size_t>(y) * screen.pitch + x * bytes;
             n += std::memcmp(shown.data() + at, pixels + at, bytes) != 0;
         }
     return n;
@@ -521,8 +521,8 @@ TEST(GfxDraw, PresentedRectanglesHoldEveryChangedPixel) {
             raster    = raster_runs_for(0);
         }
         start_round();
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(screen->h) * screen->pitch);
-        std::memcpy(shown.data(), screen->pixels, shown.size());
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(screen.height) * screen.pitch);
+        std::memcpy(shown.data(), screen.pixels, shown.size());
         for (int frame = 0; frame < 1000; frame++) {
             update_frame();
             present_into(shown);
@@ -533,6 +533,6 @@ TEST(GfxDraw, PresentedRectanglesHoldEveryChangedPixel) {
                 break;
             }
         }
-        choose_pixel_format(screen->format->BytesPerPixel);
+        choose_pixel_format(screen.format.bytes_per_pixel);
     }
 }

@@ -13,60 +13,60 @@
 #include <fstream>
 #include <string>
 
+#include "gfx/blit.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "platform/datafile.h"
+#include "support/bmp_files.h"
 #include "support/game_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const SDL_Color MAGENTA = {255, 0, 255, 0};
-const SDL_Color WHITE   = {255, 255, 255, 0};
-const SDL_Color BLACK   = {0, 0, 0, 0};
-const SDL_Color GREEN   = {0, 255, 0, 0};
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+const Rgb MAGENTA = {255, 0, 255};
+const Rgb WHITE   = {255, 255, 255};
+const Rgb BLACK   = {0, 0, 0};
+const Rgb GREEN   = {0, 255, 0};
+
+void write_file(const fs::path &path, const BmpBytes &bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
 
 // An 8-bit 16 by 16 image whose palette holds magenta at entries 3 and 7 and
 // white at entry 1: columns 0-4 use entry 3, columns 5-9 entry 7, the rest 1.
 void write_8bit_fixture(const fs::path &path) {
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 8, 0, 0, 0, 0);
-    SDL_Color palette[256];
-    for (SDL_Color &c : palette)
-        c = SDL_Color{10, 20, 30, 0};
-    palette[1] = WHITE;
-    palette[3] = MAGENTA;
-    palette[7] = MAGENTA;
-    SDL_SetPaletteColors(s->format->palette, palette, 0, 256);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++)
-            static_cast<Uint8 *>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>(x < 5    ? 3
-                                                                                   : x < 10 ? 7
-                                                                                            : 1);
-    ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
-    SDL_FreeSurface(s);
+    std::vector<BmpColour> palette(256, BmpColour{10, 20, 30});
+    palette[1]          = BmpColour{WHITE.r, WHITE.g, WHITE.b};
+    palette[3]          = BmpColour{MAGENTA.r, MAGENTA.g, MAGENTA.b};
+    palette[7]          = palette[3];
+    const BmpBytes rows = stored_rows(16, 16, 8, [](int x, int) { return x < 5 ? 3u : x < 10 ? 7u : 1u; });
+    write_file(path, bmp_bytes(BmpFile{40, 16, 16, 8, 0, 256, {}, palette, rows}));
 }
 
 // A 24-bit 16 by 16 image: magenta on the left half, `right` on the right.
-void write_24bit_fixture(const fs::path &path, SDL_Color right = WHITE) {
-    SDL_Surface *s   = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 24, 0, 0, 0, 0);
-    SDL_Rect left    = {0, 0, 8, 16};
-    SDL_Rect right_r = {8, 0, 8, 16};
-    SDL_FillRect(s, &left, SDL_MapRGB(s->format, MAGENTA.r, MAGENTA.g, MAGENTA.b));
-    SDL_FillRect(s, &right_r, SDL_MapRGB(s->format, right.r, right.g, right.b));
-    ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
-    SDL_FreeSurface(s);
+void write_24bit_fixture(const fs::path &path, Rgb right = WHITE) {
+    const auto value = [](Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; };
+    const BmpBytes rows =
+        stored_rows(16, 16, 24, [&](int x, int) { return x < 8 ? value(MAGENTA) : value(right); });
+    write_file(path, bmp_bytes(BmpFile{40, 16, 16, 24, 0, 0, {}, {}, rows}));
 }
 
-SDL_Color rgb_at(SDL_Surface *s, int x, int y) {
-    Uint8 r = 0, g = 0, b = 0;
-    EXPECT_EQ(read_pixel_rgb(s, static_cast<unsigned>(x), static_cast<unsigned>(y), &r, &g, &b), 0);
-    return SDL_Color{r, g, b, 0};
+Rgb rgb_at(const PixelBuffer &s, int x, int y) {
+    std::uint8_t r = 0, g = 0, b = 0;
+    EXPECT_EQ(read_pixel_rgb(&s, static_cast<unsigned>(x), static_cast<unsigned>(y), &r, &g, &b), 0);
+    return Rgb{r, g, b};
 }
 
-::testing::AssertionResult column_is(SDL_Surface *s, int x, SDL_Color c) {
-    for (int y = 0; y < s->h; y++) {
-        const SDL_Color got = rgb_at(s, x, y);
+::testing::AssertionResult column_is(const PixelBuffer &s, int x, Rgb c) {
+    for (int y = 0; y < s.height; y++) {
+        const Rgb got = rgb_at(s, x, y);
         if (got.r != c.r || got.g != c.g || got.b != c.b)
             return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(got.r) << ","
                                                  << int(got.g) << "," << int(got.b);
@@ -81,7 +81,8 @@ class GfxImages : public ::testing::Test {
   protected:
     void SetUp() override {
         open_display(480, 480);
-        std::memcpy(saved_, bitmaps, sizeof saved_);
+        for (int id = 0; id < BMP_COUNT; id++)
+            saved_[id] = bitmaps[id];
         char pattern[] = "/tmp/mirovast-images-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_  = pattern;
@@ -100,21 +101,22 @@ class GfxImages : public ::testing::Test {
         program_dir = saved_dir_;
         for (int id = 0; id < BMP_COUNT; id++)
             forget(id);
-        std::memcpy(bitmaps, saved_, sizeof saved_);
+        for (int id = 0; id < BMP_COUNT; id++)
+            bitmaps[id] = saved_[id];
         fs::remove_all(root_);
     }
 
     // Frees what a test loaded into entry id, so that it can load again.
     void forget(int id) {
-        if (bitmaps[id] != saved_[id]) SDL_FreeSurface(bitmaps[id]);
-        bitmaps[id] = nullptr;
+        if (bitmaps[id].pixels != saved_[id].pixels) free_pixels(&bitmaps[id]);
+        bitmaps[id] = PixelBuffer{};
     }
 
     fs::path here, beside;
 
   private:
     fs::path root_, old_cwd_;
-    SDL_Surface *saved_[BMP_COUNT];
+    PixelBuffer saved_[BMP_COUNT];
     char *saved_dir_ = nullptr;
     std::string dir_text_;
 };
@@ -123,17 +125,13 @@ class GfxImages : public ::testing::Test {
 // and the image arrives in the screen's format.
 TEST_F(GfxImages, EightBitImageLosesItsFirstMagentaEntry) {
     write_8bit_fixture(here / "bmp/level.bmp");
-    SDL_Surface *raw = SDL_LoadBMP("bmp/level.bmp");
-    ASSERT_NE(raw, nullptr);
-    ASSERT_EQ(raw->format->BytesPerPixel, 1); // the fixture really is palettised
-    SDL_FreeSurface(raw);
 
     ASSERT_EQ(load_bitmap(BMP_LEVEL), 1);
-    SDL_Surface *b = bitmaps[BMP_LEVEL];
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->format->BitsPerPixel, screen->format->BitsPerPixel);
-    EXPECT_EQ(b->w, 16);
-    EXPECT_EQ(b->h, 16);
+    const PixelBuffer &b = bitmaps[BMP_LEVEL];
+    ASSERT_NE(b.pixels, nullptr);
+    EXPECT_EQ(b.format.bits_per_pixel, screen.format.bits_per_pixel);
+    EXPECT_EQ(b.width, 16);
+    EXPECT_EQ(b.height, 16);
     for (int x = 0; x < 16; x++)
         EXPECT_TRUE(column_is(b, x, x < 5 ? BLACK : x < 10 ? MAGENTA : WHITE));
 }
@@ -172,11 +170,11 @@ TEST_F(GfxImages, SearchOrder) {
 // No place holds the file: the message names the table's file name, the
 // entry is left as it was and the result is 0.
 TEST_F(GfxImages, MissingImageIsReported) {
-    SDL_Surface *const before = bitmaps[BMP_SHIELD];
+    const std::uint8_t *const before = bitmaps[BMP_SHIELD].pixels;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_bitmap(BMP_SHIELD), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error loading image bmp/shield.bmp!\n");
-    EXPECT_EQ(bitmaps[BMP_SHIELD], before);
+    EXPECT_EQ(bitmaps[BMP_SHIELD].pixels, before);
 
     program_dir = nullptr;
     ::testing::internal::CaptureStderr();
@@ -188,8 +186,8 @@ TEST_F(GfxImages, MissingImageIsReported) {
 // error stream when the process ends.
 void report_loaded() {
     std::string set;
-    for (SDL_Surface *b : bitmaps)
-        set += b ? '1' : '0';
+    for (const PixelBuffer &b : bitmaps)
+        set += b.pixels ? '1' : '0';
     std::fprintf(stderr, "loaded %s\n", set.c_str());
 }
 
@@ -205,8 +203,8 @@ TEST_F(GfxImagesDeathTest, MissingImageEndsStartUp) {
         fs::copy_file(fs::path(MIROVAST_BUILD_DIR) / bitmap_files[id], beside / bitmap_files[id]);
     EXPECT_EXIT(
         {
-            for (SDL_Surface *&b : bitmaps)
-                b = nullptr;
+            for (PixelBuffer &b : bitmaps)
+                b = PixelBuffer{};
             std::atexit(report_loaded);
             load_bitmaps();
         },
@@ -220,10 +218,10 @@ TEST_F(GfxImages, GameDataLoads) {
     for (int id = 0; id < BMP_COUNT; id++) {
         forget(id);
         ASSERT_EQ(load_bitmap(id), 1) << bitmap_files[id];
-        EXPECT_EQ(bitmaps[id]->format->BitsPerPixel, screen->format->BitsPerPixel) << id;
+        EXPECT_EQ(bitmaps[id].format.bits_per_pixel, screen.format.bits_per_pixel) << id;
         if (id < BMP_ICON) {
-            EXPECT_GE(bitmaps[id]->w, 16) << id;
-            EXPECT_GE(bitmaps[id]->h, 16) << id;
+            EXPECT_GE(bitmaps[id].width, 16) << id;
+            EXPECT_GE(bitmaps[id].height, 16) << id;
         }
     }
 }

@@ -26,8 +26,8 @@ void lay_out(int w, int h) {
 // Every window pixel that is not black; fails on any pixel that is not red.
 Pixels border_pixels() {
     Pixels found;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++) {
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++) {
             const int c = colour_at(x, y);
             if (c == COLOUR_BLACK) continue;
             EXPECT_EQ(c, COLOUR_RED) << x << "," << y;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/playfield.h"
@@ -33,40 +34,50 @@ Glyphs panel_line(int level, int score, int lives, int shields, int bombs) {
     return Glyphs(line, line + c);
 }
 
-// A software surface of w by h at 32 bits whose pixels come from colour(u, v).
-template <typename F> SDL_Surface *make_glyph(int w, int h, F colour) {
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0, 0, 0, 0);
+using Colour = PaletteColour;
+
+// A picture of w by h in the 32-bit screen layout whose pixels come from
+// colour(u, v); free it with free_pixels.
+template <typename F> PixelBuffer make_glyph(int w, int h, F colour) {
+    PixelFormat format;
+    EXPECT_TRUE(pixel_format_from_masks(&format, 32, 0, 0, 0, 0));
+    PixelBuffer s{};
+    EXPECT_TRUE(allocate_pixels(&s, w, h, format));
     for (int v = 0; v < h; v++)
         for (int u = 0; u < w; u++) {
-            const SDL_Color c = colour(u, v);
-            SDL_Rect r        = {static_cast<Sint16>(u), static_cast<Sint16>(v), 1, 1};
-            SDL_FillRect(s, &r, SDL_MapRGB(s->format, c.r, c.g, c.b));
+            const Colour c    = colour(u, v);
+            const PixelRect r = {u, v, 1, 1};
+            fill_pixels(&s, &r, map_rgb(s.format, c.r, c.g, c.b));
         }
     return s;
 }
 
-// Puts one fixture surface in place of every glyph for the life of the
+// Puts one fixture picture in place of every glyph for the life of the
 // object, then gives the loaded bitmaps back.
 class GlyphsReplaced {
   public:
-    explicit GlyphsReplaced(SDL_Surface *glyph) {
-        std::memcpy(saved_, bitmaps, sizeof saved_);
+    explicit GlyphsReplaced(const PixelBuffer &glyph) {
+        for (int id = 0; id < BMP_COUNT; id++)
+            saved_[id] = bitmaps[id];
         for (int id = 0; id < BMP_ICON; id++)
             bitmaps[id] = glyph;
     }
-    ~GlyphsReplaced() { std::memcpy(bitmaps, saved_, sizeof saved_); }
+    ~GlyphsReplaced() {
+        for (int id = 0; id < BMP_COUNT; id++)
+            bitmaps[id] = saved_[id];
+    }
 
   private:
-    SDL_Surface *saved_[BMP_COUNT];
+    PixelBuffer saved_[BMP_COUNT];
 };
 
-SDL_Color rgb_at(SDL_Surface *s, int x, int y) {
-    Uint8 r = 0, g = 0, b = 0;
-    EXPECT_EQ(read_pixel_rgb(s, static_cast<unsigned>(x), static_cast<unsigned>(y), &r, &g, &b), 0);
-    return SDL_Color{r, g, b, 0};
+Colour rgb_at(const PixelBuffer &s, int x, int y) {
+    std::uint8_t r = 0, g = 0, b = 0;
+    EXPECT_EQ(read_pixel_rgb(&s, static_cast<unsigned>(x), static_cast<unsigned>(y), &r, &g, &b), 0);
+    return Colour{r, g, b, 0};
 }
 
-bool same(SDL_Color a, SDL_Color b) {
+bool same(Colour a, Colour b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
@@ -79,21 +90,21 @@ bool shows_glyph(int id, int x, int y) {
 }
 
 // Whether every pixel of the w by h block at (x, y) has the given colour.
-bool block_is(int x, int y, int w, int h, SDL_Color c) {
+bool block_is(int x, int y, int w, int h, Colour c) {
     for (int v = 0; v < h; v++)
         for (int u = 0; u < w; u++)
             if (!same(rgb_at(screen, x + u, y + v), c)) return false;
     return true;
 }
 
-const SDL_Color MARK  = {1, 2, 3, 0};
-const SDL_Color BLACK = {0, 0, 0, 0};
+const Colour MARK  = {1, 2, 3, 0};
+const Colour BLACK = {0, 0, 0, 0};
 
 // Paints the panel strip of the default window in the marker colour, so that
 // every pixel a later call draws shows.
 void mark_strip() {
-    SDL_Rect strip = {0, 0, static_cast<Uint16>(screen->w), 16};
-    SDL_FillRect(screen, &strip, SDL_MapRGB(screen->format, MARK.r, MARK.g, MARK.b));
+    const PixelRect strip = {0, 0, screen.width, 16};
+    fill_pixels(&screen, &strip, map_rgb(screen.format, MARK.r, MARK.g, MARK.b));
 }
 
 TEST(GfxPanel, IconRuns) {
@@ -168,8 +179,8 @@ TEST(GfxPanel, HugeValuesStopAtFortyGlyphs) {
 // the positions whose glyph changed, and a full redraw draws them all.
 TEST(GfxPanel, DefaultWindowRedrawsOnlyChangedPositions) {
     open_display(480, 480);
-    SDL_Rect strip = {0, 0, 480, 16};
-    SDL_FillRect(screen, &strip, 0);
+    const PixelRect strip = {0, 0, 480, 16};
+    fill_pixels(&screen, &strip, 0);
     const std::uint64_t before_rows = surface_checksum(screen);
     draw_panel(3, 12345, 2, 150, 7);
     EXPECT_EQ(panel.full_redraw, 0);
@@ -178,7 +189,7 @@ TEST(GfxPanel, DefaultWindowRedrawsOnlyChangedPositions) {
         EXPECT_TRUE(shows_glyph(line[i], 9 + 16 * i, 0)) << i;
     EXPECT_TRUE(block_is(0, 0, 9, 16, BLACK));
     EXPECT_TRUE(block_is(9 + 16 * 28, 0, 480 - 9 - 16 * 28, 16, BLACK));
-    SDL_FillRect(screen, &strip, 0);
+    fill_pixels(&screen, &strip, 0);
     EXPECT_EQ(surface_checksum(screen), before_rows) << "drawn outside the strip";
 
     mark_strip();
@@ -231,7 +242,7 @@ TEST(GfxPanel, EighthScoreDigitShiftsTheLine) {
 // Pixel (0, 0), by hand: weights 65536, 39168, 39168, 23409; red (15 * 65536
 // + 31 * 39168 + 15 * 39168 + 31 * 23409) / 167770 = 20, blue 254.
 // clang-format off
-const Uint8 SCALED_RED[10][10] = {
+const std::uint8_t SCALED_RED[10][10] = {
     { 20,  44,  70,  96, 120, 148, 172, 197, 224, 247},
     { 20,  44,  70,  96, 120, 148, 172, 197, 224, 247},
     { 20,  44,  70,  96, 120, 148, 172, 197, 223, 247},
@@ -243,7 +254,7 @@ const Uint8 SCALED_RED[10][10] = {
     { 20,  44,  70,  96, 120, 148, 172, 197, 224, 247},
     { 20,  44,  70,  96, 120, 148, 172, 197, 223, 247},
 };
-const Uint8 SCALED_BLUE[10][10] = {
+const std::uint8_t SCALED_BLUE[10][10] = {
     {254, 254, 253, 254, 253, 254, 254, 253, 254, 253},
     {254, 254, 253, 254, 253, 254, 254, 253, 254, 253},
     {253, 253, 253, 253, 253, 253, 253, 253, 253, 253},
@@ -257,15 +268,15 @@ const Uint8 SCALED_BLUE[10][10] = {
 };
 // clang-format on
 
-SDL_Color gradient(int u, int v) {
-    return SDL_Color{static_cast<Uint8>(16 * u + 15), static_cast<Uint8>(16 * v + 15), 255, 0};
+Colour gradient(int u, int v) {
+    return Colour{static_cast<std::uint8_t>(16 * u + 15), static_cast<std::uint8_t>(16 * v + 15), 255, 0};
 }
 
 // Whether the 10 by 10 block at (x, y) holds the scaled gradient.
 bool shows_scaled_gradient(int x, int y) {
     for (int j = 0; j < 10; j++)
         for (int i = 0; i < 10; i++) {
-            const SDL_Color want = {SCALED_RED[j][i], SCALED_RED[i][j], SCALED_BLUE[j][i], 0};
+            const Colour want = {SCALED_RED[j][i], SCALED_RED[i][j], SCALED_BLUE[j][i], 0};
             if (!same(rgb_at(screen, x + i, y + j), want)) {
                 ADD_FAILURE() << "pixel " << i << "," << j;
                 return false;
@@ -278,18 +289,18 @@ bool shows_scaled_gradient(int x, int y) {
 // at full size and shrunk, and the rest of the line is drawn as usual.
 TEST(GfxPanel, MissingGlyphDrawsNothing) {
     open_display(480, 480);
-    SDL_Surface *const score_glyph = bitmaps[BMP_SCORE];
-    bitmaps[BMP_SCORE]             = nullptr;
+    const PixelBuffer score_glyph = bitmaps[BMP_SCORE];
+    bitmaps[BMP_SCORE]            = PixelBuffer{};
     mark_strip();
     draw_panel(3, 12345, 2, 150, 7);
     EXPECT_TRUE(block_is(9 + 16 * 4, 0, 16, 16, MARK));
     EXPECT_TRUE(shows_glyph(BMP_NUM0, 9 + 16 * 5, 0));
     bitmaps[BMP_SCORE] = score_glyph;
 
-    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    PixelBuffer glyph = make_glyph(16, 16, gradient);
     {
         GlyphsReplaced replaced(glyph);
-        bitmaps[BMP_SCORE] = nullptr;
+        bitmaps[BMP_SCORE] = PixelBuffer{};
         make_test_screen(300, 300, 32);
         layout.view_width = layout.view_height = 300;
         layout_playfield();
@@ -298,13 +309,13 @@ TEST(GfxPanel, MissingGlyphDrawsNothing) {
         EXPECT_TRUE(block_is(40, 5, 10, 10, BLACK));
         EXPECT_TRUE(shows_scaled_gradient(50, 5));
     }
-    SDL_FreeSurface(glyph);
+    free_pixels(&glyph);
 }
 
 // A 300 by 300 window: 28 glyphs of 16 need 448 columns, so g = 10, the line
 // starts at column 0 and row 17 - 2 - 10 = 5, and each glyph is averaged.
 TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
-    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    PixelBuffer glyph = make_glyph(16, 16, gradient);
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(300, 300, 32);
@@ -318,13 +329,13 @@ TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
         EXPECT_TRUE(block_is(0, 15, 300, 1, BLACK));
         EXPECT_TRUE(block_is(280, 5, 20, 10, BLACK));
     }
-    SDL_FreeSurface(glyph);
+    free_pixels(&glyph);
 }
 
 // Values too big for their fields still draw a line of 40 glyphs at most:
 // 40 * 16 > 480 gives g = 12 from column 0, row 17 - 2 - 12 = 3.
 TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
-    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    PixelBuffer glyph = make_glyph(16, 16, gradient);
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(480, 480, 32);
@@ -345,78 +356,74 @@ TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
         for (int i = 0; i < PANEL_MAX_GLYPHS; i++)
             EXPECT_EQ(panel.shown_glyphs[i], negative[i]) << i;
     }
-    SDL_FreeSurface(glyph);
+    free_pixels(&glyph);
 }
 
 // A window lower than the panel strip: the shrunk glyphs' rows below the
 // surface are dropped, never written past its last row. The surface sits on
 // a larger buffer whose rest must stay untouched.
 TEST(GfxPanel, ScaledGlyphsStayInsideALowWindow) {
-    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    PixelBuffer glyph = make_glyph(16, 16, gradient);
     {
         GlyphsReplaced replaced(glyph);
-        const SDL_PixelFormat *format = make_test_screen(300, 8, 32)->format;
-        std::vector<Uint32> buffer(300 * 20, 0xA5A5A5A5u);
-        SDL_Surface *low = SDL_CreateRGBSurfaceFrom(buffer.data(), 300, 8, 32, 300 * 4, format->Rmask,
-                                                    format->Gmask, format->Bmask, 0);
-        ASSERT_NE(low, nullptr);
-        SDL_Surface *const test_screen = screen;
-        screen                         = low;
-        SDL_FillRect(low, nullptr, 0);
+        const PixelFormat format = make_test_screen(300, 8, 32)->format;
+        std::vector<std::uint32_t> buffer(300 * 20, 0xA5A5A5A5u);
+        const PixelBuffer test_screen = screen;
+        screen = PixelBuffer{reinterpret_cast<std::uint8_t *>(buffer.data()), 300 * 4, 300, 8, format};
+        fill_pixels(&screen, nullptr, 0);
         layout.view_width  = 300;
         layout.view_height = 8;
         layout_playfield();
         panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7); // g = 10 at row 5: rows 5 to 7 inside
-        EXPECT_TRUE(same(rgb_at(screen, 0, 5), SDL_Color{20, 20, 254, 0}));
-        EXPECT_TRUE(same(rgb_at(screen, 279, 7), SDL_Color{247, 70, 253, 0}));
+        EXPECT_TRUE(same(rgb_at(screen, 0, 5), Colour{20, 20, 254, 0}));
+        EXPECT_TRUE(same(rgb_at(screen, 279, 7), Colour{247, 70, 253, 0}));
 
-        const SDL_Rect src = {0, 0, 16, 16};
-        SDL_Rect dst       = {295, 3, 10, 10}; // past the right and the bottom edge
-        EXPECT_EQ(scale_blit(glyph, &src, &dst), 0);
-        dst = SDL_Rect{-4, -4, 10, 10}; // past the left and the top edge
-        EXPECT_EQ(scale_blit(glyph, &src, &dst), 0);
-        EXPECT_TRUE(same(rgb_at(screen, 0, 0), SDL_Color{120, 120, 253, 0}));
+        const PixelRect src = {0, 0, 16, 16};
+        PixelRect dst       = {295, 3, 10, 10}; // past the right and the bottom edge
+        EXPECT_EQ(scale_blit(&glyph, &src, &dst), 0);
+        dst = PixelRect{-4, -4, 10, 10}; // past the left and the top edge
+        EXPECT_EQ(scale_blit(&glyph, &src, &dst), 0);
+        EXPECT_TRUE(same(rgb_at(screen, 0, 0), Colour{120, 120, 253, 0}));
 
         for (std::size_t i = 300 * 8; i < buffer.size(); i++)
             ASSERT_EQ(buffer[i], 0xA5A5A5A5u) << "written past the surface at row " << i / 300;
 
         screen = test_screen;
-        SDL_FreeSurface(low);
     }
-    SDL_FreeSurface(glyph);
+    free_pixels(&glyph);
 }
 
 // Missing arguments and empty destinations draw nothing and return -1.
 TEST(GfxPanel, ScaleBlitRejectsMissingArguments) {
-    SDL_Surface *glyph = make_glyph(16, 16, gradient);
+    PixelBuffer glyph = make_glyph(16, 16, gradient);
     make_test_screen(32, 32, 32);
     const std::uint64_t blank = surface_checksum(screen);
-    const SDL_Rect src        = {0, 0, 16, 16};
-    const SDL_Rect dst        = {0, 0, 10, 10};
-    const SDL_Rect flat       = {0, 0, 10, 0};
-    const SDL_Rect thin       = {0, 0, 0, 10};
+    const PixelRect src       = {0, 0, 16, 16};
+    const PixelRect dst       = {0, 0, 10, 10};
+    const PixelRect flat      = {0, 0, 10, 0};
+    const PixelRect thin      = {0, 0, 0, 10};
     EXPECT_EQ(scale_blit(nullptr, &src, &dst), -1);
-    EXPECT_EQ(scale_blit(glyph, nullptr, &dst), -1);
-    EXPECT_EQ(scale_blit(glyph, &src, nullptr), -1);
-    EXPECT_EQ(scale_blit(glyph, &src, &flat), -1);
-    EXPECT_EQ(scale_blit(glyph, &src, &thin), -1);
+    EXPECT_EQ(scale_blit(&glyph, nullptr, &dst), -1);
+    EXPECT_EQ(scale_blit(&glyph, &src, nullptr), -1);
+    EXPECT_EQ(scale_blit(&glyph, &src, &flat), -1);
+    EXPECT_EQ(scale_blit(&glyph, &src, &thin), -1);
     EXPECT_EQ(surface_checksum(screen), blank);
-    SDL_FreeSurface(glyph);
+    free_pixels(&glyph);
 }
 
 // Enlarging averages over one source pixel's width: a red and a blue pixel
 // drawn four wide give red, their mean, blue, and blue again (the box of the
 // last column reaches past the source and reads its last column).
 TEST(GfxPanel, ScaleBlitEnlarges) {
-    SDL_Surface *pair = make_glyph(2, 1, [](int u, int) {
-        return u == 0 ? SDL_Color{255, 0, 0, 0} : SDL_Color{0, 0, 255, 0};
+    PixelBuffer pair = make_glyph(2, 1, [](int u, int) {
+        return u == 0 ? Colour{255, 0, 0, 0} : Colour{0, 0, 255, 0};
     });
     make_test_screen(8, 2, 32);
-    const SDL_Rect src = {0, 0, 2, 1};
-    const SDL_Rect dst = {1, 1, 4, 1};
-    EXPECT_EQ(scale_blit(pair, &src, &dst), 0);
-    const SDL_Color want[6] = {
+    const PixelRect src = {0, 0, 2, 1};
+    const PixelRect dst = {1, 1, 4, 1};
+    EXPECT_EQ(scale_blit(&pair, &src, &dst), 0);
+    const Colour want[6] = {
         BLACK, {255, 0, 0,   0},
          {127, 0, 127, 0},
          {0,   0, 255, 0},
@@ -426,7 +433,7 @@ TEST(GfxPanel, ScaleBlitEnlarges) {
     for (int x = 0; x < 6; x++)
         EXPECT_TRUE(same(rgb_at(screen, x, 1), want[x])) << x;
     EXPECT_TRUE(block_is(0, 0, 8, 1, BLACK));
-    SDL_FreeSurface(pair);
+    free_pixels(&pair);
 }
 
 // A glyph smaller than its 16 by 16 source rectangle: the missing columns and
@@ -434,26 +441,26 @@ TEST(GfxPanel, ScaleBlitEnlarges) {
 // the 16 by 16 glyph that repeats its last column and row.
 TEST(GfxPanel, SmallGlyphUsesItsNearestPixels) {
     auto quarters = [](int u, int v) {
-        return SDL_Color{static_cast<Uint8>(u < 4 ? 255 : 0), static_cast<Uint8>(v < 4 ? 255 : 0),
-                         static_cast<Uint8>(u == 7 || v == 7 ? 60 : 120), 0};
+        return Colour{static_cast<std::uint8_t>(u < 4 ? 255 : 0), static_cast<std::uint8_t>(v < 4 ? 255 : 0),
+                      static_cast<std::uint8_t>(u == 7 || v == 7 ? 60 : 120), 0};
     };
-    SDL_Surface *small = make_glyph(8, 8, quarters);
-    SDL_Surface *extended =
+    PixelBuffer small = make_glyph(8, 8, quarters);
+    PixelBuffer extended =
         make_glyph(16, 16, [&](int u, int v) { return quarters(u < 7 ? u : 7, v < 7 ? v : 7); });
-    const SDL_Rect src = {0, 0, 16, 16};
+    const PixelRect src = {0, 0, 16, 16};
 
     make_test_screen(10, 10, 32);
-    SDL_Rect dst = {0, 0, 10, 10};
-    EXPECT_EQ(scale_blit(extended, &src, &dst), 0);
+    PixelRect dst = {0, 0, 10, 10};
+    EXPECT_EQ(scale_blit(&extended, &src, &dst), 0);
     const std::uint64_t want = surface_checksum(screen);
 
     make_test_screen(10, 10, 32);
-    EXPECT_EQ(scale_blit(small, &src, &dst), 0);
+    EXPECT_EQ(scale_blit(&small, &src, &dst), 0);
     EXPECT_EQ(surface_checksum(screen), want);
-    EXPECT_TRUE(same(rgb_at(screen, 9, 9), SDL_Color{0, 0, 59, 0}));
+    EXPECT_TRUE(same(rgb_at(screen, 9, 9), Colour{0, 0, 59, 0}));
 
-    SDL_FreeSurface(small);
-    SDL_FreeSurface(extended);
+    free_pixels(&small);
+    free_pixels(&extended);
 }
 
 // The reader takes BytesPerPixel bytes, lowest address least significant, at
@@ -461,23 +468,23 @@ TEST(GfxPanel, SmallGlyphUsesItsNearestPixels) {
 TEST(GfxPanel, ReadPixelAtEveryDepth) {
     for (int bpp : {8, 16, 24, 32}) {
         SCOPED_TRACE(bpp);
-        SDL_Surface *s = make_test_screen(5, 3, bpp);
+        PixelBuffer *s = make_test_screen(5, 3, bpp);
         const int loss = bpp == 16 ? 3 : 0;
         for (int c = 0; c < COLOUR_COUNT; c++) {
             const int x = c % 5, y = c / 5 % 3;
-            SDL_Rect r        = {static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
-            const Uint8 red   = static_cast<Uint8>(colour_table[c][0]),
-                        green = static_cast<Uint8>(colour_table[c][1]),
-                        blue  = static_cast<Uint8>(colour_table[c][2]);
-            SDL_FillRect(s, &r, SDL_MapRGB(s->format, red, green, blue));
-            Uint8 rr = 0, gg = 0, bb = 0;
+            const PixelRect r        = {x, y, 1, 1};
+            const std::uint8_t red   = static_cast<std::uint8_t>(colour_table[c][0]),
+                               green = static_cast<std::uint8_t>(colour_table[c][1]),
+                               blue  = static_cast<std::uint8_t>(colour_table[c][2]);
+            fill_pixels(s, &r, map_rgb(s->format, red, green, blue));
+            std::uint8_t rr = 0, gg = 0, bb = 0;
             ASSERT_EQ(read_pixel_rgb(s, static_cast<unsigned>(x), static_cast<unsigned>(y), &rr, &gg, &bb),
                       0);
             EXPECT_EQ(rr >> loss, red >> loss) << c;
             EXPECT_EQ(gg >> loss, green >> loss) << c;
             EXPECT_EQ(bb >> loss, blue >> loss) << c;
         }
-        Uint8 r = 7, g = 8, b = 9;
+        std::uint8_t r = 7, g = 8, b = 9;
         EXPECT_EQ(read_pixel_rgb(s, 5, 0, &r, &g, &b), -1);
         EXPECT_EQ(read_pixel_rgb(s, 0, 3, &r, &g, &b), -1);
         EXPECT_EQ(read_pixel_rgb(s, 0xFFFFFFFFu, 0, &r, &g, &b), -1);
@@ -487,9 +494,9 @@ TEST(GfxPanel, ReadPixelAtEveryDepth) {
         EXPECT_EQ(b, 9);
     }
     // 8 bits: the byte is a palette index; entry 15 holds magenta.
-    SDL_Surface *s                     = make_test_screen(2, 1, 8);
-    static_cast<Uint8 *>(s->pixels)[1] = COLOUR_MAGENTA;
-    Uint8 r = 0, g = 0, b = 0;
+    PixelBuffer *s = make_test_screen(2, 1, 8);
+    s->pixels[1]   = COLOUR_MAGENTA;
+    std::uint8_t r = 0, g = 0, b = 0;
     ASSERT_EQ(read_pixel_rgb(s, 1, 0, &r, &g, &b), 0);
     EXPECT_EQ(r, 255);
     EXPECT_EQ(g, 0);

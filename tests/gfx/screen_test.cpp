@@ -1,10 +1,12 @@
-// The pixel writers on real surfaces of every depth, the mapping of the 16
-// colours (and the palette of an 8-bit screen), and when the screen is locked.
+// The pixel writers on screens of every depth in gfx's own memory, and the
+// mapping of the 16 colours (and the palette of an 8-bit screen).
 
 #include "gfx/screen.h"
 
+#include "gfx/blit.h"
 #include "gfx/raster.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -12,23 +14,21 @@
 
 namespace {
 
-// A copy of every byte of the surface's pixel rows, padding included.
-std::vector<Uint8> surface_bytes(const SDL_Surface *s) {
-    const auto *p = static_cast<const Uint8 *>(s->pixels);
-    return std::vector<Uint8>(p, p + s->h * s->pitch);
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr bool BIG_ENDIAN_MACHINE = std::endian::native == std::endian::big;
+
+// A copy of every byte of the screen's pixel rows, padding included.
+Bytes surface_bytes(const PixelBuffer *s) {
+    return Bytes(s->pixels, s->pixels + s->height * s->pitch);
 }
 
 // The bytes a writer must leave at a pixel for value, in the machine's order.
-void expect_store(std::vector<Uint8> &bytes, const SDL_Surface *s, int x, int y, std::uint32_t value) {
-    const int n = s->format->BytesPerPixel;
-    Uint8 *p    = bytes.data() + y * s->pitch + x * n;
-    for (int i = 0; i < n; i++) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-        p[i] = static_cast<Uint8>(value >> (8 * (n - 1 - i)));
-#else
-        p[i] = static_cast<Uint8>(value >> (8 * i));
-#endif
-    }
+void expect_store(Bytes &bytes, const PixelBuffer *s, int x, int y, std::uint32_t value) {
+    const int n     = s->format.bytes_per_pixel;
+    std::uint8_t *p = bytes.data() + y * s->pitch + x * n;
+    for (int i = 0; i < n; i++)
+        p[i] = static_cast<std::uint8_t>(BIG_ENDIAN_MACHINE ? value >> (8 * (n - 1 - i)) : value >> (8 * i));
 }
 
 TEST(GfxScreen, WriterChosenByBytesPerPixel) {
@@ -66,10 +66,10 @@ TEST(GfxScreen, PixelFormatChoosesWriterAndRunsTogether) {
 TEST(GfxScreen, WritersStoreOnlyTheirPixelsBytes) {
     for (int bpp : {8, 16, 24, 32}) {
         SCOPED_TRACE(bpp);
-        SDL_Surface *s = make_test_screen(5, 3, bpp);
-        ASSERT_EQ(s->format->BitsPerPixel, bpp);
-        std::memset(s->pixels, 0xEE, static_cast<std::size_t>(s->h * s->pitch));
-        std::vector<Uint8> expected = surface_bytes(s);
+        PixelBuffer *s = make_test_screen(5, 3, bpp);
+        ASSERT_EQ(s->format.bits_per_pixel, bpp);
+        std::memset(s->pixels, 0xEE, static_cast<std::size_t>(s->height * s->pitch));
+        Bytes expected = surface_bytes(s);
 
         put_pixel(2, 1, 0xA1B2C3D4u);
         expect_store(expected, s, 2, 1, 0xA1B2C3D4u);
@@ -83,18 +83,17 @@ TEST(GfxScreen, WritersStoreOnlyTheirPixelsBytes) {
 // The 24-bit writer on a little-endian machine: least significant byte first,
 // and the byte above bit 23 is never written.
 TEST(GfxScreen, TwentyFourBitByteOrder) {
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-    GTEST_SKIP() << "little-endian layout";
-#endif
-    SDL_Surface *s = make_test_screen(4, 1, 24);
-    auto *p        = static_cast<Uint8 *>(s->pixels);
+    if (BIG_ENDIAN_MACHINE) GTEST_SKIP() << "little-endian layout";
+    PixelBuffer *s  = make_test_screen(4, 1, 24);
+    std::uint8_t *p = s->pixels;
     std::memset(p, 0x55, 12);
     put_pixel24(1, 0, 0xFFAABBCCu);
-    const Uint8 expected[12] = {0x55, 0x55, 0x55, 0xCC, 0xBB, 0xAA, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+    const std::uint8_t expected[12] = {0x55, 0x55, 0x55, 0xCC, 0xBB, 0xAA,
+                                       0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
     EXPECT_EQ(std::memcmp(p, expected, 12), 0);
 }
 
-// On screens without a palette every colour maps through SDL_MapRGB and reads
+// On screens without a palette every colour maps through map_rgb and reads
 // back as its table colour (exactly at 24 and 32 bits, to the format's
 // precision at 16); only the low byte of each table value counts.
 TEST(GfxScreen, ColoursMappedWithoutPalette) {
@@ -105,18 +104,15 @@ TEST(GfxScreen, ColoursMappedWithoutPalette) {
     table[COLOUR_MAGENTA][2] = 0x3FF;
     for (int bpp : {16, 24, 32}) {
         SCOPED_TRACE(bpp);
-        SDL_Surface *s = make_test_screen(COLOUR_COUNT, 1, bpp);
-        EXPECT_EQ(s->format->palette, nullptr);
+        PixelBuffer *s = make_test_screen(COLOUR_COUNT, 1, bpp);
+        EXPECT_EQ(s->format.colour_count, 0);
         release_colours();
         setup_colours(table);
         const int loss = bpp == 16 ? 3 : 0;
         for (int c = 0; c < COLOUR_COUNT; c++) {
             put_pixel(static_cast<std::uint16_t>(c), 0, mapped_colours[c]);
-            Uint32 value = 0;
-            std::memcpy(&value, static_cast<Uint8 *>(s->pixels) + c * s->format->BytesPerPixel,
-                        s->format->BytesPerPixel);
-            Uint8 r, g, b;
-            SDL_GetRGB(value, s->format, &r, &g, &b);
+            std::uint8_t r, g, b;
+            get_rgb(s->format, read_pixel(*s, c, 0), &r, &g, &b);
             EXPECT_EQ(r >> loss, colour_table[c][0] >> loss) << c;
             EXPECT_EQ(g >> loss, colour_table[c][1] >> loss) << c;
             EXPECT_EQ(b >> loss, colour_table[c][2] >> loss) << c;
@@ -130,61 +126,36 @@ TEST(GfxScreen, ColoursMappedWithoutPalette) {
     setup_colours(colour_table);
 }
 
-// An 8-bit surface whose palette already holds colour i at entry 200 + i:
+// An 8-bit screen whose palette already holds colour i at entry 200 + i:
 // entries 0 to 15 receive the table in order, the rest of the palette is left
 // alone, and every colour maps to its own entry, not to an older copy of it.
 TEST(GfxScreen, EightBitSurfaceMapsToItsOwnPaletteEntries) {
-    SDL_Surface *s = make_test_screen(4, 4, 8);
-    SDL_Color before[256];
-    for (SDL_Color &c : before)
-        c = SDL_Color{1, 2, 3, 0};
+    PixelBuffer *s = make_test_screen(4, 4, 8);
+    PaletteColour before[256];
+    for (PaletteColour &c : before)
+        c = PaletteColour{1, 2, 3, 255};
     for (int i = 0; i < COLOUR_COUNT; i++)
-        before[200 + i] =
-            SDL_Color{static_cast<Uint8>(colour_table[i][0]), static_cast<Uint8>(colour_table[i][1]),
-                      static_cast<Uint8>(colour_table[i][2]), 0};
-    SDL_SetPaletteColors(s->format->palette, before, 0, 256);
-    ASSERT_EQ(s->format->palette->colors[200].r, 0);
-    ASSERT_EQ(s->format->palette->colors[0].b, 3);
+        before[200 + i] = PaletteColour{static_cast<std::uint8_t>(colour_table[i][0]),
+                                        static_cast<std::uint8_t>(colour_table[i][1]),
+                                        static_cast<std::uint8_t>(colour_table[i][2]), 255};
+    std::memcpy(s->format.palette, before, sizeof before);
+    s->format.colour_count = 256;
 
     release_colours();
     setup_colours(colour_table);
 
-    const SDL_Palette *palette = s->format->palette;
-    ASSERT_NE(palette, nullptr);
     for (int i = 0; i < 256; i++) {
-        SDL_Color want = before[i];
+        PaletteColour want = before[i];
         if (i < COLOUR_COUNT)
-            want = SDL_Color{static_cast<Uint8>(colour_table[i][0]), static_cast<Uint8>(colour_table[i][1]),
-                             static_cast<Uint8>(colour_table[i][2]), 0};
-        EXPECT_EQ(palette->colors[i].r, want.r) << i;
-        EXPECT_EQ(palette->colors[i].g, want.g) << i;
-        EXPECT_EQ(palette->colors[i].b, want.b) << i;
+            want = PaletteColour{static_cast<std::uint8_t>(colour_table[i][0]),
+                                 static_cast<std::uint8_t>(colour_table[i][1]),
+                                 static_cast<std::uint8_t>(colour_table[i][2]), 255};
+        EXPECT_EQ(s->format.palette[i].r, want.r) << i;
+        EXPECT_EQ(s->format.palette[i].g, want.g) << i;
+        EXPECT_EQ(s->format.palette[i].b, want.b) << i;
     }
     for (int i = 0; i < COLOUR_COUNT; i++)
         EXPECT_EQ(mapped_colours[i], static_cast<std::uint32_t>(i)) << i;
-}
-
-// SDL counts the locks of a surface; a plain software surface is never
-// locked, a run-length encoded one (the only kind SDL requires locking for)
-// is locked and unlocked again.
-TEST(GfxScreen, LockedOnlyWhenSdlRequiresIt) {
-    SDL_Surface *s = make_test_screen(8, 8, 32);
-    ASSERT_FALSE(SDL_MUSTLOCK(s));
-    lock_screen();
-    EXPECT_EQ(s->locked, 0) << "a plain software surface was locked";
-    unlock_screen();
-
-    SDL_Surface *target = SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0);
-    ASSERT_EQ(SDL_SetColorKey(s, SDL_TRUE, 0), 0); // SDL encodes only colour-keyed surfaces
-    ASSERT_EQ(SDL_SetSurfaceRLE(s, 1), 0);
-    ASSERT_EQ(SDL_BlitSurface(s, nullptr, target, nullptr), 0); // the first blit encodes it
-    ASSERT_TRUE(SDL_MUSTLOCK(s));
-    lock_screen();
-    EXPECT_EQ(s->locked, 1) << "the surface was not locked";
-    unlock_screen();
-    EXPECT_EQ(s->locked, 0);
-    SDL_FreeSurface(target);
-    make_test_screen(4, 4, 32);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/flow.h"
+#include "gfx/blit.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
@@ -43,8 +44,8 @@ using Pixels = std::set<std::pair<int, int>>;
 // The window pixels of `screen` that hold colour c.
 Pixels pixels_of(int c) {
     Pixels p;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++)
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++)
             if (colour_at(x, y) == c) p.insert({x, y});
     return p;
 }
@@ -52,16 +53,16 @@ Pixels pixels_of(int c) {
 // The pixels the given outlines set when drawn alone on a black screen, in
 // their colour c; the screen is left as it was.
 Pixels drawn_alone(const std::vector<const Object *> &objects, int c) {
-    const std::size_t bytes = static_cast<std::size_t>(screen->h) * screen->pitch;
+    const std::size_t bytes = static_cast<std::size_t>(screen.height) * screen.pitch;
     std::vector<std::uint8_t> saved(bytes);
-    std::memcpy(saved.data(), screen->pixels, bytes);
-    SDL_FillRect(screen, nullptr, 0);
+    std::memcpy(saved.data(), screen.pixels, bytes);
+    fill_pixels(&screen, nullptr, 0);
     for (const Object *o : objects) {
         set_colour(c);
         draw_polyline(o->drawn, o->point_count);
     }
     const Pixels p = pixels_of(c);
-    std::memcpy(screen->pixels, saved.data(), bytes);
+    std::memcpy(screen.pixels, saved.data(), bytes);
     dirty.count = 0;
     return p;
 }

@@ -8,6 +8,7 @@
 #include "game/events.h"
 #include "game/flow.h"
 #include "game/loop.h"
+#include "gfx/blit.h"
 #include "gfx/dirty.h"
 #include "gfx/draw.h"
 #include "gfx/images.h"
@@ -33,28 +34,30 @@ void sdl_video_up() {
     up = true;
 }
 
-static SDL_Surface *test_surface = nullptr;
+// The memory of the latest test screen.
+static PixelBuffer test_pixels = {};
 
-SDL_Surface *make_test_screen(int w, int h, int bpp) {
-    sdl_video_up();
-    if (test_surface) SDL_FreeSurface(test_surface);
-    test_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0, 0, 0, 0);
-    screen       = test_surface;
-    choose_pixel_format(screen->format->BytesPerPixel);
+PixelBuffer *make_test_screen(int w, int h, int bpp) {
+    free_pixels(&test_pixels);
+    PixelFormat format;
+    EXPECT_TRUE(pixel_format_from_masks(&format, bpp, 0, 0, 0, 0)) << bpp;
+    EXPECT_TRUE(allocate_pixels(&test_pixels, w, h, format)) << w << "x" << h;
+    screen = test_pixels;
+    choose_pixel_format(screen.format.bytes_per_pixel);
     release_colours();
     setup_colours(colour_table);
     dirty_clear();
-    return screen;
+    return &screen;
 }
 
-SDL_Surface *open_display(int w, int h) {
+PixelBuffer *open_display(int w, int h) {
     sdl_video_up();
     video_flags = SDL_WINDOW_RESIZABLE;
-    screen      = platform_open_window(w, h);
-    choose_pixel_format(screen->format->BytesPerPixel);
+    use_window_pixels(platform_open_window(w, h));
+    choose_pixel_format(screen.format.bytes_per_pixel);
     release_colours();
     setup_colours(colour_table);
-    if (!bitmaps[0]) {
+    if (!bitmaps[0].pixels) {
         static char dir[] = MIROVAST_BUILD_DIR "/";
         program_dir       = dir;
         load_bitmaps();
@@ -64,7 +67,7 @@ SDL_Surface *open_display(int w, int h) {
     layout_playfield();
     dirty_clear();
     panel.full_redraw = 1;
-    return screen;
+    return &screen;
 }
 
 void hold_key(int input, bool held) {
@@ -94,9 +97,9 @@ float read_control(int id) {
 
 void fresh_world(std::uint32_t seed, int w, int h) {
     reset_play();
-    lock_screen();
-    screen_resized(screen, w, h);
-    unlock_screen();
+    reset_layout(w, h);
+    layout_playfield();
+    reset_panel();
     dirty_clear();
     rng_init(seed);
 }
@@ -166,21 +169,16 @@ std::uint64_t world_checksum() {
     return f.h;
 }
 
-std::uint64_t surface_checksum(const SDL_Surface *surface) {
+std::uint64_t surface_checksum(const PixelBuffer &surface) {
     Fnv f;
-    const int row_bytes = surface->w * surface->format->BytesPerPixel;
-    for (int y = 0; y < surface->h; y++)
-        f.bytes(static_cast<const std::uint8_t *>(surface->pixels) + y * surface->pitch,
-                static_cast<std::size_t>(row_bytes));
+    const int row_bytes = surface.width * surface.format.bytes_per_pixel;
+    for (int y = 0; y < surface.height; y++)
+        f.bytes(surface.pixels + y * surface.pitch, static_cast<std::size_t>(row_bytes));
     return f.h;
 }
 
 int colour_at(int x, int y) {
-    const int bytes       = screen->format->BytesPerPixel;
-    const std::uint8_t *p = static_cast<const std::uint8_t *>(screen->pixels) + y * screen->pitch + x * bytes;
-    std::uint32_t value   = 0;
-    for (int i = 0; i < bytes; i++)
-        value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    const std::uint32_t value = read_pixel(screen, x, y);
     for (int c = 0; c < COLOUR_COUNT; c++)
         if (mapped_colours[c] == value) return c;
     return -1;

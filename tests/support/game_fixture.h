@@ -7,21 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/pixel_format.h"
 #include "platform/platform.h"
 
 // Starts SDL's video (SDL_VIDEODRIVER=dummy in the test environment) once.
 void sdl_video_up();
 
-// Makes `screen` a fresh software surface of w by h pixels at bpp bits per
-// pixel (8, 16, 24 or 32; 8 gets the game's palette), picks its pixel
-// writer, maps the colours and clears the dirty rectangle list. The surface
-// is not the display surface: use it for pixel-level tests.
-SDL_Surface *make_test_screen(int w, int h, int bpp);
+// Makes `screen` fresh memory of w by h pixels at bpp bits per pixel (8, 16,
+// 24 or 32, in the layouts SDL gives surfaces of those depths; 8 gets the
+// game's palette), picks its pixel writer, maps the colours and clears the
+// dirty rectangle list. It is not the window: use it for pixel-level tests.
+PixelBuffer *make_test_screen(int w, int h, int bpp);
 
-// Opens the real display surface (dummy driver) at w by h in the desktop's
-// depth, as start-up does, with colours, bitmaps from the build tree and the
-// playfield layout.
-SDL_Surface *open_display(int w = 480, int h = 480);
+// Opens the real window (dummy driver) at w by h in the desktop's depth and
+// makes its pixels the screen, as start-up does, with colours, bitmaps from
+// the build tree and the playfield layout.
+PixelBuffer *open_display(int w = 480, int h = 480);
 
 // A fresh game as the program starts one: the reset of play (the world, the
 // spawn clocks, the inputs, the pacing), the layout redone for the screen at
@@ -52,7 +53,7 @@ int records_accounted_for();
 // FNV-1a checksums of the world (every list's objects, in order, and the
 // game state) and of a surface's pixels.
 std::uint64_t world_checksum();
-std::uint64_t surface_checksum(const SDL_Surface *surface);
+std::uint64_t surface_checksum(const PixelBuffer &surface);
 
 // Reads the colour index drawn at window pixel (x, y) of `screen`, or -1
 // when the pixel holds none of the 16 mapped colours.

@@ -177,14 +177,14 @@ void ready_ship(int lives) {
 int colour_at_world(std::int32_t wx, std::int32_t wy) {
     const int x = layout.field_left + world_column(wx);
     const int y = layout.field_top + world_row(wy);
-    if (x < 0 || y < 0 || x >= screen->w || y >= screen->h) return -1;
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return -1;
     return colour_at(x, y);
 }
 
 int count_colour(int c) {
     int n = 0;
-    for (int y = 0; y < screen->h; y++)
-        for (int x = 0; x < screen->w; x++)
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++)
             n += colour_at(x, y) == c;
     return n;
 }
@@ -195,7 +195,7 @@ int count_colour_near(std::int32_t wx, std::int32_t wy, int r, int c) {
     int n        = 0;
     for (int y = cy - r; y <= cy + r; y++)
         for (int x = cx - r; x <= cx + r; x++)
-            if (x >= 0 && y >= 0 && x < screen->w && y < screen->h) n += colour_at(x, y) == c;
+            if (x >= 0 && y >= 0 && x < screen.width && y < screen.height) n += colour_at(x, y) == c;
     return n;
 }
 

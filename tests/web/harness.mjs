@@ -166,6 +166,23 @@ export async function setPageHidden(page, hidden) {
   await page.waitForFunction(hidden => document.hidden === hidden, {timeout: 5000}, hidden);
 }
 
+// Puts a gamepad of the given layout ('standard', or '' for one the browser
+// knows no layout of) in the page's place of connected pads, all its 17
+// buttons up; pressPadButton then holds or releases one by its place.
+export function plugInGamepad(page, mapping) {
+  return page.evaluate(mapping => {
+    const buttons = Array.from({length: 17}, () => ({pressed: false, value: 0}));
+    const pad = {id: 'Test Pad', index: 0, connected: true, mapping, axes: [0, 0, 0, 0], buttons, timestamp: 0};
+    window.testGamepad = pad;
+    Object.defineProperty(navigator, 'getGamepads', {value: () => [pad], configurable: true});
+  }, mapping);
+}
+export function pressPadButton(page, button, down) {
+  return page.evaluate((button, down) => {
+    window.testGamepad.buttons[button] = {pressed: down, value: down ? 1 : 0};
+  }, button, down);
+}
+
 // Frame periods (ms) from a list of stamps, and their median.
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import {
   serve, startBrowser, openGame, sleep, pageState, pageLine, pageOutput, canvasSize, canvasColours,
   canvasChecksum, frameStamps, waitFrames, pressKey, setPageHidden, audioPeak, audioState, median, periods,
+  plugInGamepad, pressPadButton,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -132,6 +133,34 @@ test('Space fires: the score rises under scripted keys', async () => {
   assert.ok(changed, 'the score never changed while firing');
   await page.close();
 });
+
+// A gamepad of the standard layout is read as a known pad on the desktop is,
+// by SDL's button numbers: its d-pad left (its button 14) is number 13, so
+// with -0 13 it turns the ship and fires. A pad of no known layout counts by
+// its own numbers: its button 13 fires, and Left turns. Counted in frames, as
+// Space's test is.
+for (const [mapping, button, key] of [['standard', 14, null], ['', 13, 'ArrowLeft']]) {
+  test(`a gamepad ${mapping ? 'of the standard layout' : 'of no known layout'}: its button ${button} fires as -0 13`, async () => {
+    const page = await openGame(browser, server.address,
+                                {name: 'mirovast_fixed_seed', query: {autostart: '', s: '', arg: '-013'}});
+    await plugInGamepad(page, mapping);
+    await waitFrames(page, 10);
+    const score = () => canvasChecksum(page, 0, 0, 240, 16);
+    const before = await score();
+    await pressPadButton(page, button, true);
+    let changed = false;
+    for (let i = 0; i < 80 && !changed; i++) {
+      if (key) await page.keyboard.down(key);
+      await waitFrames(page, 3);
+      if (key) await page.keyboard.up(key);
+      changed = (await score()) !== before;
+    }
+    await pressPadButton(page, button, false);
+    assert.ok(changed, 'the score never changed while the button was held');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
 
 // Two ways to pause: the Pause key (pressed again to go on), and hiding the
 // page as a switch to another tab does (shown again to go on). The canvas

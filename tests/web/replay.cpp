@@ -99,7 +99,7 @@ std::uint32_t window_checksum() {
     for (int y = 0; y < screen_height(); y++)
         for (int x = 0; x < screen_width(); x++) {
             std::uint8_t rgb[3];
-            read_pixel_rgb(screen, static_cast<unsigned>(x), static_cast<unsigned>(y), &rgb[0], &rgb[1],
+            read_pixel_rgb(&screen, static_cast<unsigned>(x), static_cast<unsigned>(y), &rgb[0], &rgb[1],
                            &rgb[2]);
             for (std::uint8_t c : rgb)
                 h = (h ^ c) * 16777619u;
