@@ -1,6 +1,7 @@
 # The browser build's front doors, for the Makefile to include:
-#   make web        build $(WEB_BUILD)/ with mirovast.html, .js, .wasm and .data
-#                   (and the fixed-seed and replay pages for the tests)
+#   make web        build $(WEB_BUILD)/ with mirovast.html, .js, .wasm and .data,
+#                   its manifest, icons and service worker (and the fixed-seed
+#                   and replay pages for the tests)
 #   make serve-web  serve $(WEB_BUILD)/ on 127.0.0.1:$(WEB_PORT) and print the address
 #   make test-web   the browser tests in headless Chromium against $(WEB_BUILD)/
 # The Debian packages these need come from scripts/install-deps web; the
@@ -24,7 +25,7 @@ web:
 	@scripts/install-deps web
 	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_CROSSCOMPILING_EMULATOR=$(WEB_NODE) >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target mirovast mirovast_fixed_seed mirovast_replay
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target mirovast mirovast_web_app mirovast_fixed_seed mirovast_replay
 
 serve-web:
 	@test -f $(WEB_BUILD)/mirovast.html || { echo "serve-web: no $(WEB_BUILD)/mirovast.html; run make web first"; exit 1; }

@@ -17,6 +17,7 @@
 void set_paused(int flag) {
     play.paused = flag != 0 ? 1 : 0;
     platform_pause_audio(play.paused);
+    platform_game_paused(play.paused);
 }
 
 // Of several resizes queued in one frame only one is carried out, once the

@@ -3,7 +3,8 @@
 // presentation.
 #pragma once
 
-// Pauses or resumes the game, and the audio device with it.
+// Pauses or resumes the game, the audio device with it, and tells the
+// platform so.
 void set_paused(int flag);
 // Called once a frame by the frame loop (twice in a frame that starts a new
 // game): handles every pending event, then presents what the frame changed.

@@ -151,3 +151,6 @@ std::uint32_t platform_ticks();
 void platform_delay(std::uint32_t ms);
 // Called when the game pauses or resumes: the audio device pauses with it.
 void platform_pause_audio(int paused);
+// Called when the game pauses or resumes, after the audio: a page says so
+// beside its canvas; a desktop window has nothing to show.
+void platform_game_paused(int paused);

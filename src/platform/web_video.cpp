@@ -1,7 +1,8 @@
 // The browser back end of the platform: the page's canvas as the window, the
 // screen image in the wasm heap presented one changed rectangle at a time,
-// the page's keys, visibility and size as the events, the gamepad as the
-// joystick, and the page's clock. The page's side is in web_js.js.
+// the page's keys, touch controls, visibility and size as the events, the
+// gamepad as the joystick, and the page's clock. The page's side is in
+// web_js.js.
 
 #include <SDL.h>
 #include <cstdio>
@@ -19,12 +20,31 @@ std::uint32_t start_ticks          = 0;
 constexpr double AXIS_SCALE = 3.051850947599719e-05; // 1 / 32767
 constexpr int PAD_BUTTONS   = 32;
 
-// The page's keys, indexed by WebKey: held now (read at every look at the
-// controls) and held or tapped since the latest pump began (read once a
-// pump), so that a key pressed and released between two frames still counts
-// for the frame that follows, as on the desktop.
-std::uint8_t held[WEB_KEY_COUNT];
-std::uint8_t tapped[WEB_KEY_COUNT];
+// The page's inputs, keys and touch controls, indexed by WebKey: held now
+// (read at every look at the controls) and held or tapped since the latest
+// pump began (read once a pump), so that an input pressed and released
+// between two frames still counts for the frame that follows, as a key does
+// on the desktop.
+std::uint8_t held[WEB_INPUT_COUNT];
+std::uint8_t tapped[WEB_INPUT_COUNT];
+
+// The touch controls that work controls, and which. Pause and full screen
+// are events (see key_event).
+struct TouchBinding {
+    int input;
+    int control;
+};
+// clang-format off
+constexpr TouchBinding touch_bindings[] = {
+    {WEB_TOUCH_LEFT,    CTRL_LEFT},
+    {WEB_TOUCH_RIGHT,   CTRL_RIGHT},
+    {WEB_TOUCH_THRUST,  CTRL_THRUST},
+    {WEB_TOUCH_REVERSE, CTRL_REVERSE},
+    {WEB_TOUCH_FIRE,    CTRL_FIRE},
+    {WEB_TOUCH_SHIELDS, CTRL_SHIELDS},
+    {WEB_TOUCH_BOMB,    CTRL_BOMB},
+};
+// clang-format on
 bool pumping = false;
 
 // The page was hidden, and its return has not been reported yet.
@@ -67,7 +87,13 @@ SDL_Surface *open_screen(int w, int h) {
     return s;
 }
 
-// The game's key-down bindings that are events; other keys are none.
+// The inputs that start and stop the thrust sound.
+bool thrust_input(int key) {
+    return key == WEB_KEY_UP || key == WEB_KEY_DOWN || key == WEB_TOUCH_THRUST || key == WEB_TOUCH_REVERSE;
+}
+
+// The game's key-down bindings that are events; other keys are none. The
+// touch pad's thrust and reverse sound as the cursor keys do.
 bool key_event(const WebEvent &e, PlatformEvent *event) {
     const bool alt  = (e.mods & WEB_MOD_ALT) != 0;
     const bool ctrl = (e.mods & WEB_MOD_CTRL) != 0;
@@ -77,10 +103,23 @@ bool key_event(const WebEvent &e, PlatformEvent *event) {
         event->kind = EVENT_TOGGLE_GRAB;
     else if (e.key == WEB_KEY_Z && ctrl)
         event->kind = EVENT_ICONIFY;
-    else if (e.key == WEB_KEY_PAUSE)
+    else if (e.key == WEB_KEY_PAUSE || e.key == WEB_TOUCH_PAUSE)
         event->kind = EVENT_PAUSE_KEY;
-    else if (e.key == WEB_KEY_UP || e.key == WEB_KEY_DOWN)
+    else if (thrust_input(e.key))
         event->kind = EVENT_THRUST_KEY, event->value = 1;
+    else
+        return false;
+    return true;
+}
+
+// The key-up bindings that are events: the thrust sound stops, and the full
+// screen button acts when the finger is lifted from it, since browsers let a
+// page go full screen from the end of a touch and not from its start.
+bool key_up_event(const WebEvent &e, PlatformEvent *event) {
+    if (thrust_input(e.key))
+        event->kind = EVENT_THRUST_KEY, event->value = 0;
+    else if (e.key == WEB_TOUCH_FULLSCREEN && e.a == 1)
+        event->kind = EVENT_TOGGLE_FULLSCREEN;
     else
         return false;
     return true;
@@ -130,6 +169,11 @@ int platform_start(const PlatformSettings *chosen) {
 }
 
 void platform_stop() {}
+
+// The page shows the pause beside the canvas.
+void platform_game_paused(int paused) {
+    web_show_paused(paused);
+}
 
 // In full screen the page asks the browser for it (start-up runs in the
 // player's first key press or click, which lets a page ask) and opens at the
@@ -192,7 +236,7 @@ void platform_present_all() {
 // keys' taps and the gamepad.
 int platform_next_event(PlatformEvent *event) {
     if (!pumping) {
-        web_read_taps(tapped, WEB_KEY_COUNT);
+        web_read_taps(tapped, WEB_INPUT_COUNT);
         read_gamepad();
         pumping = true;
     }
@@ -204,10 +248,8 @@ int platform_next_event(PlatformEvent *event) {
             if (key_event(e, event)) return 1;
             break;
         case WEB_EVENT_KEY_UP:
-            if (e.key != WEB_KEY_UP && e.key != WEB_KEY_DOWN) break;
-            event->kind  = EVENT_THRUST_KEY;
-            event->value = 0;
-            return 1;
+            if (key_up_event(e, event)) return 1;
+            break;
         case WEB_EVENT_VISIBILITY:
             // A hidden page stands for a minimised window; only its return
             // after that is a window come back.
@@ -230,12 +272,12 @@ int platform_next_event(PlatformEvent *event) {
     return 0;
 }
 
-// A key counts while it is held or when it went down since the latest pump
-// began. q quits as Escape does.
+// An input counts while it is held or when it went down since the latest
+// pump began. q quits as Escape does; a touch control counts as its key.
 void platform_read_controls(Controls *controls) {
-    web_keys_held(held, WEB_KEY_COUNT);
-    bool k[WEB_KEY_COUNT];
-    for (int i = 0; i < WEB_KEY_COUNT; i++)
+    web_keys_held(held, WEB_INPUT_COUNT);
+    bool k[WEB_INPUT_COUNT];
+    for (int i = 0; i < WEB_INPUT_COUNT; i++)
         k[i] = held[i] || tapped[i];
     float *level         = controls->level;
     level[CTRL_NEW_GAME] = k[WEB_KEY_F1] ? 1.0f : 0.0f;
@@ -247,6 +289,8 @@ void platform_read_controls(Controls *controls) {
     level[CTRL_REVERSE]  = k[WEB_KEY_DOWN] ? 1.0f : (axis_y > 0.0f ? axis_y : 0.0f);
     level[CTRL_THRUST]   = k[WEB_KEY_UP] ? 1.0f : (axis_y < 0.0f ? -axis_y : 0.0f);
     level[CTRL_QUIT]     = k[WEB_KEY_ESCAPE] || k[WEB_KEY_Q] ? 1.0f : 0.0f;
+    for (const TouchBinding &b : touch_bindings)
+        if (k[b.input]) level[b.control] = 1.0f;
 }
 
 std::uint32_t platform_ticks() {

@@ -155,8 +155,9 @@ for (const [what, pause, resume] of [
   });
 }
 
+// The key legend hidden: the stage is the page.
 test('the canvas follows the page size', async () => {
-  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, legend: false});
   await waitFrames(page, 3);
   await page.setViewport({width: 640, height: 400});
   await page.waitForFunction(() => canvas.width === 640 && canvas.height === 400, {timeout: 5000});
@@ -170,7 +171,7 @@ test('the canvas follows the page size', async () => {
 // -f: started by a click, which lets a page ask, the page goes full screen
 // and the game opens at the screen's size, not the page's.
 test('-f opens full screen at the screen\'s size', async () => {
-  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400});
+  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400, legend: false});
   await page.mouse.click(10, 10);
   await page.waitForFunction(() => document.body.dataset.state === 'running');
   await waitFrames(page, 3);
@@ -192,7 +193,7 @@ test('address options: a window size, and a benchmark run whose report the page 
   const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: '40'}});
   await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
   assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
-  assert.equal(await pageLine(bench), 'The game has ended. Reload to play again.');
+  assert.equal(await pageLine(bench), 'press a key or tap to play again');
   await bench.close();
 });
 
@@ -201,7 +202,7 @@ test('Escape ends the game with the end line', async () => {
   await waitFrames(page, 3);
   await pressKey(page, 'Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-  assert.equal(await pageLine(page), 'The game has ended. Reload to play again.');
+  assert.equal(await pageLine(page), 'press a key or tap to play again');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
