@@ -107,7 +107,20 @@ export async function openGame(browser, address, {name = 'mirovast', query = {},
     const now = document.body.dataset.state;
     return now === state || now === 'ended';
   }, {timeout: 20000}, wanted);
+  // The page has read the choice: the next pages of the browser find none.
+  if (!legend) await page.evaluate(() => localStorage.removeItem('mirovast.legend'));
   return page;
+}
+
+// Where the playfield's border runs on a canvas of w by h pixels: the square
+// stands on the panel strip, centred across, or on a tall canvas is centred
+// below it. The field's inside lies one pixel within.
+export function fieldBorder(w, h) {
+  if (h - 16 > w) {
+    const top = (h - 16 - w) / 2 | 0;
+    return {left: 0, top: top + 16, side: w};
+  }
+  return {left: ((w - h) / 2 | 0) + 8, top: 16, side: h - 16};
 }
 
 // The page's state: 'loading', 'ready', 'running' or 'ended'.
