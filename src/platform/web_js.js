@@ -320,9 +320,14 @@ mergeInto(LibraryManager.library, {
         },
         presents: function() { return WEB.presented; },
         droppedEvents: function() { return WEB.dropped; },
-        audioState: function() {
-          return !WEB.audio ? 'none' : WEB.audio.closed ? 'closed' : WEB.audio.context.state;
+        // What each sound channel plays now: {sample, loop}, or null.
+        channels: function() {
+          if (!WEB.audio) return [];
+          return WEB.audio.channels.map(function(slot) {
+            return slot.source ? {sample: slot.sample, loop: slot.source.loop} : null;
+          });
         },
+        audioState: function() { return WEB.audio ? WEB.audio.context.state : 'none'; },
         // The loudest sample the analyser holds now, 0 .. 1.
         audioPeak: function() {
           if (!WEB.audio) return 0;
@@ -553,6 +558,7 @@ mergeInto(LibraryManager.library, {
     };
     source.start();
     slot.source = source;
+    slot.sample = id;
   },
 
   web_sound_volume__deps: ['$WEB'],

@@ -349,10 +349,10 @@ test('after Escape a key plays again in a fresh module, three times; nothing of 
     if (game > 1) {
       const old = await page.evaluate(game => {
         const old = window[`game${game - 1}`];
-        return {fresh: old !== Module, audio: old.mirovast.audioState(), frames: old.mirovast.frameCount()};
+        return {fresh: old !== Module, frames: old.mirovast.frameCount()};
       }, game);
       assert.equal(old.fresh, true);
-      assert.equal(old.audio, 'closed');
+      await page.waitForFunction(game => window[`game${game - 1}`].mirovast.audioState() === 'closed', {timeout: 5000}, game);
       await sleep(300);
       assert.equal(await page.evaluate(game => window[`game${game - 1}`].mirovast.frameCount(), game), old.frames,
                    'the old game still runs frames');

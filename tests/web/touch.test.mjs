@@ -6,8 +6,8 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  serve, startBrowser, openGame, sleep, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames,
-  setPageHidden, audioPeak, audioState, fieldBorder,
+  serve, startBrowser, openGame, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames, setPageHidden,
+  audioState, fieldBorder,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -292,8 +292,12 @@ test('each finger holds the control under it: zones and diagonals, sliding on an
   await page.close();
 });
 
-// Started with a tap, which lets the page sound. The title sound fades
-// first; then the pad's thrust loops the thrust sound, as the Up key does.
+// Started with a tap, which lets the page sound. The pad's thrust and
+// reverse loop the thrust sound on its channel while held, as the cursor
+// keys do.
+const SOUND_THRUST = 1, THRUST_CHANNEL = 1;
+const thrustChannel = page => page.evaluate(channel => Module.mirovast.channels()[channel], THRUST_CHANNEL);
+
 test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen; thrust sounds', async () => {
   const page = await openPhone(PORTRAIT, {});
   assert.equal(await pageLine(page), 'tap to start');
@@ -320,24 +324,16 @@ test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen;
   await tap(page, await at(page, 'fullscreen'));
   await page.waitForFunction(() => !document.fullscreenElement, {timeout: 5000});
 
-  const quiet = async () => {
-    let peak = 1;
-    for (let i = 0; i < 100 && peak >= 0.01; i++) {
-      await sleep(50);
-      peak = await audioPeak(page);
-    }
-    return peak < 0.01;
-  };
-  assert.ok(await quiet(), 'the title sound never ended');
-  await page.touchscreen.start([await at(page, 'pad', 90)]);
-  let peak = 0;
-  for (let i = 0; i < 40 && peak < 0.01; i++) {
-    await sleep(50);
-    peak = await audioPeak(page);
+  for (const degrees of [90, 270]) {
+    assert.equal(await thrustChannel(page), null, 'the thrust sound before the pad');
+    await page.touchscreen.start([await at(page, 'pad', degrees)]);
+    assert.ok(await within(page, 5, async () => {
+      const playing = await thrustChannel(page);
+      return playing && playing.sample === SOUND_THRUST && playing.loop;
+    }), `no thrust sound from the pad at ${degrees} degrees`);
+    await page.touchscreen.end();
+    assert.ok(await within(page, 5, async () => await thrustChannel(page) === null), 'the thrust sound went on');
   }
-  assert.ok(peak >= 0.01, `thrust sound peak ${peak}`);
-  await page.touchscreen.end();
-  assert.ok(await quiet(), 'the thrust sound went on after the finger was lifted');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
