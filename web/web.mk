@@ -4,6 +4,7 @@
 #                   and replay pages for the tests)
 #   make serve-web  serve $(WEB_BUILD)/ on 127.0.0.1:$(WEB_PORT) and print the address
 #   make test-web   the browser tests in headless Chromium against $(WEB_BUILD)/
+#   make web-screenshots  the README's pictures of the page, taken again into doc/
 # The Debian packages these need come from scripts/install-deps web; the
 # tests need nothing more than Debian's Node.js and Chromium.
 
@@ -19,7 +20,7 @@ WEB_NODE      ?= $(shell command -v node || command -v nodejs)
 # modules (acorn), which a Node.js from outside Debian does not search.
 WEB_ENV        = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: web serve-web test-web
+.PHONY: web serve-web test-web web-screenshots
 
 web:
 	@scripts/install-deps web
@@ -34,3 +35,6 @@ serve-web:
 
 test-web: web
 	cd tests/web && WEB_BUILD=$(abspath $(WEB_BUILD)) node --test
+
+web-screenshots: web
+	cd tests/web && WEB_BUILD=$(abspath $(WEB_BUILD)) OUT=$(abspath doc) node screenshots.mjs

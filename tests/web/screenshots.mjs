@@ -1,7 +1,8 @@
 // The README's pictures of the page, taken again in headless Chromium: a
 // phone in portrait and in landscape (390x844 and 844x390 CSS pixels at a
 // pixel ratio of 3, a touch screen) and a desktop page with its key legend.
-// Each shows the fixed-seed game a few seconds in, the ship firing.
+// Each shows the fixed-seed game a few seconds in, the ship firing (on a
+// phone a finger on Fire, which the page lights).
 // usage: WEB_BUILD=/path/to/build-web OUT=/path/to/doc node screenshots.mjs
 import fs from 'node:fs';
 import path from 'node:path';
@@ -29,17 +30,13 @@ try {
   for (const shot of SHOTS) {
     const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''}, ...shot});
     await waitFrames(page, 50);
-    if (shot.touch) {
-      const finger = await fireAt(page);
-      await page.touchscreen.start([finger]);
-      await waitFrames(page, 12);
-      await page.touchscreen.end();
-    } else {
-      await page.keyboard.down('Space');
-      await waitFrames(page, 12);
-      await page.keyboard.up('Space');
-    }
+    const [press, release] = shot.touch
+      ? [async () => page.touchscreen.start([await fireAt(page)]), () => page.touchscreen.end()]
+      : [() => page.keyboard.down('Space'), () => page.keyboard.up('Space')];
+    await press();
+    await waitFrames(page, 12);
     fs.writeFileSync(path.join(out, shot.file), await page.screenshot());
+    await release();
     console.log(path.join(out, shot.file));
     await page.close();
   }
