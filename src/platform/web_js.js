@@ -217,18 +217,23 @@ mergeInto(LibraryManager.library, {
       WEB.post(4, 0, 0, size[0], size[1]);
     },
 
-    touchEvents: ['touchstart', 'touchmove', 'touchend', 'touchcancel'],
+    // The page's listeners while the game runs, as [target, type, handler,
+    // options]: added by web_init, removed again at the game's exit.
+    listeners: function() {
+      var list = [[window, 'keydown', WEB.onKeyDown, true], [window, 'keyup', WEB.onKeyUp, true],
+                  [window, 'blur', WEB.releaseAll, false], [document, 'visibilitychange', WEB.onVisibility, false]];
+      var controls = Module['touchControls'];
+      if (controls)
+        ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+          list.push([controls, type, WEB.onTouch, {passive: false}]);
+        });
+      return list;
+    },
 
     // Everything web_init set up, undone at the game's exit: the page may
     // start another game in a fresh module.
     shutdown: function() {
-      window.removeEventListener('keydown', WEB.onKeyDown, true);
-      window.removeEventListener('keyup', WEB.onKeyUp, true);
-      window.removeEventListener('blur', WEB.releaseAll);
-      document.removeEventListener('visibilitychange', WEB.onVisibility);
-      var controls = Module['touchControls'];
-      if (controls)
-        WEB.touchEvents.forEach(function(type) { controls.removeEventListener(type, WEB.onTouch); });
+      WEB.listeners().forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       WEB.touchMask = 0;
       WEB.showHeld();
       WEB.listening = false;
@@ -354,13 +359,7 @@ mergeInto(LibraryManager.library, {
     WEB.canvas = Module['canvas'];
     WEB.context = WEB.canvas.getContext('2d', {alpha: false});
     WEB.stageSize = WEB.measureStage(Module['stage'] || document.documentElement);
-    window.addEventListener('keydown', WEB.onKeyDown, true);
-    window.addEventListener('keyup', WEB.onKeyUp, true);
-    window.addEventListener('blur', WEB.releaseAll);
-    document.addEventListener('visibilitychange', WEB.onVisibility);
-    var controls = Module['touchControls'];
-    if (controls)
-      WEB.touchEvents.forEach(function(type) { controls.addEventListener(type, WEB.onTouch, {passive: false}); });
+    WEB.listeners().forEach(function(l) { l[0].addEventListener(l[1], l[2], l[3]); });
     WEB.listening = true;
     addOnExit(WEB.shutdown);
   },
