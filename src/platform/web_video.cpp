@@ -27,9 +27,10 @@ constexpr int PAD_BUTTONS   = 32;
 // on the desktop.
 std::uint8_t held[WEB_INPUT_COUNT];
 std::uint8_t tapped[WEB_INPUT_COUNT];
+bool pumping = false;
 
-// The touch controls that work controls, and which. Pause and full screen
-// are events (see key_event).
+// The game's control each touch control works. Pause and Full screen are
+// events instead (key_event, key_up_event).
 struct TouchBinding {
     int input;
     int control;
@@ -45,7 +46,6 @@ constexpr TouchBinding touch_bindings[] = {
     {WEB_TOUCH_BOMB,    CTRL_BOMB},
 };
 // clang-format on
-bool pumping = false;
 
 // The page was hidden, and its return has not been reported yet.
 bool page_hidden = false;
