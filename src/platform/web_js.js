@@ -1,8 +1,9 @@
 // The browser's side of the web back end, linked with --js-library: the
 // functions declared in web_js.h. Listeners only queue what they see; the
 // game's frame takes it. Module.mirovast exposes read-only views for the
-// page's tests (frame stamps, held inputs, the sound's analyser) and the
-// page's one call in: layoutChanged, after the page laid itself out anew.
+// page's tests (frame stamps, held inputs, the sound's channels and
+// analyser) and the page's two calls in: resumeAudio, from a key press,
+// click or tap, and layoutChanged, after the page laid itself out anew.
 //
 // The page hands the module its canvas, its stage (the element the canvas
 // fills), its touch controls (the element holding those named by
