@@ -337,12 +337,13 @@ test('after Escape a key plays again in a fresh module, three times; nothing of 
       peak = await audioPeak(page);
     }
     assert.ok(peak >= 0.01, `game ${game}: title sound peak ${peak}`);
+    // The audio context holds and goes on with the game, in its own time.
     await pressKey(page, 'Pause');
     await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
-    assert.equal(await audioState(page), 'suspended');
+    await page.waitForFunction(() => Module.mirovast.audioState() === 'suspended', {timeout: 5000});
     await pressKey(page, 'Pause');
     await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
-    assert.equal(await audioState(page), 'running');
+    await page.waitForFunction(() => Module.mirovast.audioState() === 'running', {timeout: 5000});
 
     if (game === 1) playing = await listeners();
     else assert.equal(await listeners(), playing, `game ${game}: the page's listeners`);

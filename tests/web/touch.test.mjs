@@ -7,7 +7,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, startBrowser, openGame, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames, setPageHidden,
-  audioState, fieldBorder,
+  fieldBorder,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -303,8 +303,8 @@ test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen;
   assert.equal(await pageLine(page), 'tap to start');
   await tap(page, {x: 195, y: 200, id: 1});
   await page.waitForFunction(() => document.body.dataset.state === 'running');
-  await waitFrames(page, 3);
-  assert.equal(await audioState(page), 'running');
+  // The tap let the page sound: its audio context starts, in its own time.
+  await page.waitForFunction(() => Module.mirovast.audioState() === 'running', {timeout: 5000});
 
   const pause = await at(page, 'pause');
   await tap(page, pause);
