@@ -4,6 +4,9 @@
 #         -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
 # (web/web.mk does this). The game's pages come out as build-web/NAME.html,
 # .js, .wasm and .data, the data files preloaded into the page's file system.
+# The game's own page, mirovast.html, also gets what installs it and plays
+# it offline: mirovast.webmanifest, its icons mirovast-192.png and -512.png
+# (from the data generator) and its service worker mirovast-sw.js.
 # Included once from the top CMakeLists.txt, before the folders.
 
 if(NOT EMSCRIPTEN)
@@ -27,7 +30,9 @@ cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
 cmake_path(NORMAL_PATH MIROVAST_WEB_LIBRARY)
 
 # Makes an executable target a page: NAME.html with the page's shell, the
-# browser functions of web_js.h, and the game's data in NAME.data.
+# browser functions of web_js.h, and the game's data in NAME.data. The
+# module is a factory, createMirovast, so that the page can start a new game
+# in a fresh module of its own after one ended.
 function(mirovast_web_page target)
     set_target_properties(${target} PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     target_link_options(${target} PRIVATE
@@ -39,6 +44,8 @@ function(mirovast_web_page target)
         # the game's exit ends the runtime so that the page can say so.
         -sEXIT_RUNTIME=1
         -sEXPORTED_RUNTIME_METHODS=callMain
+        -sMODULARIZE=1
+        -sEXPORT_NAME=createMirovast
         "SHELL:--shell-file ${MIROVAST_WEB_SHELL}"
         "SHELL:--js-library ${MIROVAST_WEB_LIBRARY}"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bmp@bmp"
@@ -58,6 +65,30 @@ function(mirovast_web_generator target)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${MIROVAST_NODE};--no-experimental-fetch")
 endfunction()
 
+# The game's page as an installable one: its manifest and its service
+# worker, whose cache is named for the version and the hash of the files
+# it keeps (cmake/web_worker.cmake).
+function(mirovast_web_app)
+    set(dir ${CMAKE_BINARY_DIR})
+    set(kept mirovast.html mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest mirovast-192.png
+             mirovast-512.png)
+    set(worker_template ${CMAKE_SOURCE_DIR}/web/service-worker.js.in)
+    set(worker_script ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake)
+    add_custom_command(
+        OUTPUT ${dir}/mirovast.webmanifest
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/mirovast.webmanifest ${dir}/mirovast.webmanifest
+        DEPENDS ${CMAKE_SOURCE_DIR}/web/mirovast.webmanifest
+        VERBATIM)
+    add_custom_command(
+        OUTPUT ${dir}/mirovast-sw.js
+        COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${worker_template} -DOUTPUT=${dir}/mirovast-sw.js -DDIR=${dir}
+                -DVERSION=${PROJECT_VERSION} "-DFILES=${kept}" -P ${worker_script}
+        DEPENDS mirovast game_data ${dir}/mirovast.webmanifest ${worker_template} ${worker_script}
+        COMMENT "Writing the page's service worker"
+        VERBATIM)
+    add_custom_target(mirovast_web_app ALL DEPENDS ${dir}/mirovast-sw.js)
+endfunction()
+
 # Applied once the folders have made their targets.
 function(mirovast_web_targets)
     if(TARGET make_assets)
@@ -72,5 +103,8 @@ function(mirovast_web_targets)
             mirovast_web_page(${page})
         endif()
     endforeach()
+    if(TARGET mirovast)
+        mirovast_web_app()
+    endif()
 endfunction()
 cmake_language(DEFER CALL mirovast_web_targets)

@@ -1,6 +1,7 @@
-// make_assets <output dir>: writes the game's data files (bmp/, sounds/) and
+// make_assets <output dir>: writes the game's data files (bmp/, sounds/),
 // the desktop icons (icons/, laid out as the icon theme they install into)
-// below the output directory.
+// and the page's icons (mirovast-192.png and -512.png at the top, beside the
+// page a browser build puts there) below the output directory.
 #include "assets.h"
 
 #include <cstdio>
@@ -10,6 +11,8 @@ namespace {
 
 // The desktop icons' sizes in pixels: the window icon's drawing, larger.
 constexpr int DESKTOP_ICON_SIZES[] = {48, 64, 128, 256};
+// The page's icons: the sizes an installable page's manifest names.
+constexpr int PAGE_ICON_SIZES[] = {192, 512};
 
 // Writes one file, creating its directory; prints the reason and returns 0 on failure.
 int write_file(const std::filesystem::path &dir, const AssetFile &file) {
@@ -46,6 +49,8 @@ int main(int argc, char **argv) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
         files.push_back({"icons/hicolor/" + folder + "/apps/mirovast.png", encode_png(draw_icon_rgba(size))});
     }
+    for (int size : PAGE_ICON_SIZES)
+        files.push_back({"mirovast-" + std::to_string(size) + ".png", encode_png(draw_icon_rgba(size))});
     const std::string svg = draw_icon_svg();
     files.push_back({"icons/hicolor/scalable/apps/mirovast.svg", Bytes(svg.begin(), svg.end())});
 

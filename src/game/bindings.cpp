@@ -36,6 +36,13 @@ constexpr InputBinding input_bindings[] = {
     {INPUT_PAD_BUTTON + PAD_DPAD_RIGHT, CTRL_RIGHT   },
     {INPUT_PAD_BUTTON + PAD_DPAD_DOWN,  CTRL_REVERSE },
     {INPUT_PAD_BUTTON + PAD_DPAD_UP,    CTRL_THRUST  },
+    {INPUT_TOUCH_LEFT,                 CTRL_LEFT    },
+    {INPUT_TOUCH_RIGHT,                CTRL_RIGHT   },
+    {INPUT_TOUCH_THRUST,               CTRL_THRUST  },
+    {INPUT_TOUCH_REVERSE,              CTRL_REVERSE },
+    {INPUT_TOUCH_FIRE,                 CTRL_FIRE    },
+    {INPUT_TOUCH_SHIELDS,              CTRL_SHIELDS },
+    {INPUT_TOUCH_BOMB,                 CTRL_BOMB    },
 };
 
 // The window keys, tested in this order on a press; the first whose key and
@@ -55,11 +62,19 @@ constexpr KeyActionBinding press_actions[] = {
     {INPUT_KEY_PAUSE,     0,            ACTION_PAUSE     },
     {INPUT_KEY_UP,        0,            ACTION_THRUST_ON },
     {INPUT_KEY_DOWN,      0,            ACTION_THRUST_ON },
+    {INPUT_TOUCH_PAUSE,   0,            ACTION_PAUSE     },
+    {INPUT_TOUCH_THRUST,  0,            ACTION_THRUST_ON },
+    {INPUT_TOUCH_REVERSE, 0,            ACTION_THRUST_ON },
 };
 
+// On a release; the full-screen button acts when the finger is lifted from
+// it, since browsers let a page go full screen from the end of a touch.
 constexpr KeyActionBinding release_actions[] = {
-    {INPUT_KEY_UP,   0, ACTION_THRUST_OFF},
-    {INPUT_KEY_DOWN, 0, ACTION_THRUST_OFF},
+    {INPUT_KEY_UP,           0,              ACTION_THRUST_OFF},
+    {INPUT_KEY_DOWN,         0,              ACTION_THRUST_OFF},
+    {INPUT_TOUCH_THRUST,     0,              ACTION_THRUST_OFF},
+    {INPUT_TOUCH_REVERSE,    0,              ACTION_THRUST_OFF},
+    {INPUT_TOUCH_FULLSCREEN, KEY_MOD_LIFTED, ACTION_FULLSCREEN},
 };
 // clang-format on
 
@@ -143,7 +158,7 @@ void take_input(const PlatformEvent &event) {
     int input = -1;
     switch (event.kind) {
     case EVENT_KEY:
-        input = event.code >= 0 && event.code < INPUT_KEY_COUNT ? event.code : -1;
+        input = event.code >= 0 && event.code < INPUT_TOUCH_END ? event.code : -1;
         break;
     case EVENT_PAD_BUTTON:
         input = pad_button_input(event.code);

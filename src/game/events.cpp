@@ -18,6 +18,7 @@
 void set_paused(int flag) {
     play.paused = flag != 0 ? 1 : 0;
     platform_pause_audio(play.paused);
+    platform_game_paused(play.paused);
 }
 
 // The events of the latest pump, kept for process_events. A pump takes at

@@ -4,7 +4,8 @@
 // game), then the frame's presentation.
 #pragma once
 
-// Pauses or resumes the game, and the audio device with it.
+// Pauses or resumes the game, the audio device with it, and tells the
+// platform so.
 void set_paused(int flag);
 // Called by the frame loop right after the pacing (and again in a frame that
 // starts a new game, before its second process_events): takes the events

@@ -144,6 +144,17 @@ enum InputId {
     INPUT_KEY_Z         = 13,
     INPUT_KEY_G         = 14,
     INPUT_KEY_COUNT     = 15,
+    // The page's touch controls, reported as keys of their own.
+    INPUT_TOUCH_LEFT       = 15,
+    INPUT_TOUCH_RIGHT      = 16,
+    INPUT_TOUCH_THRUST     = 17,
+    INPUT_TOUCH_REVERSE    = 18,
+    INPUT_TOUCH_FIRE       = 19,
+    INPUT_TOUCH_SHIELDS    = 20,
+    INPUT_TOUCH_BOMB       = 21,
+    INPUT_TOUCH_PAUSE      = 22,
+    INPUT_TOUCH_FULLSCREEN = 23,
+    INPUT_TOUCH_END        = 24, // the keys and touch controls are the inputs below this
 };
 
 // The buttons of a mapped pad, one whose layout the system knows, by their
@@ -191,15 +202,16 @@ constexpr int INPUT_COUNT      = INPUT_JOY_BUTTON + JOY_BUTTONS_MAX;
 
 // Modifier bits of a key event.
 enum KeyModifier {
-    KEY_MOD_ALT  = 1, // either Alt or Meta (the Super keys)
-    KEY_MOD_CTRL = 2, // either Ctrl
+    KEY_MOD_ALT    = 1, // either Alt or Meta (the Super keys)
+    KEY_MOD_CTRL   = 2, // either Ctrl
+    KEY_MOD_LIFTED = 4, // a touch control let go by lifting the finger from it, not by sliding off
 };
 
 // The pad events come from the one open pad only, and a mapped pad reports
 // its buttons only as EVENT_PAD_BUTTON, never also by their raw numbers.
 enum PlatformEventKind {
     EVENT_ACTIVE     = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
-    EVENT_KEY        = 1, // code: the key (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
+    EVENT_KEY        = 1, // code: the key or touch control (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
     EVENT_PAD_BUTTON = 2, // a mapped pad's button; code: its PadButton id; value: 1 pressed, 0 released
     EVENT_PAD_AXIS   = 3, // code: the stick's axis (PadStickAxis); value: its reading, -32768 .. 32767
     EVENT_RESIZE     = 4, // the window was given width by height
@@ -232,3 +244,6 @@ std::uint32_t platform_ticks();
 void platform_delay(std::uint32_t ms);
 // Called when the game pauses or resumes: the audio device pauses with it.
 void platform_pause_audio(int paused);
+// Called when the game pauses or resumes, after the audio: a page says so
+// beside its canvas; a desktop window has nothing to show.
+void platform_game_paused(int paused);

@@ -389,6 +389,9 @@ int platform_iconify() {
     return 1;
 }
 
+// The window shows the pause in the game's frozen picture alone.
+void platform_game_paused(int) {}
+
 // Presenting needs the window; before it opens (a test's own surface) there
 // is nothing to show.
 void platform_present_rects(const ScreenRect *rects, int count) {

@@ -1,9 +1,14 @@
 // The browser's side of the web back end: small JavaScript functions (in
 // web_js.js, linked with --js-library) that the platform calls from C. The
-// page's canvas, keyboard, visibility, size, full screen, gamepads and Web
-// Audio are reached only through these. Every function is called from the
-// frame loop's thread; none calls back into C. Listeners queue what they see
-// and the platform takes it once a frame.
+// page's canvas, keyboard, touch controls, visibility, size, full screen,
+// gamepads and Web Audio are reached only through these. Every function is
+// called from the frame loop's thread; none calls back into C. Listeners
+// queue what they see and the platform takes it once a frame.
+//
+// The page (web/shell.html) lays itself out: it tells how many canvas pixels
+// a CSS pixel holds and where the game's stage is, and the back end asks it.
+// Its listeners go with the game: a game that ended leaves none behind, so
+// that the page can start another in a fresh module.
 #pragma once
 
 #include <stdint.h>
@@ -12,7 +17,11 @@
 extern "C" {
 #endif
 
-// The keys the game knows, as indices of the page's key table.
+// The page's inputs, as indices of its input table: the keys the game knows,
+// then the touch controls a touch screen shows beside the canvas. A touch
+// control is an input of its own, held and tapped as a key is: a finger on
+// Fire and the Space key are two inputs of one control. The pad's zones are
+// inputs too; a finger on a diagonal holds two of them.
 enum WebKey {
     WEB_KEY_LEFT      = 0,
     WEB_KEY_RIGHT     = 1,
@@ -29,7 +38,18 @@ enum WebKey {
     WEB_KEY_BACKSPACE = 12,
     WEB_KEY_Z         = 13,
     WEB_KEY_G         = 14,
-    WEB_KEY_COUNT     = 15,
+    WEB_KEY_COUNT     = 15, // the keys; the touch controls follow them
+
+    WEB_TOUCH_LEFT       = 15,
+    WEB_TOUCH_RIGHT      = 16,
+    WEB_TOUCH_THRUST     = 17,
+    WEB_TOUCH_REVERSE    = 18,
+    WEB_TOUCH_FIRE       = 19,
+    WEB_TOUCH_SHIELDS    = 20,
+    WEB_TOUCH_BOMB       = 21,
+    WEB_TOUCH_PAUSE      = 22,
+    WEB_TOUCH_FULLSCREEN = 23,
+    WEB_INPUT_COUNT      = 24,
 };
 
 // Modifier bits of a key event.
@@ -40,10 +60,10 @@ enum WebModifier {
 
 enum WebEventType {
     WEB_EVENT_NONE       = 0,
-    WEB_EVENT_KEY_DOWN   = 1, // key, mods
-    WEB_EVENT_KEY_UP     = 2, // key, mods
+    WEB_EVENT_KEY_DOWN   = 1, // key (an input of the table), mods
+    WEB_EVENT_KEY_UP     = 2, // key, mods; a touch control's a: 1 lifted from it, 0 slid off or cancelled
     WEB_EVENT_VISIBILITY = 3, // a: 1 shown, 0 hidden
-    WEB_EVENT_RESIZE     = 4, // a, b: the page's new width and height in CSS pixels
+    WEB_EVENT_RESIZE     = 4, // a, b: the stage's new width and height in canvas pixels
 };
 
 // One queued page event; the fields a type does not use are 0.
@@ -63,8 +83,10 @@ struct WebRect {
     int32_t h;
 };
 
-// Installs the page's listeners (keys, visibility, size, gamepads). Called
-// once at start-up, before the first frame. Events before it are not seen.
+// Installs the page's listeners (keys, touch controls, visibility, the
+// stage's size). Called once at start-up, before the first frame. Events
+// before it are not seen. The game's exit removes them again and closes the
+// audio.
 void web_init(void);
 
 // Takes the oldest queued event into *event; returns 0 (and leaves *event
@@ -73,11 +95,12 @@ void web_init(void);
 // is kept.
 int web_next_event(struct WebEvent *event);
 
-// The screen's size in CSS pixels: the page's size in full screen.
+// The screen's size in canvas pixels: the page's size in full screen.
 void web_screen_size(int32_t *width, int32_t *height);
 
-// Gives the canvas a size in pixels, one canvas pixel to one CSS pixel,
-// and clears it to black.
+// Gives the canvas a size in pixels, shown at the page's pixel ratio (one
+// canvas pixel to one device pixel where the page is not capped), and clears
+// it to black.
 void web_set_canvas_size(int32_t width, int32_t height);
 
 // Presents rectangles of the screen image to the canvas, one putImageData
@@ -97,6 +120,9 @@ void web_present_all(const uint8_t *pixels, int32_t pitch, int32_t height);
 int web_toggle_fullscreen(void);
 // 1 while the page is in full screen.
 int web_is_fullscreen(void);
+
+// Shows the page's "Paused" line while paused is 1, and hides it at 0.
+void web_show_paused(int paused);
 
 // Milliseconds since the page started, wrapping at 2^32.
 uint32_t web_ticks(void);

@@ -1,7 +1,14 @@
 // The browser's side of the web back end, linked with --js-library: the
 // functions declared in web_js.h. Listeners only queue what they see; the
 // game's frame takes it. Module.mirovast exposes read-only views for the
-// page's tests (frame stamps, the sound's analyser).
+// page's tests (frame stamps, held inputs, the sound's channels and
+// analyser) and the page's two calls in: resumeAudio, from a key press,
+// click or tap, and layoutChanged, after the page laid itself out anew.
+//
+// The page hands the module its canvas, its stage (the element the canvas
+// fills), its touch controls (the element holding those named by
+// data-touch), its pixelRatio(), the canvas pixels a CSS pixel holds, and
+// showPaused(paused), which shows the game's pause.
 
 mergeInto(LibraryManager.library, {
   $WEB__postset: 'WEB.expose();',
@@ -14,7 +21,22 @@ mergeInto(LibraryManager.library, {
       'z': 13, 'g': 14,
     },
     keyCount: 15,
-    held: null,       // 1 while the key is down
+    // The touch controls by their data-touch names, the inputs after the
+    // keys in this order; the pad's zones are found from the finger's
+    // direction.
+    touchNames: ['left', 'right', 'thrust', 'reverse', 'fire', 'shields', 'bomb', 'pause', 'fullscreen'],
+    inputCount: 24,
+    // The pad's eight zones, counter-clockwise from the right, as masks of
+    // touch inputs (bit 0 the first touch input, left): right, thrust and
+    // right, thrust, thrust and left, left, reverse and left, reverse,
+    // reverse and right. A finger near the centre holds none.
+    padZones: [2, 6, 4, 5, 1, 9, 8, 10],
+    padDeadZone: 0.25, // of the pad's radius
+    held: null,       // 1 while the input is down
+    fingers: null,    // the touch inputs under each finger on the controls, by identifier
+    touchMask: 0,     // the touch inputs held now, bit i for input keyCount + i
+    stageSize: null,  // [w, h] in canvas pixels, as last reported
+    listening: false,
 
     // The event queue: a ring of records of five numbers (type, key, mods, a, b).
     queue: null,
@@ -89,10 +111,13 @@ mergeInto(LibraryManager.library, {
       WEB.post(2, index, WEB.modifiers(event), 0, 0);
     },
 
-    // A page that loses the keyboard never hears the releases: the held
-    // keys are let go, each with its key-up event.
+    // A page that loses the keyboard or its touches never hears the
+    // releases: every held input is let go, each with its up event.
     releaseAll: function() {
-      for (var i = 0; i < WEB.keyCount; i++) {
+      WEB.fingers.clear();
+      WEB.touchMask = 0;
+      WEB.showHeld();
+      for (var i = 0; i < WEB.inputCount; i++) {
         if (WEB.held[i]) {
           WEB.held[i] = 0;
           WEB.post(2, i, 0, 0, 0);
@@ -105,8 +130,115 @@ mergeInto(LibraryManager.library, {
       WEB.post(3, 0, 0, document.hidden ? 0 : 1, 0);
     },
 
-    onResize: function() {
-      WEB.post(4, 0, 0, window.innerWidth | 0, window.innerHeight | 0);
+    // The touch inputs under a point of the page, as a mask.
+    touchAt: function(x, y) {
+      var element = document.elementFromPoint(x, y);
+      element = element && element.closest ? element.closest('[data-touch]') : null;
+      if (!element) return 0;
+      var name = element.getAttribute('data-touch');
+      if (name === 'pad') {
+        var r = element.getBoundingClientRect(), radius = Math.min(r.width, r.height) / 2;
+        var dx = x - (r.left + r.width / 2), dy = r.top + r.height / 2 - y;
+        if (dx * dx + dy * dy < WEB.padDeadZone * WEB.padDeadZone * radius * radius) return 0;
+        return WEB.padZones[Math.round(Math.atan2(dy, dx) / (Math.PI / 4)) & 7];
+      }
+      var index = WEB.touchNames.indexOf(name);
+      return index < 0 ? 0 : 1 << index;
+    },
+
+    // Marks the held touch controls on the page (data-held lists their
+    // names), for the page to light them.
+    showHeld: function() {
+      var controls = Module['touchControls'], names = [];
+      if (!controls) return;
+      for (var i = 0; i < WEB.touchNames.length; i++)
+        if (WEB.touchMask >> i & 1) names.push(WEB.touchNames[i]);
+      controls.dataset.held = names.join(' ');
+    },
+
+    // Every finger on the controls holds what lies under it now: sliding
+    // onto a control presses it, sliding off lets it go. The page's own
+    // scrolling and zooming never start there.
+    onTouch: function(event) {
+      event.preventDefault();
+      var moving = event.type === 'touchstart' || event.type === 'touchmove', lifted = 0;
+      for (var i = 0; i < event.changedTouches.length; i++) {
+        var touch = event.changedTouches[i];
+        if (moving) {
+          WEB.fingers.set(touch.identifier, WEB.touchAt(touch.clientX, touch.clientY));
+        } else {
+          if (event.type === 'touchend') lifted |= WEB.fingers.get(touch.identifier) || 0;
+          WEB.fingers.delete(touch.identifier);
+        }
+      }
+      var mask = 0;
+      WEB.fingers.forEach(function(m) { mask |= m; });
+      var changed = mask ^ WEB.touchMask;
+      WEB.touchMask = mask;
+      // Releases first: a finger sliding from thrust to reverse stops the
+      // thrust sound before it starts again.
+      for (var bit = 0; bit < WEB.inputCount - WEB.keyCount; bit++) {
+        var input = WEB.keyCount + bit;
+        if ((changed >> bit & 1) && !(mask >> bit & 1) && WEB.held[input]) {
+          WEB.held[input] = 0;
+          WEB.post(2, input, 0, (lifted & ~mask) >> bit & 1, 0);
+        }
+      }
+      for (var bit = 0; bit < WEB.inputCount - WEB.keyCount; bit++) {
+        var input = WEB.keyCount + bit;
+        if ((changed >> bit & 1) && (mask >> bit & 1) && !WEB.held[input]) {
+          WEB.held[input] = 1;
+          WEB.post(1, input, 0, 0, 0);
+        }
+      }
+      if (changed) WEB.showHeld();
+    },
+
+    // The stage's size in canvas pixels.
+    measureStage: function(stage) {
+      var rect = stage.getBoundingClientRect(), ratio = WEB.pixelRatio();
+      // The page lays out in 64ths of a CSS pixel: a stage of a whole number
+      // of device pixels may measure a hair below it.
+      return [Math.floor(rect.width * ratio + 0.1), Math.floor(rect.height * ratio + 0.1)];
+    },
+
+    pixelRatio: function() {
+      return Module['pixelRatio'] ? Module['pixelRatio']() : 1;
+    },
+
+    // Reports a new stage size; with force, also one that did not change
+    // (a refused full screen, where the game may have left the page's size).
+    onResize: function(force) {
+      var size = WEB.measureStage(Module['stage'] || document.documentElement);
+      if (force !== true && size[0] === WEB.stageSize[0] && size[1] === WEB.stageSize[1]) return;
+      WEB.stageSize = size;
+      WEB.post(4, 0, 0, size[0], size[1]);
+    },
+
+    // The page's listeners while the game runs, as [target, type, handler,
+    // options]: added by web_init, removed again at the game's exit.
+    listeners: function() {
+      var list = [[window, 'keydown', WEB.onKeyDown, true], [window, 'keyup', WEB.onKeyUp, true],
+                  [window, 'blur', WEB.releaseAll, false], [document, 'visibilitychange', WEB.onVisibility, false]];
+      var controls = Module['touchControls'];
+      if (controls)
+        ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {
+          list.push([controls, type, WEB.onTouch, {passive: false}]);
+        });
+      return list;
+    },
+
+    // Everything web_init set up, undone at the game's exit: the page may
+    // start another game in a fresh module.
+    shutdown: function() {
+      WEB.listeners().forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+      WEB.touchMask = 0;
+      WEB.showHeld();
+      WEB.listening = false;
+      if (WEB.audio) {
+        WEB.audio.context.close().catch(function() {});
+        WEB.audio.closed = true;
+      }
     },
 
     // The ImageData for the screen image at pixels, made again when the
@@ -179,8 +311,25 @@ mergeInto(LibraryManager.library, {
           return out;
         },
         frameCount: function() { return WEB.stampCount; },
+        // The inputs held now, by their indices in web_js.h.
+        heldInputs: function() {
+          var out = [];
+          for (var i = 0; WEB.held && i < WEB.inputCount; i++) if (WEB.held[i]) out.push(i);
+          return out;
+        },
+        // The page calls this after it laid itself out anew.
+        layoutChanged: function() {
+          if (WEB.listening) WEB.onResize();
+        },
         presents: function() { return WEB.presented; },
         droppedEvents: function() { return WEB.dropped; },
+        // What each sound channel plays now: {sample, loop}, or null.
+        channels: function() {
+          if (!WEB.audio) return [];
+          return WEB.audio.channels.map(function(slot) {
+            return slot.source ? {sample: slot.sample, loop: slot.source.loop} : null;
+          });
+        },
         audioState: function() { return WEB.audio ? WEB.audio.context.state : 'none'; },
         // The loudest sample the analyser holds now, 0 .. 1.
         audioPeak: function() {
@@ -192,7 +341,7 @@ mergeInto(LibraryManager.library, {
         },
         // Lets the sound start: the page calls it from its first key press or click.
         resumeAudio: function() {
-          if (WEB.audio && WEB.audio.context.state === 'suspended' && !WEB.audio.held)
+          if (WEB.audio && !WEB.audio.closed && WEB.audio.context.state === 'suspended' && !WEB.audio.held)
             WEB.audio.context.resume();
         },
       };
@@ -201,15 +350,15 @@ mergeInto(LibraryManager.library, {
 
   web_init__deps: ['$WEB'],
   web_init: function() {
-    WEB.held = new Uint8Array(WEB.keyCount);
+    WEB.held = new Uint8Array(WEB.inputCount);
+    WEB.fingers = new Map();
     WEB.queue = new Int32Array(WEB.queueSize * 5);
     WEB.canvas = Module['canvas'];
     WEB.context = WEB.canvas.getContext('2d', {alpha: false});
-    window.addEventListener('keydown', WEB.onKeyDown, true);
-    window.addEventListener('keyup', WEB.onKeyUp, true);
-    window.addEventListener('blur', WEB.releaseAll);
-    document.addEventListener('visibilitychange', WEB.onVisibility);
-    window.addEventListener('resize', WEB.onResize);
+    WEB.stageSize = WEB.measureStage(Module['stage'] || document.documentElement);
+    WEB.listeners().forEach(function(l) { l[0].addEventListener(l[1], l[2], l[3]); });
+    WEB.listening = true;
+    addOnExit(WEB.shutdown);
   },
 
   web_next_event__deps: ['$WEB'],
@@ -222,18 +371,22 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  web_screen_size__deps: ['$WEB'],
   web_screen_size: function(width, height) {
-    HEAP32[width >> 2] = screen.width | 0;
-    HEAP32[height >> 2] = screen.height | 0;
+    var ratio = WEB.pixelRatio();
+    HEAP32[width >> 2] = Math.floor(screen.width * ratio + 0.1);
+    HEAP32[height >> 2] = Math.floor(screen.height * ratio + 0.1);
   },
 
+  // The canvas's CSS size is its pixels at the page's ratio, so that one
+  // canvas pixel falls on one device pixel (or a square of them).
   web_set_canvas_size__deps: ['$WEB'],
   web_set_canvas_size: function(width, height) {
-    var canvas = WEB.canvas;
+    var canvas = WEB.canvas, ratio = WEB.pixelRatio();
     canvas.width = width;
     canvas.height = height;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
     WEB.context.fillStyle = '#000';
     WEB.context.fillRect(0, 0, width, height);
   },
@@ -270,12 +423,17 @@ mergeInto(LibraryManager.library, {
     if (!root.requestFullscreen || !document.fullscreenEnabled) return 0;
     // A refused request leaves the page at its size, which the game may
     // already have left for the screen's: it comes back as a resize too.
-    root.requestFullscreen().catch(WEB.onResize);
+    root.requestFullscreen().catch(function() { WEB.onResize(true); });
     return 1;
   },
 
   web_is_fullscreen: function() {
     return document.fullscreenElement ? 1 : 0;
+  },
+
+  // The page shows the pause its own way.
+  web_show_paused: function(paused) {
+    if (Module['showPaused']) Module['showPaused'](paused !== 0);
   },
 
   web_ticks: function() {
@@ -386,6 +544,7 @@ mergeInto(LibraryManager.library, {
     };
     source.start();
     slot.source = source;
+    slot.sample = id;
   },
 
   web_sound_volume__deps: ['$WEB'],
@@ -397,7 +556,7 @@ mergeInto(LibraryManager.library, {
 
   web_sound_pause_all__deps: ['$WEB'],
   web_sound_pause_all: function(paused) {
-    if (!WEB.audio) return;
+    if (!WEB.audio || WEB.audio.closed) return;
     WEB.audio.held = paused !== 0;
     if (paused) WEB.audio.context.suspend();
     else WEB.audio.context.resume();

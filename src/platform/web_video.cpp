@@ -1,8 +1,8 @@
 // The browser back end of the platform: the page's canvas as the window, the
 // screen image in the wasm heap presented one changed rectangle at a time,
-// the page's keys, visibility and size as the events, the gamepad as the
-// joystick (by the standard layout where the browser knows the pad's), and
-// the page's clock. The page's side is in web_js.js.
+// the page's keys and touch controls, visibility and size as the events, the
+// gamepad as the joystick (by the standard layout where the browser knows the
+// pad's), and the page's clock. The page's side is in web_js.js.
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +35,17 @@ constexpr int standard_pad_buttons[] = {
 // clang-format on
 constexpr int STANDARD_BUTTONS = sizeof standard_pad_buttons / sizeof standard_pad_buttons[0];
 
-// The game's code of each of the page's keys, by WebKey.
-constexpr int web_key_inputs[WEB_KEY_COUNT] = {
-    INPUT_KEY_LEFT, INPUT_KEY_RIGHT,  INPUT_KEY_UP,        INPUT_KEY_DOWN, INPUT_KEY_SPACE,
-    INPUT_KEY_TAB,  INPUT_KEY_S,      INPUT_KEY_ESCAPE,    INPUT_KEY_Q,    INPUT_KEY_PAUSE,
-    INPUT_KEY_F1,   INPUT_KEY_RETURN, INPUT_KEY_BACKSPACE, INPUT_KEY_Z,    INPUT_KEY_G,
+// The game's code of each of the page's keys and touch controls, by WebKey.
+// clang-format off
+constexpr int web_key_inputs[WEB_INPUT_COUNT] = {
+    INPUT_KEY_LEFT,       INPUT_KEY_RIGHT,       INPUT_KEY_UP,         INPUT_KEY_DOWN,
+    INPUT_KEY_SPACE,      INPUT_KEY_TAB,         INPUT_KEY_S,          INPUT_KEY_ESCAPE,
+    INPUT_KEY_Q,          INPUT_KEY_PAUSE,       INPUT_KEY_F1,         INPUT_KEY_RETURN,
+    INPUT_KEY_BACKSPACE,  INPUT_KEY_Z,           INPUT_KEY_G,          INPUT_TOUCH_LEFT,
+    INPUT_TOUCH_RIGHT,    INPUT_TOUCH_THRUST,    INPUT_TOUCH_REVERSE,  INPUT_TOUCH_FIRE,
+    INPUT_TOUCH_SHIELDS,  INPUT_TOUCH_BOMB,      INPUT_TOUCH_PAUSE,    INPUT_TOUCH_FULLSCREEN,
 };
+// clang-format on
 
 bool pumping = false;
 
@@ -181,6 +186,11 @@ int platform_start(const PlatformSettings *chosen) {
 
 void platform_stop() {}
 
+// The page shows the pause beside the canvas.
+void platform_game_paused(int paused) {
+    web_show_paused(paused);
+}
+
 // In full screen the page asks the browser for it (start-up runs in the
 // player's first key press or click, which lets a page ask) and opens at the
 // screen's size; a refusal comes back as a resize to the page's size.
@@ -245,12 +255,12 @@ int platform_next_event(PlatformEvent *event) {
         switch (e.type) {
         case WEB_EVENT_KEY_DOWN:
         case WEB_EVENT_KEY_UP:
-            if (e.key < 0 || e.key >= WEB_KEY_COUNT) break;
+            if (e.key < 0 || e.key >= WEB_INPUT_COUNT) break;
             event->kind  = EVENT_KEY;
             event->code  = web_key_inputs[e.key];
             event->value = e.type == WEB_EVENT_KEY_DOWN;
-            event->mods =
-                ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) | ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0);
+            event->mods  = ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) | ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |
+                          (e.type == WEB_EVENT_KEY_UP && e.a == 1 ? KEY_MOD_LIFTED : 0);
             return 1;
         case WEB_EVENT_VISIBILITY:
             // A hidden page stands for a minimised window; only its return

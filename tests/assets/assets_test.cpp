@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,22 @@ constexpr const char *SVG_FILE  = "icons/hicolor/scalable/apps/mirovast.svg";
 // The desktop icon of one size, where the icon theme expects it.
 std::string png_file(int size) {
     return "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/mirovast.png";
+}
+
+// The page's icons, named in its manifest, at the top of the output.
+constexpr int PAGE_ICON_SIZES[] = {192, 512};
+std::string page_png_file(int size) {
+    return "mirovast-" + std::to_string(size) + ".png";
+}
+
+// Every PNG icon with its side in pixels.
+std::vector<std::pair<std::string, int>> png_icons() {
+    std::vector<std::pair<std::string, int>> icons;
+    for (int size : ICON_SIZES)
+        icons.emplace_back(png_file(size), size);
+    for (int size : PAGE_ICON_SIZES)
+        icons.emplace_back(page_png_file(size), size);
+    return icons;
 }
 
 struct SampleCase {
@@ -64,8 +81,8 @@ constexpr int THRUST_SAMPLE = 1;
 std::set<std::string> expected_files() {
     std::set<std::string> files(std::begin(glyph_files), std::end(glyph_files));
     files.insert(ICON_FILE);
-    for (int size : ICON_SIZES)
-        files.insert(png_file(size));
+    for (const auto &[file, size] : png_icons())
+        files.insert(file);
     files.insert(SVG_FILE);
     for (const SampleCase &c : sample_cases)
         files.insert(c.file);
@@ -240,19 +257,20 @@ unsigned char alpha_at(const std::string &pixels, int size, int x, int y) {
     return static_cast<unsigned char>(pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)]);
 }
 
-// Every desktop icon size decodes, and is the window icon's drawing: an icon
-// pixel covers a block of the PNG, background where the block is mostly transparent.
+// Every desktop and page icon size decodes, and is the window icon's drawing:
+// an icon pixel covers a block of the PNG, background where the block is
+// mostly transparent.
 TEST(Icon, EveryPngSizeDecodesAndMatchesTheWindowIcon) {
     TempDir tmp;
     ASSERT_FALSE(tmp.path.empty());
     LoadedBmp icon(data_dir / ICON_FILE);
     ASSERT_NE(icon.surface, nullptr);
     const int bg = icon.magenta_index();
-    for (int size : ICON_SIZES) {
-        SCOPED_TRACE(size);
+    for (const auto &[file, size] : png_icons()) {
+        SCOPED_TRACE(file);
         std::string errors;
-        const std::string pixels = decode_rgba(
-            "/usr/bin/convert '" + (data_dir / png_file(size)).string() + "' -depth 8", tmp, &errors);
+        const std::string pixels =
+            decode_rgba("/usr/bin/convert '" + (data_dir / file).string() + "' -depth 8", tmp, &errors);
         EXPECT_EQ(errors, "") << "the PNG reader complained";
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size * 4));
         EXPECT_EQ(alpha_at(pixels, size, 0, 0), 0);

@@ -1,7 +1,8 @@
 // The browser's benchmark figures, for scripts/bench-web: the download, the
-// paced frame rate at two page sizes, the script time per frame (DevTools
-// performance metrics), the first frame after the click, and the unpaced
-// benchmark rate. Prints one "name value" line per figure.
+// paced frame rate at two page sizes (and the larger at a pixel ratio of 2,
+// the canvas then backed at twice its CSS size), the script time per frame
+// (DevTools performance metrics), the first frame after the click, and the
+// unpaced benchmark rate. Prints one "name value" line per figure.
 // usage: WEB_BUILD=/path/to/build-web node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,18 +14,23 @@ const PACED_FRAMES = Number(process.env.PACED_FRAMES || 100);
 const BENCH_FRAMES = Number(process.env.BENCH_FRAMES || 2000);
 const figure = (name, value) => console.log(`${name} ${value}`);
 
+// Everything the page downloads to play and to install: the four files, the
+// manifest, the service worker and the icons.
 let gzipped = 0;
-for (const ext of ['html', 'js', 'wasm', 'data'])
-  gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, `mirovast.${ext}`)), {level: 9}).length;
+for (const file of ['mirovast.html', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
+                    'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png'])
+  gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));
 
 const server = await serve(root);
 const browser = await startBrowser();
 try {
-  for (const [w, h] of [[480, 480], [1920, 1080]]) {
+  for (const [w, h, scale] of [[480, 480, 1], [1920, 1080, 1], [1920, 1080, 2]]) {
+    const name = `${w}x${h}` + (scale === 1 ? '' : `_dpr${scale}`);
     // The first frame after the click: from the page's own mousedown to the
     // first frame's stamp, both on the page's clock.
-    const page = await openGame(browser, server.address, {query: {s: ''}, width: w, height: h});
+    // The key legend hidden: the game gets the whole page.
+    const page = await openGame(browser, server.address, {query: {s: ''}, width: w, height: h, scale, legend: false});
     await page.evaluate(() => window.addEventListener('mousedown', () => { window.clickedAt = performance.now(); },
                                                       {capture: true, once: true}));
     await page.send('Performance.enable');
@@ -43,15 +49,18 @@ try {
     const stamps = (await frameStamps(page)).slice(-PACED_FRAMES);
     const fps = (stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0]);
     const script = (after.ScriptDuration - before.ScriptDuration) * 1000 / (framesAfter - framesBefore);
-    figure(`paced_fps_${w}x${h}`, fps.toFixed(2));
-    figure(`script_ms_per_frame_${w}x${h}`, script.toFixed(3));
-    figure(`first_frame_ms_${w}x${h}`, first.toFixed(1));
+    figure(`paced_fps_${name}`, fps.toFixed(2));
+    figure(`script_ms_per_frame_${name}`, script.toFixed(3));
+    figure(`first_frame_ms_${name}`, first.toFixed(1));
+    figure(`canvas_${name}`, (await page.evaluate(() => [canvas.width, canvas.height])).join('x'));
     await page.close();
+    if (scale !== 1) continue;
 
-    const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: String(BENCH_FRAMES)}, width: w, height: h});
+    const bench = await openGame(browser, server.address,
+                                 {query: {autostart: '', s: '', b: String(BENCH_FRAMES)}, width: w, height: h, legend: false});
     await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 300000});
     const report = (await pageOutput(bench)).match(/([0-9.]+) fps\./);
-    figure(`benchmark_fps_${w}x${h}`, report ? Number(report[1]).toFixed(0) : 'none');
+    figure(`benchmark_fps_${name}`, report ? Number(report[1]).toFixed(0) : 'none');
     await bench.close();
     await sleep(100);
   }

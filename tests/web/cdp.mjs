@@ -3,7 +3,8 @@
 // and writes replies and events on its descriptor 4, each message one JSON
 // text ended by a NUL byte. Pages offer the few verbs the browser tests use
 // (newPage, setViewport, goto, evaluate, waitForFunction, keyboard, mouse,
-// bringToFront, close), with the same names and key names as before.
+// touchscreen, listeners, screenshot, bringToFront, close), with the same
+// names and key names as before.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -160,6 +161,18 @@ class Page {
           await this.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1});
       },
     };
+    // Fingers on a touch screen (setViewport with touch): points are
+    // {x, y, id} in CSS pixels. start and move give every finger down after
+    // the step, end the fingers lifted (all of them when none are named),
+    // cancel ends every touch without a lift.
+    const touch = (type, points) => this.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    this.touchscreen = {
+      start: points => touch('touchStart', points),
+      move: points => touch('touchMove', points),
+      end: (points = []) => touch('touchEnd', points),
+      cancel: () => touch('touchCancel', []),
+    };
+    this.touchEmulated = false;
   }
 
   browser() { return this.owner; }
@@ -169,8 +182,32 @@ class Page {
 
   on(method, callback) { return this.owner.connection.on(method, callback, this.sessionId); }
 
-  setViewport({width, height}) {
-    return this.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false});
+  // The page's size in CSS pixels; a phone's also has a pixel ratio, the
+  // mobile viewport and a touch screen for its primary pointer.
+  async setViewport({width, height, deviceScaleFactor = 1, mobile = false, touch = false}) {
+    await this.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
+    if (touch || this.touchEmulated) {
+      await this.send('Emulation.setTouchEmulationEnabled', {enabled: touch, maxTouchPoints: touch ? 5 : 1});
+      this.touchEmulated = touch;
+    }
+  }
+
+  // The event listeners on what the expression gives (such as 'window'), as
+  // [{type, useCapture, ...}] of DOMDebugger.getEventListeners.
+  async listeners(expression) {
+    const {result} = await this.send('Runtime.evaluate', {expression, returnByValue: false});
+    try {
+      const {listeners} = await this.send('DOMDebugger.getEventListeners', {objectId: result.objectId});
+      return listeners;
+    } finally {
+      await this.send('Runtime.releaseObject', {objectId: result.objectId});
+    }
+  }
+
+  // A PNG of the page as it is shown, at its device pixels.
+  async screenshot() {
+    const {data} = await this.send('Page.captureScreenshot', {format: 'png'});
+    return Buffer.from(data, 'base64');
   }
 
   async goto(url, {waitUntil = 'load', timeout = 30000} = {}) {

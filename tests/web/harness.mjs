@@ -15,12 +15,17 @@ const TYPES = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
-// Serves the files of root (nothing outside it) on 127.0.0.1 at a free port.
+// Serves the files of root (nothing outside it) on 127.0.0.1 at a free port;
+// requests() counts the requests it was sent.
 export async function serve(root) {
   const top = path.resolve(root);
+  let requests = 0;
   const server = http.createServer((request, response) => {
+    requests++;
     let name;
     try {
       name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -51,7 +56,7 @@ export async function serve(root) {
     server.listen(0, '127.0.0.1', resolve);
   });
   const address = `http://127.0.0.1:${server.address().port}`;
-  return {address, close: () => new Promise(resolve => server.close(resolve))};
+  return {address, requests: () => requests, close: () => new Promise(resolve => server.close(resolve))};
 }
 
 // Headless Chromium with a fresh profile that is removed again on close. The
@@ -84,11 +89,17 @@ export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 // Opens a page of the game (name: 'mirovast' or 'mirovast_fixed_seed') at a
 // page size, with the address options in query (such as {autostart: '', g:
 // '640x480'}), and waits until the page has loaded its runtime (state
-// 'ready') or, with autostart, has started the game ('running'). The page
-// errors seen are collected in page.errors (cdp.mjs collects them).
-export async function openGame(browser, address, {name = 'mirovast', query = {}, width = 480, height = 480} = {}) {
+// 'ready') or, with autostart, has started the game ('running'). A phone is
+// {scale: 3, mobile: true, touch: true}: its pixel ratio, viewport and touch
+// screen. With legend false the page opens with its key legend hidden, as
+// a player who hid it finds it. The page errors seen are collected in
+// page.errors (cdp.mjs collects them).
+export async function openGame(browser, address, {name = 'mirovast', query = {}, width = 480, height = 480,
+                                                  scale = 1, mobile = false, touch = false, legend = true} = {}) {
   const page = await browser.newPage();
-  await page.setViewport({width, height});
+  await page.setViewport({width, height, deviceScaleFactor: scale, mobile, touch});
+  if (!legend)
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: "localStorage.setItem('mirovast.legend', 'hidden')"});
   const search = new URLSearchParams(query).toString().replace(/=(&|$)/g, '$1');
   await page.goto(`${address}/${name}.html${search ? '?' + search : ''}`, {waitUntil: 'load'});
   const wanted = 'autostart' in query ? 'running' : 'ready';
@@ -96,7 +107,20 @@ export async function openGame(browser, address, {name = 'mirovast', query = {},
     const now = document.body.dataset.state;
     return now === state || now === 'ended';
   }, {timeout: 20000}, wanted);
+  // The page has read the choice: the next pages of the browser find none.
+  if (!legend) await page.evaluate(() => localStorage.removeItem('mirovast.legend'));
   return page;
+}
+
+// Where the playfield's border runs on a canvas of w by h pixels: the square
+// stands on the panel strip, centred across, or on a tall canvas is centred
+// below it. The field's inside lies one pixel within.
+export function fieldBorder(w, h) {
+  if (h - 16 > w) {
+    const top = (h - 16 - w) / 2 | 0;
+    return {left: 0, top: top + 16, side: w};
+  }
+  return {left: ((w - h) / 2 | 0) + 8, top: 16, side: h - 16};
 }
 
 // The page's state: 'loading', 'ready', 'running' or 'ended'.

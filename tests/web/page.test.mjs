@@ -6,6 +6,7 @@ import {
   serve, startBrowser, openGame, sleep, pageState, pageLine, pageOutput, canvasSize, canvasColours,
   canvasChecksum, frameStamps, waitFrames, pressKey, setPageHidden, audioPeak, audioState, median, periods,
   plugInGamepad, pressPadButton,
+  fieldBorder,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -23,15 +24,6 @@ after(async () => {
 
 const RED = '255,0,0', MAGENTA = '255,0,255', BLACK = '0,0,0';
 
-// Where the playfield's border runs in a page of w by h: the square stands on
-// the panel strip, centred across, or in a tall page is centred below it.
-function border(w, h) {
-  if (h - 16 > w) {
-    const top = (h - 16 - w) / 2 | 0;
-    return {left: 0, top: top + 16, side: w};
-  }
-  return {left: ((w - h) / 2 | 0) + 8, top: 16, side: h - 16};
-}
 
 // The game's 16 colours: nothing else may reach the canvas (no blending, no
 // smoothing of scaled glyphs, no see-through alpha).
@@ -58,7 +50,7 @@ for (const [w, h] of [[480, 480], [800, 600], [400, 700]]) {
     const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: w, height: h});
     await waitFrames(page, 20);
     assert.deepEqual(await canvasSize(page), [w, h]);
-    const b = border(w, h);
+    const b = fieldBorder(w, h);
     const top = await canvasColours(page, b.left, b.top, b.side, 1);
     const left = await canvasColours(page, b.left, b.top, 1, b.side);
     assert.ok(top[RED] >= b.side - 2, `top border row: ${summary(top)}`);
@@ -161,10 +153,16 @@ for (const [mapping, button, key] of [['standard', 14, null], ['', 13, 'ArrowLef
     await page.close();
   });
 }
+// The page's "Paused" line, outside the canvas: shown, and the page's state.
+const pausedLine = page => page.evaluate(() => {
+  const line = document.getElementById('paused');
+  return {shown: !line.hidden && line.textContent === 'Paused', state: document.body.dataset.paused};
+});
 
 // Two ways to pause: the Pause key (pressed again to go on), and hiding the
 // page as a switch to another tab does (shown again to go on). The canvas
-// stands still while paused for a second, and moves again afterwards.
+// stands still while paused for a second, and moves again afterwards; the
+// page says "Paused" meanwhile.
 for (const [what, pause, resume] of [
   ['Pause freezes the canvas and Pause again lets it move', p => pressKey(p, 'Pause'), p => pressKey(p, 'Pause')],
   ['a hidden page pauses the game; showing it again resumes', p => setPageHidden(p, true), p => setPageHidden(p, false)],
@@ -172,25 +170,63 @@ for (const [what, pause, resume] of [
   test(what, async () => {
     const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
     await waitFrames(page, 5);
+    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
     await pause(page);
     await sleep(150);
     const frozen = await canvasChecksum(page, 0, 0, 480, 480);
     await sleep(1000);
     assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
+    assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
     await resume(page);
     await waitFrames(page, 5);
     assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
+    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
     await page.close();
   });
 }
 
-test('the canvas follows the page size', async () => {
+// The end of a message resumes the game by itself: F1's new game starts a
+// message of 60 frames, paused meanwhile with Pause.
+test('the "Paused" line goes when the end of a message resumes the game', async () => {
   const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 5);
+  await pressKey(page, 'F1');
+  await waitFrames(page, 2);
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
+  await waitFrames(page, 70);
+  assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+  await page.close();
+});
+
+// Sharp on a high-density screen: the canvas backed at the page's CSS size
+// times the pixel ratio, the game laid out in those pixels, its lines one
+// device pixel wide. Past a 4K screen's pixels the ratio is halved (3 to 1.5).
+for (const [w, h, scale, ratio] of [[480, 480, 2, 2], [1920, 1080, 3, 1.5]]) {
+  test(`a ${w}x${h} page at a pixel ratio of ${scale}: canvas pixels ${ratio} to a CSS pixel, lines one pixel wide`, async () => {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: w, height: h, scale, legend: false});
+    await waitFrames(page, 5);
+    const [cw, ch] = [w * ratio, h * ratio];
+    assert.deepEqual(await canvasSize(page), [cw, ch]);
+    assert.deepEqual(await page.evaluate(() => [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height]), [w, h]);
+    const b = fieldBorder(cw, ch);
+    assert.equal((await canvasColours(page, b.left, b.top, b.side, 1))[RED], b.side, 'the top border row');
+    assert.equal((await canvasColours(page, b.left + 1, b.top + 1, b.side - 2, 1))[RED] || 0, 0, 'the row below it');
+    assert.equal((await canvasColours(page, b.left, b.top, 1, b.side))[RED], b.side, 'the left border column');
+    assert.equal((await canvasColours(page, b.left + 1, b.top + 1, 1, b.side - 2))[RED] || 0, 0, 'the column inside it');
+    await page.close();
+  });
+}
+
+// The key legend hidden: the stage is the page.
+test('the canvas follows the page size', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, legend: false});
   await waitFrames(page, 3);
   await page.setViewport({width: 640, height: 400});
   await page.waitForFunction(() => canvas.width === 640 && canvas.height === 400, {timeout: 5000});
   await waitFrames(page, 3);
-  const b = border(640, 400);
+  const b = fieldBorder(640, 400);
   const top = await canvasColours(page, b.left, b.top, b.side, 1);
   assert.ok(top[RED] >= b.side - 2, `top border row after the resize: ${summary(top)}`);
   await page.close();
@@ -199,14 +235,14 @@ test('the canvas follows the page size', async () => {
 // -f: started by a click, which lets a page ask, the page goes full screen
 // and the game opens at the screen's size, not the page's.
 test('-f opens full screen at the screen\'s size', async () => {
-  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400});
+  const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400, legend: false});
   await page.mouse.click(10, 10);
   await page.waitForFunction(() => document.body.dataset.state === 'running');
   await waitFrames(page, 3);
   assert.equal(await page.evaluate(() => !!document.fullscreenElement), true, 'full screen after the click');
   const [w, h] = await page.evaluate(() => [screen.width, screen.height]);
   assert.deepEqual(await canvasSize(page), [w, h]);
-  const b = border(w, h);
+  const b = fieldBorder(w, h);
   const top = await canvasColours(page, b.left, b.top, b.side, 1);
   assert.ok(top[RED] >= b.side - 2, `top border row at ${w}x${h}: ${summary(top)}`);
   assert.deepEqual(page.errors, []);
@@ -221,8 +257,75 @@ test('address options: a window size, and a benchmark run whose report the page 
   const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: '40'}});
   await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
   assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
-  assert.equal(await pageLine(bench), 'The game has ended. Reload to play again.');
+  assert.equal(await pageLine(bench), 'press a key or tap to play again');
   await bench.close();
+});
+
+// The key legend: beside the field where the page is wide enough to leave
+// the field its full height, hidden with h or its button, the choice
+// remembered; on a narrower page over the field, and only when asked for.
+test('the key legend sits beside the field, hides with h or its button, and stays hidden after a reload', async () => {
+  const url = `${server.address}/mirovast.html?autostart&s`;
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: 1280, height: 720});
+  const shown = () => page.evaluate(() => {
+    const legend = document.getElementById('legend');
+    return {legend: !legend.hidden, button: !document.getElementById('legend-show').hidden,
+            over: !legend.hidden && legend.classList.contains('over')};
+  });
+  await waitFrames(page, 3);
+  assert.deepEqual(await shown(), {legend: true, button: false, over: false});
+  const text = await page.evaluate(() => document.getElementById('legend').textContent);
+  for (const key of ['Space', 'Tab', 'Pause', 'F1', 'Backspace', 'Esc'])
+    assert.ok(text.includes(key), `the legend names ${key}`);
+  // The canvas takes what the legend leaves; the field keeps its height.
+  assert.deepEqual(await canvasSize(page), [1040, 720]);
+  const b = fieldBorder(1040, 720);
+  assert.equal(b.side, 704);
+  assert.ok((await canvasColours(page, b.left, b.top, b.side, 1))[RED] >= b.side - 2, 'the top border row');
+
+  await pressKey(page, 'h');
+  await page.waitForFunction(() => canvas.width === 1280, {timeout: 5000});
+  assert.deepEqual(await shown(), {legend: false, button: true, over: false});
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 20000});
+  await waitFrames(page, 2);
+  assert.deepEqual(await canvasSize(page), [1280, 720]);
+  assert.equal((await shown()).legend, false, 'the legend came back after a reload');
+
+  const middle = id => page.evaluate(id => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }, id);
+  await page.mouse.click(...await middle('legend-show'));
+  await page.waitForFunction(() => canvas.width === 1040, {timeout: 5000});
+  await page.mouse.click(...await middle('legend-hide'));
+  await page.waitForFunction(() => canvas.width === 1280, {timeout: 5000});
+
+  // Too narrow for it beside the field: h shows it over the field, and
+  // hides it again; the canvas keeps the page's size.
+  await page.setViewport({width: 480, height: 480});
+  await page.waitForFunction(() => canvas.width === 480, {timeout: 5000});
+  await pressKey(page, 'h');
+  assert.deepEqual(await shown(), {legend: true, button: false, over: true});
+  await waitFrames(page, 2);
+  assert.deepEqual(await canvasSize(page), [480, 480]);
+  await pressKey(page, 'h');
+  assert.deepEqual(await shown(), {legend: false, button: true, over: false});
+  assert.deepEqual(page.errors, []);
+  await page.evaluate(() => localStorage.removeItem('mirovast.legend'));
+  await page.close();
+});
+
+// The legend's key does not start the game; any other key does.
+test('h on the waiting page shows the legend and leaves the game waiting', async () => {
+  const page = await openGame(browser, server.address, {width: 480, height: 480});
+  await pressKey(page, 'h');
+  assert.equal(await page.evaluate(() => !document.getElementById('legend').hidden), true);
+  await sleep(200);
+  assert.equal(await pageState(page), 'ready');
+  await pressKey(page, 'Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
+  await page.close();
 });
 
 test('Escape ends the game with the end line', async () => {
@@ -230,7 +333,64 @@ test('Escape ends the game with the end line', async () => {
   await waitFrames(page, 3);
   await pressKey(page, 'Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-  assert.equal(await pageLine(page), 'The game has ended. Reload to play again.');
+  assert.equal(await pageLine(page), 'press a key or tap to play again');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// After Escape a key starts a new game in a fresh module, three times over:
+// each game plays, sounds and pauses; the old game's frames stop and its
+// audio is closed; the page's listeners are the same in every game, and
+// between games the same as before the first.
+test('after Escape a key plays again in a fresh module, three times; nothing of an old game is left behind', async () => {
+  const page = await openGame(browser, server.address, {width: 480, height: 480});
+  const listeners = async () => {
+    const all = [];
+    for (const target of ['window', 'document', 'document.getElementById("touch")'])
+      for (const l of await page.listeners(target)) all.push(`${target}:${l.type}:${l.useCapture}`);
+    return all.sort().join(' ');
+  };
+  const waiting = await listeners();
+  let playing = null;
+  for (let game = 1; game <= 3; game++) {
+    await pressKey(page, game === 1 ? 'Enter' : 'Space');
+    await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 20000});
+    await page.evaluate(game => { window[`game${game}`] = Module; }, game);
+    await waitFrames(page, 10);
+    const b = fieldBorder(480, 480);
+    assert.ok((await canvasColours(page, b.left, b.top, b.side, 1))[RED] >= b.side - 2, `game ${game}: the border`);
+    let peak = 0;
+    for (let i = 0; i < 40 && peak < 0.01; i++) {
+      await sleep(50);
+      peak = await audioPeak(page);
+    }
+    assert.ok(peak >= 0.01, `game ${game}: title sound peak ${peak}`);
+    // The audio context holds and goes on with the game, in its own time.
+    await pressKey(page, 'Pause');
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await page.waitForFunction(() => Module.mirovast.audioState() === 'suspended', {timeout: 5000});
+    await pressKey(page, 'Pause');
+    await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+    await page.waitForFunction(() => Module.mirovast.audioState() === 'running', {timeout: 5000});
+
+    if (game === 1) playing = await listeners();
+    else assert.equal(await listeners(), playing, `game ${game}: the page's listeners`);
+    if (game > 1) {
+      const old = await page.evaluate(game => {
+        const old = window[`game${game - 1}`];
+        return {fresh: old !== Module, frames: old.mirovast.frameCount()};
+      }, game);
+      assert.equal(old.fresh, true);
+      await page.waitForFunction(game => window[`game${game - 1}`].mirovast.audioState() === 'closed', {timeout: 5000}, game);
+      await sleep(300);
+      assert.equal(await page.evaluate(game => window[`game${game - 1}`].mirovast.frameCount(), game), old.frames,
+                   'the old game still runs frames');
+    }
+    await pressKey(page, 'Escape');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+    assert.equal(await pageLine(page), 'press a key or tap to play again');
+    assert.equal(await listeners(), waiting, `game ${game}: listeners after its end`);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });

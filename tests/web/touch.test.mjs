@@ -1,0 +1,339 @@
+// The page on a phone in headless Chromium: a touch screen at a pixel ratio
+// of 3, fingers put down, slid and lifted through the DevTools protocol. The
+// touch controls lie beside the canvas, the canvas is backed at the screen's
+// pixels, and the fingers fly the ship as keys do.
+// usage: WEB_BUILD=/path/to/build-web node --test touch.test.mjs
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  serve, startBrowser, openGame, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames, setPageHidden,
+  fieldBorder,
+} from './harness.mjs';
+
+const root = process.env.WEB_BUILD;
+let server, browser;
+
+before(async () => {
+  assert.ok(root, 'WEB_BUILD names the build folder');
+  server = await serve(root);
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const PORTRAIT = {width: 390, height: 844, scale: 3, mobile: true, touch: true};
+const LANDSCAPE = {width: 844, height: 390, scale: 3, mobile: true, touch: true};
+const RED = '255,0,0', CYAN = '0,255,255', GREEN = '0,255,0';
+
+// The inputs of the page's table (web_js.h) that touches hold.
+const TOUCH = {left: 15, right: 16, thrust: 17, reverse: 18, fire: 19, shields: 20, bomb: 21, pause: 22};
+
+// The fixed-seed game on a phone, running, without sound unless asked.
+const openPhone = (viewport = PORTRAIT, query = {autostart: '', s: ''}) =>
+  openGame(browser, server.address, {name: 'mirovast_fixed_seed', query, ...viewport});
+
+// A finger's point on a touch control: the middle of its box, or on the
+// pad the point at that angle (counter-clockwise from the right) halfway
+// to its rim.
+async function at(page, name, degrees = null, id = 1) {
+  const box = await page.evaluate(name => {
+    const r = document.querySelector(`[data-touch="${name}"]`).getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2, radius: Math.min(r.width, r.height) / 2};
+  }, name);
+  if (degrees === null) return {x: box.x, y: box.y, id};
+  const a = degrees * Math.PI / 180;
+  return {x: box.x + Math.cos(a) * box.radius * 0.6, y: box.y - Math.sin(a) * box.radius * 0.6, id};
+}
+const heldInputs = page => page.evaluate(() => Module.mirovast.heldInputs());
+
+// A tap: down and up again before the game's next frame.
+async function tap(page, point) {
+  await page.touchscreen.start([point]);
+  await page.touchscreen.end();
+}
+
+// The field on the canvas now.
+async function field(page) {
+  const [w, h] = await canvasSize(page);
+  const b = fieldBorder(w, h);
+  return {x: b.left + 1, y: b.top + 1, side: b.side - 2};
+}
+
+// The ship as the canvas shows it: its white pixels in the field (nothing
+// else there is white while it flies), their mean offset from the field's
+// centre (up positive), and its heading in degrees, read from its nose,
+// the white pixel farthest from the world's centre while the ship is there.
+async function ship(page) {
+  const f = await field(page);
+  return page.evaluate(f => {
+    const data = document.getElementById('canvas').getContext('2d').getImageData(f.x, f.y, f.side, f.side).data;
+    const c = f.side >> 1;
+    let n = 0, sx = 0, sy = 0, nose = null, far = -1;
+    for (let y = 0; y < f.side; y++)
+      for (let x = 0; x < f.side; x++) {
+        const i = (y * f.side + x) * 4;
+        if (data[i] !== 255 || data[i + 1] !== 255 || data[i + 2] !== 255) continue;
+        n++, sx += x, sy += y;
+        const d = (x - c) ** 2 + (y - c) ** 2;
+        if (d > far) far = d, nose = [x - c, c - y];
+      }
+    return {pixels: n, x: n ? sx / n - c : 0, y: n ? c - sy / n : 0,
+            heading: nose ? Math.atan2(nose[1], nose[0]) * 180 / Math.PI : NaN};
+  }, f);
+}
+
+async function fieldColour(page, colour) {
+  const f = await field(page);
+  return (await canvasColours(page, f.x, f.y, f.side, f.side))[colour] || 0;
+}
+
+// One 16-pixel glyph of the status panel: the panel starts at the canvas's
+// left edge on a phone (the field spans the canvas), the glyphs in the order
+// level, score, shield energy, lives, bombs (the last five).
+const glyph = (page, i) => canvasChecksum(page, 16 * i, 0, 16, 16);
+
+// Waits for a condition on the canvas, counted in the game's frames.
+async function within(page, frames, check) {
+  for (let i = 0; i < frames; i++) {
+    if (await check()) return true;
+    await waitFrames(page, 1);
+  }
+  return check();
+}
+
+for (const [what, viewport, controlsOf] of [
+  ['portrait: the controls below the field', PORTRAIT,
+   (stage, pad, buttons) => pad.top >= stage.bottom && buttons.top >= stage.bottom && pad.right <= buttons.left],
+  ['landscape: the pad left of the field, the buttons right of it', LANDSCAPE,
+   (stage, pad, buttons) => pad.right <= stage.left && buttons.left >= stage.right],
+]) {
+  test(`a phone in ${what}; the canvas backed at the screen's pixels, lines one device pixel wide`, async () => {
+    const page = await openPhone(viewport);
+    await waitFrames(page, 5);
+    const boxes = await page.evaluate(() => Object.fromEntries(['stage', 'pad-panel', 'buttons-panel'].map(id => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [id, {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}];
+    })));
+    const stage = boxes.stage;
+    assert.ok(controlsOf(stage, boxes['pad-panel'], boxes['buttons-panel']), JSON.stringify(boxes));
+    for (const box of Object.values(boxes))
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width + 0.01 && box.bottom <= viewport.height + 0.01,
+                `inside the page: ${JSON.stringify(box)}`);
+
+    // The canvas: the stage's CSS size times 3 in pixels, shown at that CSS size.
+    const [w, h] = await canvasSize(page);
+    assert.deepEqual([w, h], [Math.floor(stage.width * 3 + 0.1), Math.floor(stage.height * 3 + 0.1)]);
+    // (The page lays out in 64ths of a CSS pixel.)
+    const shown = await page.evaluate(() => [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height]);
+    assert.ok(Math.abs(shown[0] * 3 - w) < 0.1 && Math.abs(shown[1] * 3 - h) < 0.1, `canvas shown at ${shown}`);
+    // The field as large as the stage allows, its border whole on the
+    // canvas and one pixel wide: red along its four sides, none on the rows
+    // and columns next to them inside.
+    const b = fieldBorder(w, h);
+    assert.ok(b.side >= Math.min(w, h - 16) - 2, `field side ${b.side} on ${w}x${h}`);
+    // The last red pixel of a row or column from (x, y) to the canvas's edge.
+    const lastRed = (x, y, across) => page.evaluate((x, y, across) => {
+      const canvas = document.getElementById('canvas');
+      const n = across ? canvas.width - x : canvas.height - y;
+      const data = canvas.getContext('2d').getImageData(x, y, across ? n : 1, across ? 1 : n).data;
+      let last = -1;
+      for (let i = 0; i < n; i++)
+        if (data[4 * i] === 255 && data[4 * i + 1] === 0 && data[4 * i + 2] === 0) last = i;
+      return last;
+    }, x, y, across);
+    const right = b.left + await lastRed(b.left, b.top + (b.side >> 1), true);
+    const bottom = b.top + await lastRed(b.left + (b.side >> 1), b.top, false);
+    assert.ok(right >= b.left + b.side - 1 && right < w && bottom >= b.top + b.side - 1 && bottom < h,
+              `border's right column ${right} and bottom row ${bottom} on ${w}x${h}`);
+    const across = right - b.left + 1, down = bottom - b.top + 1;
+    for (const [x, y, bw, bh] of [[b.left, b.top, across, 1], [b.left, bottom, across, 1],
+                                   [b.left, b.top, 1, down], [right, b.top, 1, down]])
+      assert.equal((await canvasColours(page, x, y, bw, bh))[RED], bw * bh, `border at ${x},${y}`);
+    for (const [x, y, bw, bh] of [[b.left + 1, b.top + 1, across - 2, 1], [b.left + 1, bottom - 1, across - 2, 1],
+                                   [b.left + 1, b.top + 1, 1, down - 2], [right - 1, b.top + 1, 1, down - 2]])
+      assert.equal((await canvasColours(page, x, y, bw, bh))[RED] || 0, 0, `red inside the border at ${x},${y}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+test('no touch control shows on a desktop page', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: 800, height: 600});
+  await waitFrames(page, 3);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('touch')).display), 'none');
+  assert.equal(await page.evaluate(() => document.querySelector('[data-touch="fire"]').getBoundingClientRect().width), 0);
+  assert.deepEqual(await canvasSize(page), [800, 600]);
+  await page.close();
+});
+
+// A tap counts although it ends before the frame that reads it, as a key's
+// does: one tap of a zone gives one frame of its turn.
+test('taps on the pad turn the ship left and right; holding thrust and reverse moves it; Fire shoots', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 3);
+  const start = await ship(page);
+  assert.ok(start.pixels > 10 && Math.abs(start.heading - 90) < 8, `the ship at the start: ${JSON.stringify(start)}`);
+
+  await tap(page, await at(page, 'pad', 180));
+  await waitFrames(page, 6);
+  const left = await ship(page);
+  assert.ok(left.heading > start.heading + 10, `after a tap on left: ${left.heading} from ${start.heading}`);
+  await tap(page, await at(page, 'pad', 0));
+  await waitFrames(page, 6);
+  const right = await ship(page);
+  assert.ok(right.heading < left.heading - 10, `after a tap on right: ${right.heading} from ${left.heading}`);
+
+  assert.equal(await fieldColour(page, CYAN), 0, 'shots before Fire');
+  const fire = await at(page, 'fire');
+  await page.touchscreen.start([fire]);
+  assert.ok(await within(page, 10, async () => await fieldColour(page, CYAN) > 0), 'no shot while Fire was held');
+  await page.touchscreen.end();
+
+  const thrust = await at(page, 'pad', 90);
+  await page.touchscreen.start([thrust]);
+  await waitFrames(page, 4);
+  await page.touchscreen.end();
+  assert.ok(await within(page, 10, async () => (await ship(page)).y > 4), 'the ship never moved up');
+  const up = await ship(page);
+  await page.touchscreen.start([await at(page, 'pad', 270)]);
+  await waitFrames(page, 10);
+  await page.touchscreen.end();
+  assert.ok(await within(page, 20, async () => (await ship(page)).y < up.y - 4), `reverse never brought the ship back from ${up.y}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('two fingers at once: one turns and thrusts on the pad, the other fires', async () => {
+  const page = await openPhone(LANDSCAPE);
+  await waitFrames(page, 3);
+  const start = await ship(page);
+  const pad = await at(page, 'pad', 135, 1), fire = await at(page, 'fire', null, 2);
+  await page.touchscreen.start([pad]);
+  await page.touchscreen.start([pad, fire]);
+  assert.deepEqual(await heldInputs(page), [TOUCH.left, TOUCH.thrust, TOUCH.fire]);
+  assert.ok(await within(page, 15, async () => {
+    const now = await ship(page);
+    return now.heading > start.heading + 10 && Math.hypot(now.x, now.y) > 3 && await fieldColour(page, CYAN) > 0;
+  }), `turned, moved and fired: ${JSON.stringify(await ship(page))}, ${await fieldColour(page, CYAN)} shot pixels`);
+  // Lifting the firing finger leaves the other one steering.
+  await page.touchscreen.end([fire]);
+  assert.deepEqual(await heldInputs(page), [TOUCH.left, TOUCH.thrust]);
+  await page.touchscreen.end();
+  assert.deepEqual(await heldInputs(page), []);
+  await page.close();
+});
+
+test('Shield raises the shield while held and spends its energy; Bomb spends a bomb', async () => {
+  const page = await openPhone();
+  // The shield the ship starts with lasts 30 frames.
+  await waitFrames(page, 35);
+  assert.equal(await fieldColour(page, GREEN), 0, 'a shield before the Shield button');
+  const energy = await canvasChecksum(page, 16 * 14, 0, 48, 16);
+  await page.touchscreen.start([await at(page, 'shields')]);
+  assert.ok(await within(page, 10, async () => await fieldColour(page, GREEN) > 20), 'no shield while Shield was held');
+  assert.ok(await within(page, 10, async () => await canvasChecksum(page, 16 * 14, 0, 48, 16) !== energy),
+            'the shield energy stood still');
+  await page.touchscreen.end();
+  assert.ok(await within(page, 10, async () => await fieldColour(page, GREEN) === 0), 'the shield stayed up');
+
+  // Three bombs at the start: the third bomb glyph turns blank like the fifth.
+  assert.notEqual(await glyph(page, 25), await glyph(page, 27));
+  await tap(page, await at(page, 'bomb'));
+  assert.ok(await within(page, 10, async () => await glyph(page, 25) === await glyph(page, 27)), 'no bomb was spent');
+  assert.notEqual(await glyph(page, 24), await glyph(page, 27), 'two bombs left');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('each finger holds the control under it: zones and diagonals, sliding on and off, lifts, cancel, a hidden page', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 2);
+  const {left, right, thrust, reverse, fire, shields} = TOUCH;
+  for (const [degrees, inputs] of [[0, [right]], [45, [right, thrust]], [90, [thrust]], [135, [left, thrust]],
+                                   [180, [left]], [225, [left, reverse]], [270, [reverse]], [315, [right, reverse]]]) {
+    await page.touchscreen.start([await at(page, 'pad', degrees)]);
+    assert.deepEqual(await heldInputs(page), inputs, `pad at ${degrees} degrees`);
+    await page.touchscreen.end();
+  }
+  // The pad's centre holds nothing; sliding out to a zone and across to
+  // another holds what lies under the finger.
+  await page.touchscreen.start([await at(page, 'pad')]);
+  assert.deepEqual(await heldInputs(page), []);
+  await page.touchscreen.move([await at(page, 'pad', 180)]);
+  assert.deepEqual(await heldInputs(page), [left]);
+  await page.touchscreen.move([await at(page, 'pad', 0)]);
+  assert.deepEqual(await heldInputs(page), [right]);
+  await page.touchscreen.end();
+
+  // Sliding from Fire onto Shield, then off every control, lets go.
+  await page.touchscreen.start([await at(page, 'fire')]);
+  assert.deepEqual(await heldInputs(page), [fire]);
+  assert.equal(await page.evaluate(() => document.getElementById('touch').dataset.held), 'fire');
+  await page.touchscreen.move([await at(page, 'shields')]);
+  assert.deepEqual(await heldInputs(page), [shields]);
+  await page.touchscreen.move([{x: 195, y: 200, id: 1}]);
+  assert.deepEqual(await heldInputs(page), []);
+  assert.equal(await page.evaluate(() => document.getElementById('touch').dataset.held), '');
+  await page.touchscreen.end();
+
+  // A cancelled touch, and a page hidden under held fingers, let go of all.
+  await page.touchscreen.start([await at(page, 'pad', 90, 1), await at(page, 'fire', null, 2)]);
+  assert.deepEqual(await heldInputs(page), [thrust, fire]);
+  await page.touchscreen.cancel();
+  assert.deepEqual(await heldInputs(page), []);
+  await page.touchscreen.start([await at(page, 'pad', 90, 1), await at(page, 'fire', null, 2)]);
+  await setPageHidden(page, true);
+  assert.deepEqual(await heldInputs(page), []);
+  await setPageHidden(page, false);
+  await page.touchscreen.end();
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Started with a tap, which lets the page sound. The pad's thrust and
+// reverse loop the thrust sound on its channel while held, as the cursor
+// keys do.
+const SOUND_THRUST = 1, THRUST_CHANNEL = 1;
+const thrustChannel = page => page.evaluate(channel => Module.mirovast.channels()[channel], THRUST_CHANNEL);
+
+test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen; thrust sounds', async () => {
+  const page = await openPhone(PORTRAIT, {});
+  assert.equal(await pageLine(page), 'tap to start');
+  await tap(page, {x: 195, y: 200, id: 1});
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  // The tap let the page sound: its audio context starts, in its own time.
+  await page.waitForFunction(() => Module.mirovast.audioState() === 'running', {timeout: 5000});
+
+  const pause = await at(page, 'pause');
+  await tap(page, pause);
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  assert.equal(await page.evaluate(() => [document.getElementById('paused').hidden, document.getElementById('paused').textContent].join()),
+               'false,Paused');
+  const frozen = await canvasChecksum(page, 0, 0, ...(await canvasSize(page)));
+  await waitFrames(page, 10);
+  assert.equal(await canvasChecksum(page, 0, 0, ...(await canvasSize(page))), frozen, 'the canvas moved while paused');
+  await tap(page, pause);
+  await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+  assert.equal(await page.evaluate(() => document.getElementById('paused').hidden), true);
+
+  const full = await at(page, 'fullscreen');
+  await tap(page, full);
+  await page.waitForFunction(() => !!document.fullscreenElement, {timeout: 5000});
+  await tap(page, await at(page, 'fullscreen'));
+  await page.waitForFunction(() => !document.fullscreenElement, {timeout: 5000});
+
+  for (const degrees of [90, 270]) {
+    assert.equal(await thrustChannel(page), null, 'the thrust sound before the pad');
+    await page.touchscreen.start([await at(page, 'pad', degrees)]);
+    assert.ok(await within(page, 5, async () => {
+      const playing = await thrustChannel(page);
+      return playing && playing.sample === SOUND_THRUST && playing.loop;
+    }), `no thrust sound from the pad at ${degrees} degrees`);
+    await page.touchscreen.end();
+    assert.ok(await within(page, 5, async () => await thrustChannel(page) === null), 'the thrust sound went on');
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
