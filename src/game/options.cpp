@@ -77,6 +77,19 @@ void exit_after_output(int status) {
     std::exit(status);
 }
 
+int read_geometry(const char *text, std::int32_t *width, std::int32_t *height) {
+    // --without-geometry hands over no text at all: no size given either.
+    if (text == nullptr) return 0;
+    const char *end = nullptr;
+    int w = 0, h = 0;
+    if (!argkit_read_int(text, &w, &end) || end == text || *end != 'x') return 0;
+    const char *second = end + 1;
+    if (!argkit_read_int(second, &h, &end) || end == second) return 0;
+    *width  = w;
+    *height = h;
+    return 1;
+}
+
 namespace {
 
 // Ends the process with status 1 when an option library call failed; a
@@ -89,8 +102,7 @@ void check_library_result(const char *call, int result) {
 
 // Reads -g's WIDTHxHEIGHT, ending the process with status 2 when it is unusable.
 void set_geometry(const argkit_context *ctx, const char *argument) {
-    // --without-geometry hands over no text at all: no size given either.
-    if (argument == nullptr || std::sscanf(argument, "%dx%d", &geometry_width, &geometry_height) < 2) {
+    if (!read_geometry(argument, &geometry_width, &geometry_height)) {
         std::fprintf(stderr, "%s: Invalid geometry specification. Should be WIDTHxHEIGHT.\n",
                      argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);

@@ -196,6 +196,21 @@ test('address options: a window size, and a benchmark run whose report the page 
   await bench.close();
 });
 
+test('address numbers beyond int: -b is an invalid argument after its notice, -g an invalid size', async () => {
+  const cases = [
+    {query: {b: '4294967296'}, lines: [/^Running in benchmark mode \(4294967296 frames\)$/m,
+                                       /: Invalid argument for option: -b$/m]},
+    {query: {g: '4294967326x480'}, lines: [/: Invalid geometry specification\. Should be WIDTHxHEIGHT\.$/m]},
+  ];
+  for (const c of cases) {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: '', ...c.query}});
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
+    const output = await pageOutput(page);
+    for (const line of c.lines) assert.match(output, line, JSON.stringify(c.query));
+    await page.close();
+  }
+});
+
 test('Escape ends the game with the end line', async () => {
   const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
   await waitFrames(page, 3);
