@@ -135,9 +135,11 @@ static void prefer_plain_framebuffer() {
 
 // SDL starts on an invisible driver (offscreen, dummy) when no display can
 // be reached. Unless the player chose that driver, there is no one to see
-// the game: that is a failure, not a run.
+// the game: that is a failure, not a run. An empty choice, which SDL takes
+// for none, is none here too.
 static void require_display() {
-    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] != '\0') return;
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "Couldn't initialize SDL: no display available\n");
