@@ -4,8 +4,7 @@
 
 #include "game/events.h"
 
-#include <cstdlib>
-
+#include "game/options.h"
 #include "gfx/dirty.h"
 #include "gfx/panel.h"
 #include "gfx/playfield.h"
@@ -50,8 +49,9 @@ void process_events() {
             loop_sound(1, event.value ? SOUND_THRUST : -1);
             break;
         case EVENT_CLOSE:
-            platform_quit();
-            std::exit(0);
+            // Output that could not be written ends with status 1 here too;
+            // the exit hook then shuts the platform down.
+            exit_after_output(0);
         case EVENT_RESIZE:
             resized       = true;
             resize_width  = event.width;

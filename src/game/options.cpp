@@ -69,9 +69,21 @@ const char version_banner[] =
     "with thanks to everyone who made them and kept them playing.\n";
 // clang-format on
 
+// Why writing to standard output first failed, as the program's own flush
+// found it; 0 while nothing failed. Libraries flush the stream too (the
+// desktop's message bus does, at start-up), and a failure they meet leaves
+// only the stream's error flag behind.
+static int output_error = 0;
+
+void flush_output() {
+    if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
+}
+
 void exit_after_output(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(errno));
+    flush_output();
+    if (output_error != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "Couldn't write to standard output: %s\n",
+                     std::strerror(output_error != 0 ? output_error : EIO));
         std::exit(EXIT_FAILURE);
     }
     std::exit(status);
@@ -189,4 +201,7 @@ void parse_options(int argc, char **argv) {
     char **rest_words = nullptr;
     check_library_result("argkit_parse", argkit_parse(ctx, &rest_count, &rest_words));
     check_library_result("argkit_cleanup", argkit_cleanup(ctx));
+    // The notices are out before anything else can flush the stream and
+    // lose the reason it failed.
+    flush_output();
 }

@@ -26,6 +26,10 @@ extern const char key_help_text[];
 // The banner printed by -v.
 extern const char version_banner[];
 
+// Writes out what standard output holds, keeping the reason of the first
+// write that failed for exit_after_output.
+void flush_output();
+
 // Ends the process with status, or with status 1 and a message on the error
 // stream when what was printed to standard output could not all be written.
 [[noreturn]] void exit_after_output(int status);

@@ -6,6 +6,7 @@
 // rows, closed or full output streams, a FIFO as a data file and bitmaps
 // declaring sizes beyond the bound.
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +238,26 @@ TEST(OutsideFaults, LostOutputIsReported) {
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, c.message.empty() ? 0 : 1);
         EXPECT_EQ(r.err, c.message);
+    }
+}
+
+// The close request and TERM end the game at once; output that could not be
+// written is reported there too, with status 1.
+TEST(OutsideFaults, LostOutputIsReportedWhenTheWindowCloses) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    for (const bool term : {false, true}) {
+        SCOPED_TRACE(term ? "TERM" : "close request");
+        GameProcess game(x, {"/bin/sh", "-c", "exec \"$0\" -s -b 100000000 >/dev/full", MIROVAST_BINARY});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        if (term)
+            ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+        else
+            ASSERT_TRUE(close_window(x, window));
+        ASSERT_TRUE(game.wait(10000)) << "still running";
+        EXPECT_EQ(game.status(), 1);
+        EXPECT_EQ(game.err(), "Couldn't write to standard output: No space left on device\n");
     }
 }
 
