@@ -82,8 +82,42 @@ static int key_control(SDL_Keycode key) {
     return -1;
 }
 
+// Set once the display is gone or broken: SDL's shutdown would wait on it
+// for ever, or call into Xlib from inside its error handler, which aborts.
+static bool display_lost = false;
+
 void platform_quit() {
-    SDL_Quit();
+    if (!display_lost) SDL_Quit();
+}
+
+// The display connection broke (the server went, or a window manager killed
+// the connection). Xlib says so itself, then ends the process with status 1;
+// the exit hook must then leave the dead connection alone.
+static int (*xlib_io_error_handler)(Display *) = nullptr;
+
+static int display_connection_lost(Display *display) {
+    display_lost = true;
+    if (xlib_io_error_handler) xlib_io_error_handler(display);
+    std::exit(1);
+}
+
+// An X request failed where SDL expected none: the window was destroyed by
+// another client, or the display cannot do what the game asks. As Xlib's
+// own handler does, this ends the game, with one line saying why.
+static int display_request_failed(Display *display, XErrorEvent *error) {
+    display_lost = true;
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "Lost the window: %s\n", text);
+    std::exit(1);
+}
+
+// Under X, a lost or broken display ends the game with status 1 at once.
+static void handle_display_loss() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    xlib_io_error_handler = XSetIOErrorHandler(display_connection_lost);
+    XSetErrorHandler(display_request_failed);
 }
 
 // Lists the joysticks and opens the chosen one; with -l, ends the program
@@ -161,6 +195,7 @@ int platform_start(const PlatformSettings *chosen) {
     }
     std::atexit(platform_quit);
     require_display();
+    handle_display_loss();
     if (platform_settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     open_joystick();

@@ -261,6 +261,52 @@ TEST(OutsideFaults, LostOutputIsReportedWhenTheWindowCloses) {
     }
 }
 
+// The display lost under the running game: the connection killed (a window
+// manager's force-quit does that), the server gone, or the window destroyed
+// by another client. The game ends at once with status 1, never spinning on
+// the dead connection or aborting in Xlib; a lost window is said so (a lost
+// connection is reported by Xlib itself).
+TEST(OutsideFaults, LostDisplayOrWindowEndsWithStatusOne) {
+    enum class Loss { CONNECTION_KILLED, SERVER_GONE, WINDOW_DESTROYED };
+    struct Case {
+        const char *name;
+        Loss loss;
+    };
+    const Case cases[] = {
+        {"the connection killed", Loss::CONNECTION_KILLED},
+        {"the server gone",       Loss::SERVER_GONE      },
+        {"the window destroyed",  Loss::WINDOW_DESTROYED },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        XServer x;
+        ASSERT_TRUE(x.ok()) << x.failure();
+        GameProcess game(x, {game_binary(), "-s"});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        switch (c.loss) {
+        case Loss::CONNECTION_KILLED:
+            ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowkill", window}).status, 0);
+            break;
+        case Loss::SERVER_GONE:
+            x.stop();
+            break;
+        case Loss::WINDOW_DESTROYED:
+            ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowclose", window}).status, 0);
+            break;
+        }
+        ASSERT_TRUE(game.wait(10000)) << "still running without its display";
+        EXPECT_EQ(game.status(), 1) << game.err();
+        const std::string err = game.err();
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Assertion"), std::string::npos) << err;
+        if (c.loss == Loss::WINDOW_DESTROYED)
+            EXPECT_EQ(err.rfind("Lost the window: Bad", 0), 0u) << err;
+        else
+            EXPECT_EQ(err.find("Lost the window"), std::string::npos) << err;
+    }
+}
+
 // With standard input and the error stream closed, /dev/null holds their
 // descriptors, so the display connection cannot take one and get the
 // program's messages: the game plays and quits, and a missing bitmap still
