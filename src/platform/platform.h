@@ -55,8 +55,9 @@ SDL_Surface *platform_open_window(int w, int h);
 // more EVENT_RESIZE, even when the window came back to the size it had: the
 // previous surface went with the first of them. Returns the window's surface
 // taken anew at the size the window has now (the newest event's w by h),
-// blacked out; its own size is the size to lay out. Fails as
-// platform_open_window does.
+// blacked out; its own size is the size to lay out. A size whose surface
+// cannot be made sends the window back to the size of the previous one.
+// Fails as platform_open_window does when there is no surface even so.
 SDL_Surface *platform_resize_window(int w, int h);
 
 // Called once by start-up: the window's caption, icon title and icon.

@@ -222,21 +222,52 @@ void platform_stop() {
 // coordinates.
 constexpr int WINDOW_SIDE_MAX = INT16_MAX;
 
+// Whether SDL can make the window's surface at w by h: both sides within the
+// window coordinates, and all of its bytes countable in an int, as SDL
+// counts them (beyond that it fails, or overflows, making the surface).
+static bool surface_fits(int w, int h) {
+    if (w <= 0 || h <= 0) return true; // SDL refuses these itself
+    if (w > WINDOW_SIDE_MAX || h > WINDOW_SIDE_MAX) {
+        SDL_SetError("a side of more than %d pixels does not fit the window coordinates", WINDOW_SIDE_MAX);
+        return false;
+    }
+    const int bytes = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window));
+    const std::int64_t pitch =
+        (static_cast<std::int64_t>(w) * (bytes > 0 ? bytes : 4) + 3) & ~std::int64_t{3};
+    if (pitch * h > INT32_MAX) {
+        SDL_SetError("a surface of %dx%d pixels holds more bytes than SDL can count", w, h);
+        return false;
+    }
+    return true;
+}
+
+// The size of the window's latest surface: a resize to a size whose surface
+// cannot be made goes back to it.
+static int surface_width  = 0;
+static int surface_height = 0;
+
+// The window's surface at the size the window has now, or nullptr.
+static SDL_Surface *surface_at_window_size(int *w, int *h) {
+    SDL_GetWindowSize(window, w, h);
+    return surface_fits(*w, *h) ? SDL_GetWindowSurface(window) : nullptr;
+}
+
 // Takes the window's surface, in the window's own format and at its size
 // now, and blacks it out: the layout draws onto it as onto a blank one, and
-// under X its pixels come from shared memory as it was left. Ends the
-// program when there is none or a side is beyond WINDOW_SIDE_MAX.
-static SDL_Surface *take_window_surface() {
-    window_surface = SDL_GetWindowSurface(window);
-    if (window_surface && (window_surface->w > WINDOW_SIDE_MAX || window_surface->h > WINDOW_SIDE_MAX)) {
-        SDL_SetError("a side of more than %d pixels does not fit the window coordinates", WINDOW_SIDE_MAX);
-        window_surface = nullptr;
+// under X its pixels come from shared memory as it was left. After a resize
+// to a size whose surface cannot be made, the window goes back to the size
+// of its latest surface and the game goes on there. Ends the program when
+// there is no surface at all.
+static SDL_Surface *take_window_surface(bool resized) {
+    int w = 0, h = 0;
+    window_surface = surface_at_window_size(&w, &h);
+    if (!window_surface && resized && surface_width > 0 && (w != surface_width || h != surface_height)) {
+        SDL_SetWindowSize(window, surface_width, surface_height);
+        window_surface = surface_at_window_size(&w, &h);
     }
-    if (!window_surface) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        window_failed(w, h);
-    }
+    if (!window_surface) window_failed(w, h);
+    surface_width  = window_surface->w;
+    surface_height = window_surface->h;
     SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
     return window_surface;
 }
@@ -249,12 +280,12 @@ SDL_Surface *platform_open_window(int w, int h) {
     } else {
         SDL_SetWindowSize(window, w, h);
     }
-    return take_window_surface();
+    return take_window_surface(false);
 }
 
 // The window already has its new size; its old surface is gone with it.
 SDL_Surface *platform_resize_window(int, int) {
-    return take_window_surface();
+    return take_window_surface(true);
 }
 
 // The icon title, which SDL has no call for, set on the X window as both

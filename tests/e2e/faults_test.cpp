@@ -307,6 +307,33 @@ TEST(OutsideFaults, LostDisplayOrWindowEndsWithStatusOne) {
     }
 }
 
+// An outside resize to a size whose surface SDL cannot make (23171 by 23171
+// pixels of 4 bytes are more bytes than an int counts) sends the window back
+// to the size it had: the game goes on there, drawn whole, and says nothing.
+TEST(OutsideFaults, ResizeBeyondASurfaceKeepsTheWindowsSize) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowsize", window, "23171", "23171"}).status, 0);
+    int w = 0, h = 0;
+    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && game.running(); pause_ms(50))
+        if (window_size(x, window, w, h) && w == 480 && h == 480) break;
+    ASSERT_TRUE(game.running()) << game.err();
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 480);
+    // The border stands where it does in a new window, once drawn again.
+    int border = 0;
+    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && border != 464; pause_ms(50))
+        border = screenshot(x, window).count(8, 16, 8, 479, Rgb{255, 0, 0});
+    EXPECT_EQ(border, 464);
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+    EXPECT_EQ(game.err(), "");
+}
+
 // With standard input and the error stream closed, /dev/null holds their
 // descriptors, so the display connection cannot take one and get the
 // program's messages: the game plays and quits, and a missing bitmap still

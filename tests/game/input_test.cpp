@@ -23,6 +23,7 @@
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
+#include "support/captured_output.h"
 #include "support/game_fixture.h"
 #include "support/virtual_joystick.h"
 #include "world/letters.h"
@@ -613,29 +614,43 @@ TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// A resize to a size SDL cannot open ends the program as at start-up.
-TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Too wide for any surface: its rows would not fit an int.
-            push_resize(1 << 29, 480);
-            process_events();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), "^Couldn't set 536870912x480 video mode: [^\n]+\n$");
-}
-
-// A window wider than 16-bit window coordinates reach is a failed mode.
-TEST(HostInputDeathTest, ResizeBeyondTheWindowCoordinatesEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            push_resize(32768, 30);
-            process_events();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), "^Couldn't set 32768x30 video mode: [^\n]+\n$");
+// A resize to a size whose surface SDL cannot make (rows beyond an int, all
+// its bytes beyond an int, a side beyond the 16-bit window coordinates) sends
+// the window back to the size it had: the game goes on at that size, laid out
+// anew, and nothing is said.
+TEST_F(HostInput, ResizeBeyondWhatASurfaceHoldsKeepsThePreviousSize) {
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {
+        {1 << 29, 480  },
+        {23171,   23171},
+        {32768,   30   },
+        {30,      32768},
+    };
+    push_resize(640, 480);
+    handle_events();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        panel_full_redraw = 0;
+        push_resize(c.w, c.h);
+        const std::string err = captured_fd(STDERR_FILENO, [] { handle_events(); });
+        EXPECT_EQ(err, "");
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen, SDL_GetWindowSurface(window));
+        EXPECT_EQ(screen->w, 640);
+        EXPECT_EQ(screen->h, 480);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        EXPECT_EQ(layout.view_width, 462);
+        EXPECT_EQ(panel_full_redraw, 1);
+        handle_events(); // the window's own report of its size going back
+        EXPECT_EQ(screen->w, 640);
+    }
+    push_resize(480, 480);
+    handle_events();
 }
 
 } // namespace
