@@ -18,22 +18,47 @@ void set_paused(int flag) {
     platform_pause_audio(play.paused);
 }
 
+// The events of one handling, taken first so that the full-screen toggles
+// among them can be counted before any is carried out. Events beyond these
+// wait in the platform's queue for the next frame.
+constexpr int FRAME_EVENTS_MAX = 1024;
+static PlatformEvent frame_events[FRAME_EVENTS_MAX];
+
 // Of several resizes queued in one frame only one is carried out, once the
 // events are taken: the window already has the newest size, and the older
 // ones are gone. It is carried out even when the window came back to the
 // size the screen has, since the window's surface went with every change;
 // the layout takes the size of the surface handed back.
+//
+// The full-screen toggles of one frame collapse into one switch at most (a
+// switch takes a window manager's while; a storm of presses would freeze the
+// game), carried out where the last of them came: an odd number switches
+// once, an even number leaves the screen as it is, with what coming back to
+// a window gives.
 void process_events() {
-    PlatformEvent event;
+    int count = 0, toggles = 0, last_toggle = -1;
+    while (count < FRAME_EVENTS_MAX && platform_next_event(&frame_events[count])) {
+        if (frame_events[count].kind == EVENT_TOGGLE_FULLSCREEN) {
+            toggles++;
+            last_toggle = count;
+        }
+        count++;
+    }
+
     bool resized     = false;
     int resize_width = 0, resize_height = 0;
-    while (platform_next_event(&event)) {
+    for (int i = 0; i < count; i++) {
+        const PlatformEvent &event = frame_events[i];
         switch (event.kind) {
         case EVENT_ACTIVE:
             set_paused(event.value == 0);
             break;
         case EVENT_TOGGLE_FULLSCREEN:
-            platform_toggle_fullscreen();
+            if (i != last_toggle) break;
+            if (toggles % 2 != 0)
+                platform_toggle_fullscreen();
+            else
+                platform_toggle_fullscreen_twice();
             break;
         case EVENT_TOGGLE_GRAB:
             platform_toggle_grab();

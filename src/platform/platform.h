@@ -66,6 +66,10 @@ void platform_set_caption(const char *caption, const char *icon_title, SDL_Surfa
 // Window-manager requests of the player's keys (see PlatformEventKind).
 // Full screen and back come back as EVENT_RESIZE.
 void platform_toggle_fullscreen();
+// Stands for two full-screen toggles in a row, carried out without switching
+// the screen: a window gets what coming back from full screen gives it (the
+// cursor shown, the input let go); full screen stays as it is.
+void platform_toggle_fullscreen_twice();
 void platform_toggle_grab();
 // Asks for the window to be minimised; returns 0 when that cannot be asked.
 // The window manager's answer comes later: EVENT_ACTIVE 0 when it minimised
@@ -114,7 +118,8 @@ struct PlatformEvent {
 // Called by the game's event handling, once a frame, until it returns 0:
 // takes the next pending event into *event and returns 1. The calls up to
 // that 0 are one pump: a key that went down during it counts as held in the
-// controls until the next pump begins.
+// controls until the next pump begins. A frame that stops taking events
+// before the 0 leaves the rest of the pump to the next frame's calls.
 int platform_next_event(PlatformEvent *event);
 
 // ---- Controls -------------------------------------------------------------

@@ -341,6 +341,12 @@ void platform_toggle_fullscreen() {
     }
 }
 
+void platform_toggle_fullscreen_twice() {
+    if (!window || window_is_fullscreen()) return;
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_SetWindowGrab(window, SDL_FALSE);
+}
+
 // In a window, grabs or releases the input; the cursor hides while grabbed.
 // (SDL holds the grab asked for and applies it whenever the window has the
 // focus.)

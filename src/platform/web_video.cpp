@@ -158,6 +158,10 @@ void platform_toggle_fullscreen() {
     web_toggle_fullscreen();
 }
 
+// The page is where it was, and has no cursor or grab of the game's to
+// give back.
+void platform_toggle_fullscreen_twice() {}
+
 // A page has no input grab to take: the game does not use the mouse.
 void platform_toggle_grab() {}
 

@@ -520,6 +520,87 @@ TEST_F(HostInput, FullScreenAndGrabKeys) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// Switches between a window and full screen, counted as SDL reports them:
+// each one changes the window's size.
+int mode_switches = 0;
+
+int count_mode_switches(void *, SDL_Event *event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        mode_switches++;
+    return 0;
+}
+
+// The full-screen toggles of one frame collapse into one switch at most, at
+// the place of the last: an odd number switches once, an even number not at
+// all, but a window that would have been in full screen in between gets its
+// cursor back and lets the input go, as coming back to it does. Every other
+// key keeps its meaning at its place: Ctrl+g grabs in a window (before the
+// last toggle the screen is still the one the frame began with) and is
+// ignored in full screen; the Pause key toggles the pause each time.
+TEST_F(HostInput, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
+    struct Case {
+        const char *name;
+        bool start_full, start_grabbed;
+        std::string keys; // B: Backspace, G: Ctrl+g, P: Pause, T: 200 Backspaces
+        bool full;
+        int switches;
+        bool grabbed, cursor_shown;
+        int paused;
+    };
+    const Case cases[] = {
+        {"200 toggles, grabbed in a window", false, true,  "T",     false, 0, false, true,  0},
+        {"201 toggles",                      false, false, "TB",    true,  1, true,  false, 0},
+        {"two toggles in full screen",       true,  true,  "BB",    true,  0, true,  false, 0},
+        {"Ctrl+g before the last toggle",    false, false, "BGBB",  true,  1, true,  false, 0},
+        {"Ctrl+g after the last of two",     false, false, "BBG",   false, 0, true,  false, 0},
+        {"Ctrl+g after the last of one",     false, false, "BG",    true,  1, true,  false, 0},
+        {"Pause among the toggles",          false, false, "BPBPP", false, 0, false, true,  1},
+    };
+    SDL_AddEventWatch(count_mode_switches, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.start_full) {
+            push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            handle_events();
+        } else if (c.start_grabbed) {
+            push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+            handle_events();
+        }
+        ASSERT_EQ(window_is_fullscreen() != 0, c.start_full);
+        ASSERT_EQ(input_grabbed(), c.start_grabbed ? 1 : 0);
+        handle_events(); // the size changes of getting there
+
+        mode_switches = 0;
+        for (const char key : c.keys) {
+            if (key == 'T')
+                for (int i = 0; i < 200; i++)
+                    push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            else if (key == 'B')
+                push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            else if (key == 'G')
+                push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+            else
+                push_key(SDL_KEYDOWN, SDLK_PAUSE);
+        }
+        handle_events();
+        EXPECT_EQ(mode_switches, c.switches);
+        EXPECT_EQ(window_is_fullscreen() != 0, c.full);
+        EXPECT_EQ(input_grabbed(), c.grabbed ? 1 : 0);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor_shown ? SDL_ENABLE : SDL_DISABLE);
+        EXPECT_EQ(play.paused, c.paused);
+
+        // Back to a window with the input let go, for the next case.
+        if (window_is_fullscreen()) push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+        handle_events();
+        if (input_grabbed()) push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+        handle_events();
+        handle_events();
+        set_paused(0);
+    }
+    SDL_DelEventWatch(count_mode_switches, nullptr);
+    EXPECT_FALSE(window_is_fullscreen());
+}
+
 // A resize opens a new surface of the new size, lays the playfield out in it
 // and asks for the panel's full redraw; each of several resizes applies.
 TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
