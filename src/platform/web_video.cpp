@@ -55,13 +55,12 @@ void read_gamepad() {
     axis_y = axis_level(axes[1]);
 }
 
-// A new screen of w by h, opaque black, and the canvas of that size.
-SDL_Surface *open_screen(int w, int h) {
+// A new screen of w by h, opaque black, and the canvas of that size; nullptr
+// when no surface of that size can be made (a side beyond 16384 pixels, or
+// no memory), with the canvas left as it was.
+SDL_Surface *new_screen(int w, int h) {
     SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
-    if (!s) {
-        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
-        std::exit(1);
-    }
+    if (!s) return nullptr;
     SDL_FillRect(s, nullptr, 0);
     web_set_canvas_size(w, h);
     return s;
@@ -137,15 +136,25 @@ void platform_stop() {}
 SDL_Surface *platform_open_window(int w, int h) {
     if (platform_settings.fullscreen && !web_is_fullscreen() && web_toggle_fullscreen())
         web_screen_size(&w, &h);
-    window_surface = open_screen(w, h);
+    window_surface = new_screen(w, h);
+    if (!window_surface) {
+        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
+        std::exit(1);
+    }
     return window_surface;
 }
 
 // After every resize, even back to the size the screen has: a new screen at
-// the page's newest size.
+// the page's newest size. A page too large for one keeps the screen and the
+// canvas it had.
 SDL_Surface *platform_resize_window(int w, int h) {
     SDL_Surface *old = window_surface;
-    window_surface   = open_screen(w, h);
+    SDL_Surface *s   = new_screen(w, h);
+    if (!s) {
+        SDL_FillRect(old, nullptr, 0);
+        return old;
+    }
+    window_surface = s;
     SDL_FreeSurface(old);
     return window_surface;
 }

@@ -169,6 +169,18 @@ test('the canvas follows the page size', async () => {
 
 // -f: started by a click, which lets a page ask, the page goes full screen
 // and the game opens at the screen's size, not the page's.
+test('a page grown beyond what a screen holds keeps its canvas, and the game goes on', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 3);
+  await page.setViewport({width: 20000, height: 480});
+  await waitFrames(page, 10);
+  assert.equal(await pageState(page), 'running');
+  assert.deepEqual(await canvasSize(page), [480, 480]);
+  assert.equal(await pageOutput(page), '');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('-f opens full screen at the screen\'s size', async () => {
   const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400});
   await page.mouse.click(10, 10);
