@@ -19,6 +19,9 @@ enum SoundId {
 
 constexpr int SOUND_COUNT  = 12;
 constexpr int SOUND_VOLUME = 100;
+// The most bytes one sample may take while it is converted for the audio
+// device; a sample file whose header asks for more is refused.
+constexpr long SAMPLE_BYTES_MAX = 16L << 20;
 
 extern int sound_enabled; // 1 once the audio device is open and the samples are loaded
 extern const char *const sound_files[SOUND_COUNT];
