@@ -74,8 +74,7 @@ void start_round() {
     if (ship->life == 0) {
         write_text(GAME_VERSION, 0, -4246, 0, 150, COLOUR_YELLOW, 800);
         write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
-        play_sound(3, SOUND_TITLE);
-        play_sound(4, SOUND_TITLE);
+        play_sound_pair(3, 4, SOUND_TITLE);
         ship->life            = 3;
         game.score            = 0;
         game.extra_life_score = 0;

@@ -187,6 +187,16 @@ void play_sound(int channel, int sound) {
     Mix_PlayChannelTimed(channel, samples[sound], 0, -1);
 }
 
+// The mixer mixes a period with the device locked; holding the lock over
+// both starts keeps a period from falling between them, and only over them.
+void play_sound_pair(int first_channel, int second_channel, int sound) {
+    if (!sound_enabled) return;
+    if (sound_device != 0) SDL_LockAudioDevice(sound_device);
+    Mix_PlayChannelTimed(first_channel, samples[sound], 0, -1);
+    Mix_PlayChannelTimed(second_channel, samples[sound], 0, -1);
+    if (sound_device != 0) SDL_UnlockAudioDevice(sound_device);
+}
+
 // Loops a sample on a channel without end; a negative sound stops it.
 void loop_sound(int channel, int sound) {
     if (!sound_enabled) return;

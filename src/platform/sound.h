@@ -38,6 +38,10 @@ void read_all_samples();
 // Called by play code: plays a sample once on a channel, cutting off what
 // the channel played. Does nothing while sound is off.
 void play_sound(int channel, int sound);
+// Called by the game flow for the title of a new game: plays a sample once
+// on two channels, both starting in the same mixing period, so that the two
+// copies sound as one. Does nothing while sound is off.
+void play_sound_pair(int first_channel, int second_channel, int sound);
 // Loops a sample on a channel without end; a negative sound stops it.
 void loop_sound(int channel, int sound);
 // Called once at shutdown.
