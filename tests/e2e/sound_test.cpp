@@ -146,7 +146,9 @@ long long file_size(const std::string &path) {
 // What the game plays when it starts: the disk file is the device's stereo
 // 16-bit output; the first second must carry the title sample. The game runs
 // until the driver has written 2.3 seconds of sound (the title lasts 1.6),
-// however long a busy machine takes to mix them.
+// however long a busy machine takes to mix them. It is the game of the fixed
+// seed, which plays no other sound for seconds after the title: in a game of
+// any seed a rock may meet the ship at once and sound over it.
 TEST(E2eSound, DiskDriverCarriesTheTitleSample) {
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
@@ -155,7 +157,7 @@ TEST(E2eSound, DiskDriverCarriesTheTitleSample) {
     ASSERT_GT(spec.freq, 0) << SDL_GetError();
     const long long wanted  = 23LL * spec.freq * spec.channels * 2 / 10;
     const std::string audio = dir.path() + "/audio.raw";
-    GameProcess game(x, {game_binary()}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
+    GameProcess game(x, {fixed_seed_binary()}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
     for (const long long deadline = now_ms() + 60000; file_size(audio) < wanted && now_ms() < deadline;)
