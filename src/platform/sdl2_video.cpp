@@ -90,11 +90,12 @@ void platform_quit() {
     if (!display_lost) SDL_Quit();
 }
 
-// The display connection broke (the server went, or a window manager killed
-// the connection). Xlib says so itself, then ends the process with status 1;
-// the exit hook must then leave the dead connection alone.
+// Xlib's own handler of a broken connection, which says what broke.
 static int (*xlib_io_error_handler)(Display *) = nullptr;
 
+// The display connection broke (the server went, or a window manager killed
+// the connection). Xlib says so itself, then the process ends with status 1;
+// the exit hook leaves the dead connection alone.
 static int display_connection_lost(Display *display) {
     display_lost = true;
     if (xlib_io_error_handler) xlib_io_error_handler(display);
@@ -341,6 +342,7 @@ void platform_toggle_fullscreen() {
     }
 }
 
+// A window keeps its place and gets back the cursor and the input.
 void platform_toggle_fullscreen_twice() {
     if (!window || window_is_fullscreen()) return;
     SDL_ShowCursor(SDL_ENABLE);
