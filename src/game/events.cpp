@@ -5,9 +5,8 @@
 
 #include "game/events.h"
 
-#include <cstdlib>
-
 #include "game/bindings.h"
+#include "game/options.h"
 #include "gfx/dirty.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
@@ -23,7 +22,7 @@ void set_paused(int flag) {
 
 // The events of the latest pump, kept for process_events. A pump takes at
 // most this many; the rest wait in the system's queue for the next pump.
-constexpr int PUMP_EVENTS_MAX = 256;
+constexpr int PUMP_EVENTS_MAX = 1024;
 
 static PlatformEvent pumped[PUMP_EVENTS_MAX];
 static int pumped_count = 0;
@@ -39,11 +38,16 @@ void pump_events() {
     build_controls(&controls);
 }
 
-// What a key does besides the controls.
-static void act_on_key(const PlatformEvent &event) {
+// What a key does besides the controls. The full-screen toggles among the
+// events have been counted: only the last acts, for all of them.
+static void act_on_key(const PlatformEvent &event, bool last_toggle, int toggles) {
     switch (key_action(event)) {
     case ACTION_FULLSCREEN:
-        platform_toggle_fullscreen();
+        if (!last_toggle) break;
+        if (toggles % 2 != 0)
+            platform_toggle_fullscreen();
+        else
+            platform_toggle_fullscreen_twice();
         break;
     case ACTION_GRAB:
         platform_toggle_grab();
@@ -71,7 +75,21 @@ static void act_on_key(const PlatformEvent &event) {
 // ones are gone. It is carried out even when the window came back to the
 // size the screen has, since the window's surface went with every change;
 // the layout takes the size of the surface handed back.
+//
+// The full-screen toggles of one frame collapse into one switch at most (a
+// switch takes a window manager's while; a storm of presses would freeze the
+// game), carried out where the last of them came: an odd number switches
+// once, an even number leaves the screen as it is, with what coming back to
+// a window gives.
 void process_events() {
+    int toggles = 0, last_toggle = -1;
+    for (int i = 0; i < pumped_count; i++) {
+        if (key_action(pumped[i]) == ACTION_FULLSCREEN) {
+            toggles++;
+            last_toggle = i;
+        }
+    }
+
     bool resized     = false;
     int resize_width = 0, resize_height = 0;
     for (int i = 0; i < pumped_count; i++) {
@@ -81,11 +99,12 @@ void process_events() {
             set_paused(event.value == 0);
             break;
         case EVENT_KEY:
-            act_on_key(event);
+            act_on_key(event, i == last_toggle, toggles);
             break;
         case EVENT_CLOSE:
-            platform_quit();
-            std::exit(0);
+            // Output that could not be written ends with status 1 here too;
+            // the exit hook then shuts the platform down.
+            exit_after_output(0);
         case EVENT_EXPOSED:
             dirty_whole_window();
             break;

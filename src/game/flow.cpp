@@ -80,8 +80,7 @@ void start_round() {
     if (ship->life == 0) {
         write_text(GAME_VERSION, 0, -4246, 0, 150, COLOUR_YELLOW, 800);
         write_text("MIROVAST", 0, 4246, 0, -150, COLOUR_YELLOW, 800);
-        play_sound(CHANNEL_HITS, SOUND_TITLE);
-        play_sound(CHANNEL_ENEMY_FIRE, SOUND_TITLE);
+        play_sound_pair(CHANNEL_HITS, CHANNEL_ENEMY_FIRE, SOUND_TITLE);
         ship->life            = 3;
         game.score            = 0;
         game.extra_life_score = 0;

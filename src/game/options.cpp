@@ -72,12 +72,37 @@ const char version_banner[] =
     "with thanks to everyone who made them and kept them playing.\n";
 // clang-format on
 
+// Why writing to standard output first failed, as the program's own flush
+// found it; 0 while nothing failed. Libraries flush the stream too (the
+// desktop's message bus does, at start-up), and a failure they meet leaves
+// only the stream's error flag behind.
+static int output_error = 0;
+
+void flush_output() {
+    if (std::fflush(stdout) != 0 && output_error == 0) output_error = errno;
+}
+
 void exit_after_output(int status) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "Couldn't write to standard output: %s\n", std::strerror(errno));
+    flush_output();
+    if (output_error != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "Couldn't write to standard output: %s\n",
+                     std::strerror(output_error != 0 ? output_error : EIO));
         std::exit(EXIT_FAILURE);
     }
     std::exit(status);
+}
+
+int read_geometry(const char *text, std::int32_t *width, std::int32_t *height) {
+    // --without-geometry hands over no text at all: no size given either.
+    if (text == nullptr) return 0;
+    const char *end = nullptr;
+    int w = 0, h = 0;
+    if (!argkit_read_int(text, &w, &end) || end == text || *end != 'x') return 0;
+    const char *second = end + 1;
+    if (!argkit_read_int(second, &h, &end) || end == second) return 0;
+    *width  = w;
+    *height = h;
+    return 1;
 }
 
 namespace {
@@ -92,8 +117,7 @@ void check_library_result(const char *call, int result) {
 
 // Reads -g's WIDTHxHEIGHT, ending the process with status 2 when it is unusable.
 void set_geometry(const argkit_context *ctx, const char *argument) {
-    // --without-geometry hands over no text at all: no size given either.
-    if (argument == nullptr || std::sscanf(argument, "%dx%d", &geometry_width, &geometry_height) < 2) {
+    if (!read_geometry(argument, &geometry_width, &geometry_height)) {
         std::fprintf(stderr, "%s: Invalid geometry specification. Should be WIDTHxHEIGHT.\n",
                      argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);
@@ -185,4 +209,7 @@ void parse_options(int argc, char **argv) {
     char **rest_words = nullptr;
     check_library_result("argkit_parse", argkit_parse(ctx, &rest_count, &rest_words));
     check_library_result("argkit_cleanup", argkit_cleanup(ctx));
+    // The notices are out before anything else can flush the stream and
+    // lose the reason it failed.
+    flush_output();
 }

@@ -29,9 +29,18 @@ extern const char key_help_text[];
 // The banner printed by -v.
 extern const char version_banner[];
 
+// Writes out what standard output holds, keeping the reason of the first
+// write that failed for exit_after_output.
+void flush_output();
+
 // Ends the process with status, or with status 1 and a message on the error
 // stream when what was printed to standard output could not all be written.
 [[noreturn]] void exit_after_output(int status);
+
+// Reads -g's WIDTHxHEIGHT as "%dx%d" reads it (anything after the height is
+// ignored): 1 with both sides set, or 0 when the text holds no two numbers
+// or either lies beyond int.
+int read_geometry(const char *text, std::int32_t *width, std::int32_t *height);
 
 // Parses the command line; returns only when every option was accepted.
 void parse_options(int argc, char **argv);

@@ -239,7 +239,9 @@ int store_value(const argkit_option *opt, const char *argument) {
     case ARGKIT_INT: {
         int *value = static_cast<int *>(opt->value_ptr);
         if (argument != nullptr && argument[0] != '\0') {
-            *value = std::atoi(argument);
+            // atoi's reading, but a number an int cannot hold is refused:
+            // atoi's result for it is undefined.
+            if (!argkit_read_int(argument, value, nullptr)) return ARGKIT_INVALID_ARG;
         } else {
             // Counting up wraps rather than overflowing.
             *value = static_cast<int>(static_cast<unsigned>(*value) + 1u);
@@ -282,6 +284,30 @@ void write_spaces(FILE *stream, int count) {
 }
 
 } // namespace
+
+int argkit_read_int(const char *text, int *value, const char **end) {
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    // The magnitude an int holds on this side of zero.
+    const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
+    std::uint32_t magnitude   = 0;
+    bool beyond               = false;
+    const char *digits        = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const std::uint32_t digit = static_cast<std::uint32_t>(*p - '0');
+        if (magnitude > (limit - digit) / 10)
+            beyond = true;
+        else if (!beyond)
+            magnitude = magnitude * 10 + digit;
+    }
+    if (end != nullptr) *end = p == digits ? text : p;
+    if (beyond) return 0;
+    *value = static_cast<int>(negative ? 0u - magnitude : magnitude);
+    return 1;
+}
 
 int argkit_setup(argkit_context **out, int flags, int argc, char **argv, const argkit_option *table,
                  argkit_option_callback on_option, argkit_error_callback on_error) {

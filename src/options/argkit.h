@@ -21,7 +21,7 @@
 // Argument kinds: the low 8 bits of argkit_option::arg_kind.
 enum : std::int32_t {
     ARGKIT_FLAG   = 0, // no argument
-    ARGKIT_INT    = 1, // a number read with atoi; without one the stored int is incremented
+    ARGKIT_INT    = 1, // a number as atoi reads it, within int; without one the stored int counts up
     ARGKIT_STRING = 2, // any text
     ARGKIT_BOOL   = 3, // true/yes/on or false/no/off; without one it stores 1
 };
@@ -109,6 +109,13 @@ int argkit_print_usage(const argkit_context *ctx, FILE *stream);
 
 // The default error callback: one "program: message: option" line per error.
 int argkit_report_error(argkit_context *ctx, const argkit_option *option, int code, FILE *stream);
+
+// Reads the decimal number at the start of text as atoi and scanf's %d read
+// it: white space, at most one sign, then digits; what follows is left. Returns
+// 0 when the number lies beyond int (*value untouched), else 1 with *value
+// the number, 0 when no digit follows. *end, unless end is null, is set past
+// the last digit, or to text itself when there was none.
+int argkit_read_int(const char *text, int *value, const char **end);
 
 // For error callbacks: the program name (element 0 of the argument list, or
 // ""), and the text of the option being reported ("-x" for a short option,

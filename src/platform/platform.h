@@ -79,8 +79,9 @@ WindowPixels platform_open_window(int w, int h);
 // more EVENT_RESIZE, even when the window came back to the size it had: the
 // previous pixels went with the first of them. Hands out the window's pixels
 // taken anew at the size the window has now (the newest event's w by h),
-// blacked out; their own size is the size to lay out. Fails as
-// platform_open_window does.
+// blacked out; their own size is the size to lay out. A size whose surface
+// cannot be made sends the window back to the size of the previous one.
+// Fails as platform_open_window does when there is no surface even so.
 WindowPixels platform_resize_window(int w, int h);
 
 // Called when the game sets the colours of a palettised window: entries
@@ -98,6 +99,10 @@ void platform_set_caption(const char *caption, const char *icon_title, const Win
 // Window-manager requests of the player's keys (see PlatformEventKind).
 // Full screen and back come back as EVENT_RESIZE.
 void platform_toggle_fullscreen();
+// Stands for two full-screen toggles in a row, carried out without switching
+// the screen: a window gets what coming back from full screen gives it (the
+// cursor shown, the input let go); full screen stays as it is.
+void platform_toggle_fullscreen_twice();
 void platform_toggle_grab();
 // Asks for the window to be minimised; returns 0 when that cannot be asked.
 // The window manager's answer comes later: EVENT_ACTIVE 0 when it minimised
@@ -210,8 +215,9 @@ enum KeyModifier {
 // The pad events come from the one open pad only, and a mapped pad reports
 // its buttons only as EVENT_PAD_BUTTON, never also by their raw numbers.
 enum PlatformEventKind {
-    EVENT_ACTIVE     = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
-    EVENT_KEY        = 1, // code: the key or touch control (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
+    EVENT_ACTIVE = 0, // the window was minimised or came back; value: 1 shown, 0 hidden
+    EVENT_KEY =
+        1, // code: the key or touch control (InputId); value: 1 pressed, 0 released; mods: KeyModifier bits
     EVENT_PAD_BUTTON = 2, // a mapped pad's button; code: its PadButton id; value: 1 pressed, 0 released
     EVENT_PAD_AXIS   = 3, // code: the stick's axis (PadStickAxis); value: its reading, -32768 .. 32767
     EVENT_RESIZE     = 4, // the window was given width by height
@@ -234,6 +240,8 @@ struct PlatformEvent {
 // pending event into *event and returns 1. The calls up to that 0 are one
 // pump: the system's queue is read once, at the first of them, so events
 // that come later wait for the next pump. A key's repeats are not reported.
+// A frame that stops taking events before the 0 leaves the rest of the pump
+// to the next frame's calls.
 int platform_next_event(PlatformEvent *event);
 
 // ---- Clock and audio ------------------------------------------------------

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
@@ -38,10 +40,141 @@ void init_sound() {
     read_all_samples();
 }
 
+// What a WAV file's header says of its samples once SDL's reader has
+// decoded them: their format, channels and rate, and at most how many bytes
+// they take.
+struct WavSamples {
+    SDL_AudioFormat format;
+    std::uint32_t channels;
+    std::uint32_t rate;
+    std::uint64_t bytes;
+};
+
+// SDL's reader gives up on a file of more chunks than this before its data.
+constexpr int WAV_CHUNKS_MAX = 10000;
+
+// The little-endian numbers of a RIFF header.
+static std::uint32_t le16(const Uint8 *p) {
+    return p[0] | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+static std::uint32_t le32(const Uint8 *p) {
+    return le16(p) | le16(p + 2) << 16;
+}
+
+// The decoded format of an encoding (the format tag, or an extensible one's
+// sub-format) at its bits per sample, and how many bytes of it one byte of
+// the file's data gives at most (num / den). False for what SDL's reader
+// does not decode.
+static bool decoded_format(std::uint32_t encoding, std::uint32_t bits, WavSamples *out, int *num, int *den) {
+    *num = *den = 1;
+    switch (encoding) {
+    case 0x0001: // PCM: 24 bits are widened to 32
+        if (bits == 8)
+            out->format = AUDIO_U8;
+        else if (bits == 16)
+            out->format = AUDIO_S16LSB;
+        else if (bits == 24 || bits == 32)
+            out->format = AUDIO_S32LSB;
+        else
+            return false;
+        if (bits == 24) {
+            *num = 4;
+            *den = 3;
+        }
+        return true;
+    case 0x0003: // IEEE float
+        out->format = AUDIO_F32LSB;
+        return bits == 32;
+    case 0x0006: // A-law and mu-law: a byte to a 16-bit sample
+    case 0x0007:
+        out->format = AUDIO_S16LSB;
+        *num        = 2;
+        return true;
+    case 0x0002: // MS and IMA ADPCM: two 4-bit samples a byte, or fewer
+    case 0x0011:
+        out->format = AUDIO_S16LSB;
+        *num        = 4;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads the header of the RIFF/WAVE file at the source's start: its "fmt "
+// chunk, and the size of the "data" chunk that follows it as far as the file
+// holds it. Leaves the source where it was. False when the file is no
+// RIFF/WAVE file with both chunks, or holds an encoding SDL does not decode.
+static bool read_wav_header(SDL_RWops *source, WavSamples *out) {
+    const Sint64 start = SDL_RWtell(source);
+    const Sint64 end   = SDL_RWsize(source);
+    Uint8 head[40];
+    bool found         = false;
+    bool have_format   = false;
+    std::uint32_t bits = 0, encoding = 0;
+    if (start >= 0 && end >= start + 12 && SDL_RWread(source, head, 12, 1) == 1 &&
+        std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) {
+        Sint64 at = start + 12;
+        for (int chunk = 0; chunk < WAV_CHUNKS_MAX && at + 8 <= end; chunk++) {
+            if (SDL_RWseek(source, at, RW_SEEK_SET) != at || SDL_RWread(source, head, 8, 1) != 1) break;
+            const std::uint32_t length = le32(head + 4);
+            const Sint64 body          = at + 8;
+            if (!have_format && std::memcmp(head, "fmt ", 4) == 0) {
+                if (length < 16 || body + length > end) break;
+                const std::size_t wanted = length < sizeof head ? length : sizeof head;
+                if (SDL_RWread(source, head, wanted, 1) != 1) break;
+                encoding      = le16(head);
+                out->channels = le16(head + 2);
+                out->rate     = le32(head + 4);
+                bits          = le16(head + 14);
+                // The extensible format names its encoding in its sub-format.
+                if (encoding == 0xfffe && wanted >= 40) encoding = le16(head + 24);
+                have_format = true;
+            } else if (have_format && std::memcmp(head, "data", 4) == 0) {
+                const Sint64 held = end - body;
+                int num = 1, den = 1;
+                found                    = decoded_format(encoding, bits, out, &num, &den);
+                const std::uint64_t data = static_cast<std::uint64_t>(length < held ? length : held);
+                out->bytes               = (data * num + den - 1) / den;
+                break;
+            }
+            at = body + length + (length & 1);
+        }
+    }
+    SDL_RWseek(source, start, RW_SEEK_SET);
+    return found && out->channels >= 1 && out->channels <= 255 && out->rate >= 1 && out->rate <= INT32_MAX;
+}
+
+// Whether the mixer may load the sample: only RIFF/WAVE data (the mixer
+// would decode any container it knows, and render a MIDI file for as long
+// as the song says), and only one whose conversion for the device needs at
+// most SAMPLE_BYTES_MAX bytes: SDL converts it in one buffer of the decoded
+// size times the converter's growth, which for a low rate on a faster
+// device is many thousand times the file.
+static bool sample_fits(SDL_RWops *source) {
+    WavSamples wav{};
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!read_wav_header(source, &wav) || !Mix_QuerySpec(&rate, &format, &channels)) return false;
+    SDL_AudioCVT cvt;
+    const int converts =
+        SDL_BuildAudioCVT(&cvt, wav.format, static_cast<Uint8>(wav.channels), static_cast<int>(wav.rate),
+                          format, static_cast<Uint8>(channels), rate);
+    if (converts < 0) return false;
+    const std::uint64_t growth =
+        converts > 0 && cvt.len_mult > 0 ? static_cast<std::uint64_t>(cvt.len_mult) : 1;
+    return wav.bytes <= static_cast<std::uint64_t>(SAMPLE_BYTES_MAX) / growth;
+}
+
 // Decodes one WAV file's bytes, or returns nullptr.
 static void *load_wav(const std::uint8_t *bytes, std::size_t size, void *) {
     SDL_RWops *source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (!source) return nullptr;
+    if (!sample_fits(source)) {
+        SDL_RWclose(source);
+        return nullptr;
+    }
+    return Mix_LoadWAV_RW(source, 1);
 }
 
 // Loads one sample from the first place of the data search that has it.
@@ -55,6 +188,16 @@ int read_sample(int id) {
 void play_sound(int channel, int sound) {
     if (!sound_enabled) return;
     Mix_PlayChannelTimed(channel, samples[sound], 0, -1);
+}
+
+// The mixer mixes a period with the device locked; holding the lock over
+// both starts keeps a period from falling between them, and only over them.
+void play_sound_pair(int first_channel, int second_channel, int sound) {
+    if (!sound_enabled) return;
+    if (sound_device != 0) SDL_LockAudioDevice(sound_device);
+    Mix_PlayChannelTimed(first_channel, samples[sound], 0, -1);
+    Mix_PlayChannelTimed(second_channel, samples[sound], 0, -1);
+    if (sound_device != 0) SDL_UnlockAudioDevice(sound_device);
 }
 
 // Loops a sample on a channel without end; a negative sound stops it.

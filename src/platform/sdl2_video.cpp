@@ -83,8 +83,43 @@ static int key_input(SDL_Keycode symbol) {
 // the same key even when the layout changed while it was held.
 static SDL_Scancode pressed_at[INPUT_KEY_COUNT];
 
+// Set once the display is gone or broken: SDL's shutdown would wait on it
+// for ever, or call into Xlib from inside its error handler, which aborts.
+static bool display_lost = false;
+
 void platform_quit() {
-    SDL_Quit();
+    if (!display_lost) SDL_Quit();
+}
+
+// Xlib's own handler of a broken connection, which says what broke.
+static int (*xlib_io_error_handler)(Display *) = nullptr;
+
+// The display connection broke (the server went, or a window manager killed
+// the connection). Xlib says so itself, then the process ends with status 1;
+// the exit hook leaves the dead connection alone.
+static int display_connection_lost(Display *display) {
+    display_lost = true;
+    if (xlib_io_error_handler) xlib_io_error_handler(display);
+    std::exit(1);
+}
+
+// An X request failed where SDL expected none: the window was destroyed by
+// another client, or the display cannot do what the game asks. As Xlib's
+// own handler does, this ends the game, with one line saying why.
+static int display_request_failed(Display *display, XErrorEvent *error) {
+    display_lost = true;
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "Lost the window: %s\n", text);
+    std::exit(1);
+}
+
+// Under X, a lost or broken display ends the game with status 1 at once.
+static void handle_display_loss() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    xlib_io_error_handler = XSetIOErrorHandler(display_connection_lost);
+    XSetErrorHandler(display_request_failed);
 }
 
 // The player's own pad layouts, in SDL's text format, for pads SDL does not
@@ -180,9 +215,11 @@ static void prefer_plain_framebuffer() {
 
 // SDL starts on an invisible driver (offscreen, dummy) when no display can
 // be reached. Unless the player chose that driver, there is no one to see
-// the game: that is a failure, not a run.
+// the game: that is a failure, not a run. An empty choice, which SDL takes
+// for none, is none here too.
 static void require_display() {
-    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] != '\0') return;
     const char *driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         std::fprintf(stderr, "Couldn't initialize SDL: no display available\n");
@@ -205,6 +242,7 @@ int platform_start(const PlatformSettings *chosen) {
     }
     std::atexit(platform_quit);
     require_display();
+    handle_display_loss();
     if (platform_settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
     open_joystick();
@@ -224,21 +262,52 @@ void platform_stop() {
 // coordinates.
 constexpr int WINDOW_SIDE_MAX = INT16_MAX;
 
+// Whether SDL can make the window's surface at w by h: both sides within the
+// window coordinates, and all of its bytes countable in an int, as SDL
+// counts them (beyond that it fails, or overflows, making the surface).
+static bool surface_fits(int w, int h) {
+    if (w <= 0 || h <= 0) return true; // SDL refuses these itself
+    if (w > WINDOW_SIDE_MAX || h > WINDOW_SIDE_MAX) {
+        SDL_SetError("a side of more than %d pixels does not fit the window coordinates", WINDOW_SIDE_MAX);
+        return false;
+    }
+    const int bytes = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window));
+    const std::int64_t pitch =
+        (static_cast<std::int64_t>(w) * (bytes > 0 ? bytes : 4) + 3) & ~std::int64_t{3};
+    if (pitch * h > INT32_MAX) {
+        SDL_SetError("a surface of %dx%d pixels holds more bytes than SDL can count", w, h);
+        return false;
+    }
+    return true;
+}
+
+// The size of the window's latest surface: a resize to a size whose surface
+// cannot be made goes back to it.
+static int surface_width  = 0;
+static int surface_height = 0;
+
+// The window's surface at the size the window has now, or nullptr.
+static SDL_Surface *surface_at_window_size(int *w, int *h) {
+    SDL_GetWindowSize(window, w, h);
+    return surface_fits(*w, *h) ? SDL_GetWindowSurface(window) : nullptr;
+}
+
 // Takes the window's surface, in the window's own format and at its size
 // now, and blacks it out: the layout draws onto it as onto a blank one, and
-// under X its pixels come from shared memory as it was left. Ends the
-// program when there is none or a side is beyond WINDOW_SIDE_MAX.
-static SDL_Surface *take_window_surface() {
-    window_surface = SDL_GetWindowSurface(window);
-    if (window_surface && (window_surface->w > WINDOW_SIDE_MAX || window_surface->h > WINDOW_SIDE_MAX)) {
-        SDL_SetError("a side of more than %d pixels does not fit the window coordinates", WINDOW_SIDE_MAX);
-        window_surface = nullptr;
+// under X its pixels come from shared memory as it was left. After a resize
+// to a size whose surface cannot be made, the window goes back to the size
+// of its latest surface and the game goes on there. Ends the program when
+// there is no surface at all.
+static SDL_Surface *take_window_surface(bool resized) {
+    int w = 0, h = 0;
+    window_surface = surface_at_window_size(&w, &h);
+    if (!window_surface && resized && surface_width > 0 && (w != surface_width || h != surface_height)) {
+        SDL_SetWindowSize(window, surface_width, surface_height);
+        window_surface = surface_at_window_size(&w, &h);
     }
-    if (!window_surface) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        window_failed(w, h);
-    }
+    if (!window_surface) window_failed(w, h);
+    surface_width  = window_surface->w;
+    surface_height = window_surface->h;
     SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
     return window_surface;
 }
@@ -275,12 +344,12 @@ WindowPixels platform_open_window(int w, int h) {
     } else {
         SDL_SetWindowSize(window, w, h);
     }
-    return pixels_of(take_window_surface());
+    return pixels_of(take_window_surface(false));
 }
 
 // The window already has its new size; its old surface is gone with it.
 WindowPixels platform_resize_window(int, int) {
-    return pixels_of(take_window_surface());
+    return pixels_of(take_window_surface(true));
 }
 
 void platform_set_palette(const PlatformColour *colours, int first, int count) {
@@ -366,6 +435,13 @@ void platform_toggle_fullscreen() {
         SDL_ShowCursor(SDL_ENABLE);
         SDL_SetWindowGrab(window, SDL_FALSE);
     }
+}
+
+// A window keeps its place and gets back the cursor and the input.
+void platform_toggle_fullscreen_twice() {
+    if (!window || window_is_fullscreen()) return;
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_SetWindowGrab(window, SDL_FALSE);
 }
 
 // In a window, grabs or releases the input; the cursor hides while grabbed.

@@ -29,10 +29,14 @@ enum SoundChannel {
     CHANNEL_ALERTS     = 5, // arrivals, extra lives, the smart bomb and the ship's own hits
 };
 
-constexpr int SOUND_COUNT = 12;
-// The largest sample file the loaders read.
-constexpr unsigned long SAMPLE_FILE_MAX = 1ul << 24;
-constexpr int SOUND_VOLUME              = 100;
+constexpr int SOUND_COUNT  = 12;
+constexpr int SOUND_VOLUME = 100;
+// The most bytes one sample may take while it is converted for the audio
+// device; a sample file whose header asks for more is refused.
+constexpr long SAMPLE_BYTES_MAX = 16L << 20;
+// The largest sample file the loaders read: room for samples of that size
+// and a megabyte of headers and other chunks beside them.
+constexpr unsigned long SAMPLE_FILE_MAX = static_cast<unsigned long>(SAMPLE_BYTES_MAX) + (1ul << 20);
 
 extern int sound_enabled; // 1 once the audio device is open and the samples are loaded
 extern const char *const sound_files[SOUND_COUNT];
@@ -49,6 +53,10 @@ void read_all_samples();
 // Called by play code: plays a sample once on a channel, cutting off what
 // the channel played. Does nothing while sound is off.
 void play_sound(int channel, int sound);
+// Called by the game flow for the title of a new game: plays a sample once
+// on two channels, both starting in the same mixing period, so that the two
+// copies sound as one. Does nothing while sound is off.
+void play_sound_pair(int first_channel, int second_channel, int sound);
 // Loops a sample on a channel without end; a negative sound stops it.
 void loop_sound(int channel, int sound);
 // Called once at shutdown.

@@ -152,6 +152,9 @@ int web_sound_load(int id, const uint8_t *wav, int32_t length);
 // Plays sample id on a channel, once or looping without end, cutting off
 // what the channel played.
 void web_sound_play(int channel, int id, int loop);
+// Plays sample id once on two channels, both from one time of the audio
+// clock, cutting off what they played.
+void web_sound_play_pair(int first_channel, int second_channel, int id);
 void web_sound_stop(int channel);
 // A channel's volume, 0 .. 128.
 void web_sound_volume(int channel, int volume);

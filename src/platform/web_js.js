@@ -301,6 +301,37 @@ mergeInto(LibraryManager.library, {
       return buffer;
     },
 
+    // Cuts off what a channel plays.
+    stopChannel: function(channel) {
+      var slot = WEB.audio && WEB.audio.channels[channel];
+      if (!slot || !slot.source) return;
+      slot.source.onended = null;
+      slot.source.stop();
+      slot.source.disconnect();
+      slot.source = null;
+    },
+
+    // Plays sample id on a channel, looping or once, from the audio clock's
+    // time when (a time gone by, such as 0, is at once), cutting off what
+    // the channel played.
+    startOn: function(channel, id, loop, when) {
+      var audio = WEB.audio;
+      if (!audio || !audio.channels[channel] || !audio.samples[id]) return;
+      WEB.stopChannel(channel);
+      var slot = audio.channels[channel];
+      var source = audio.context.createBufferSource();
+      source.buffer = audio.samples[id];
+      source.loop = loop;
+      source.connect(slot.gain);
+      source.onended = function() {
+        if (slot.source === source) slot.source = null;
+        source.disconnect();
+      };
+      source.start(when);
+      slot.source = source;
+      slot.sample = id;
+    },
+
     // The tests' window into the page: frame stamps, presents, the sound.
     expose: function() {
       WEB.stamps = new Float64Array(4096);
@@ -520,31 +551,20 @@ mergeInto(LibraryManager.library, {
 
   web_sound_stop__deps: ['$WEB'],
   web_sound_stop: function(channel) {
-    var slot = WEB.audio && WEB.audio.channels[channel];
-    if (!slot || !slot.source) return;
-    slot.source.onended = null;
-    slot.source.stop();
-    slot.source.disconnect();
-    slot.source = null;
+    WEB.stopChannel(channel);
   },
 
-  web_sound_play__deps: ['$WEB', 'web_sound_stop'],
+  web_sound_play__deps: ['$WEB'],
   web_sound_play: function(channel, id, loop) {
-    var audio = WEB.audio;
-    if (!audio || !audio.channels[channel] || !audio.samples[id]) return;
-    _web_sound_stop(channel);
-    var slot = audio.channels[channel];
-    var source = audio.context.createBufferSource();
-    source.buffer = audio.samples[id];
-    source.loop = loop !== 0;
-    source.connect(slot.gain);
-    source.onended = function() {
-      if (slot.source === source) slot.source = null;
-      source.disconnect();
-    };
-    source.start();
-    slot.source = source;
-    slot.sample = id;
+    WEB.startOn(channel, id, loop !== 0, 0);
+  },
+
+  web_sound_play_pair__deps: ['$WEB'],
+  web_sound_play_pair: function(first, second, id) {
+    if (!WEB.audio) return;
+    var when = WEB.audio.context.currentTime;
+    WEB.startOn(first, id, false, when);
+    WEB.startOn(second, id, false, when);
   },
 
   web_sound_volume__deps: ['$WEB'],

@@ -46,6 +46,12 @@ void play_sound(int channel, int sound) {
     web_sound_play(channel, sound, 0);
 }
 
+// Both copies start at one time of the page's audio clock.
+void play_sound_pair(int first_channel, int second_channel, int sound) {
+    if (!sound_enabled) return;
+    web_sound_play_pair(first_channel, second_channel, sound);
+}
+
 void loop_sound(int channel, int sound) {
     if (!sound_enabled) return;
     if (sound >= 0)

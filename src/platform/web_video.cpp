@@ -116,15 +116,14 @@ constexpr int SCREEN_SIDE_MAX        = 16384;
 constexpr std::uint32_t OPAQUE_BLACK = 0xff000000u;
 
 // A new screen of w by h, opaque black, in place of the old one, and the
-// canvas of that size.
-WindowPixels open_screen(int w, int h) {
+// canvas of that size; false, with the screen and the canvas left as they
+// were, when no screen of that size can be made (a side beyond
+// SCREEN_SIDE_MAX pixels, or no memory).
+bool open_screen(int w, int h) {
     std::uint32_t *pixels = nullptr;
     if (w > 0 && h > 0 && w <= SCREEN_SIDE_MAX && h <= SCREEN_SIDE_MAX)
         pixels = static_cast<std::uint32_t *>(std::malloc(static_cast<std::size_t>(w) * h * 4));
-    if (!pixels) {
-        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
-        std::exit(1);
-    }
+    if (!pixels) return false;
     for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; i++)
         pixels[i] = OPAQUE_BLACK;
     std::free(window_pixels.pixels);
@@ -141,7 +140,7 @@ WindowPixels open_screen(int w, int h) {
     p.alpha_mask      = 0xff000000u;
     window_pixels     = p;
     web_set_canvas_size(w, h);
-    return window_pixels;
+    return true;
 }
 
 } // namespace
@@ -197,13 +196,24 @@ void platform_game_paused(int paused) {
 WindowPixels platform_open_window(int w, int h) {
     if (platform_settings.fullscreen && !web_is_fullscreen() && web_toggle_fullscreen())
         web_screen_size(&w, &h);
-    return open_screen(w, h);
+    if (!open_screen(w, h)) {
+        std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, "out of memory");
+        std::exit(1);
+    }
+    return window_pixels;
 }
 
 // After every resize, even back to the size the screen has: a new screen at
-// the page's newest size.
+// the page's newest size. A page too large for one keeps the screen and the
+// canvas it had, blacked out.
 WindowPixels platform_resize_window(int w, int h) {
-    return open_screen(w, h);
+    if (!open_screen(w, h)) {
+        auto *pixels = reinterpret_cast<std::uint32_t *>(window_pixels.pixels);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(window_pixels.width) * window_pixels.height;
+             i < n; i++)
+            pixels[i] = OPAQUE_BLACK;
+    }
+    return window_pixels;
 }
 
 // The page's screen has no palette, and its pixels need no lock.
@@ -218,6 +228,10 @@ void platform_set_caption(const char *, const char *, const WindowPixels &) {}
 void platform_toggle_fullscreen() {
     web_toggle_fullscreen();
 }
+
+// The page is where it was, and has no cursor or grab of the game's to
+// give back.
+void platform_toggle_fullscreen_twice() {}
 
 // A page has no input grab to take: the game does not use the mouse.
 void platform_toggle_grab() {}
@@ -259,7 +273,8 @@ int platform_next_event(PlatformEvent *event) {
             event->kind  = EVENT_KEY;
             event->code  = web_key_inputs[e.key];
             event->value = e.type == WEB_EVENT_KEY_DOWN;
-            event->mods  = ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) | ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |
+            event->mods  = ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) |
+                          ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |
                           (e.type == WEB_EVENT_KEY_UP && e.a == 1 ? KEY_MOD_LIFTED : 0);
             return 1;
         case WEB_EVENT_VISIBILITY:

@@ -166,6 +166,24 @@ TEST(CommandLine, Geometry) {
     });
 }
 
+// A number an int cannot hold is an invalid argument, after -b's notice; a
+// window side beyond int is an invalid size. What an int holds keeps atoi's
+// reading.
+TEST(CommandLine, NumbersBeyondInt) {
+    expect_runs({
+        {{"-b", "2147483648"},      1, "Running in benchmark mode (2147483648 frames)\n", invalid("-b")},
+        {{"-b4294967296"},          1, "Running in benchmark mode (4294967296 frames)\n", invalid("-b")},
+        {{"-n-2147483649"},         1, "",                                                invalid("-n")},
+        {{"-0", "99999999999"},     1, "",                                                invalid("-0")},
+        {{"-g", "4294967326x480"},  2, "",                                                BAD_GEOMETRY },
+        {{"-g", "640x99999999999"}, 2, "",                                                BAD_GEOMETRY },
+    });
+    expect_runs({
+        {{"-b", "00000000005", "-v"}, 0, "Running in benchmark mode (00000000005 frames)\n" + BANNER, ""},
+        {{"--without-nosound", "-v"}, 0, BANNER,                                                      ""},
+    });
+}
+
 TEST(CommandLine, Notices) {
     expect_runs({
         {{"-b", "500", "-v"},                        0, "Running in benchmark mode (500 frames)\n" + BANNER, ""                                  },

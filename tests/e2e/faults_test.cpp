@@ -6,6 +6,7 @@
 // rows, closed or full output streams, a FIFO as a data file and bitmaps
 // declaring sizes beyond the bound.
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +239,99 @@ TEST(OutsideFaults, LostOutputIsReported) {
         EXPECT_EQ(r.status, c.message.empty() ? 0 : 1);
         EXPECT_EQ(r.err, c.message);
     }
+}
+
+// The close request and TERM end the game at once; output that could not be
+// written is reported there too, with status 1.
+TEST(OutsideFaults, LostOutputIsReportedWhenTheWindowCloses) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    for (const bool term : {false, true}) {
+        SCOPED_TRACE(term ? "TERM" : "close request");
+        GameProcess game(x, {"/bin/sh", "-c", "exec \"$0\" -s -b 100000000 >/dev/full", MIROVAST_BINARY});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        if (term)
+            ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+        else
+            ASSERT_TRUE(close_window(x, window));
+        ASSERT_TRUE(game.wait(10000)) << "still running";
+        EXPECT_EQ(game.status(), 1);
+        EXPECT_EQ(game.err(), "Couldn't write to standard output: No space left on device\n");
+    }
+}
+
+// The display lost under the running game: the connection killed (a window
+// manager's force-quit does that), the server gone, or the window destroyed
+// by another client. The game ends at once with status 1, never spinning on
+// the dead connection or aborting in Xlib; a lost window is said so (a lost
+// connection is reported by Xlib itself).
+TEST(OutsideFaults, LostDisplayOrWindowEndsWithStatusOne) {
+    enum class Loss { CONNECTION_KILLED, SERVER_GONE, WINDOW_DESTROYED };
+    struct Case {
+        const char *name;
+        Loss loss;
+    };
+    const Case cases[] = {
+        {"the connection killed", Loss::CONNECTION_KILLED},
+        {"the server gone",       Loss::SERVER_GONE      },
+        {"the window destroyed",  Loss::WINDOW_DESTROYED },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        XServer x;
+        ASSERT_TRUE(x.ok()) << x.failure();
+        GameProcess game(x, {game_binary(), "-s"});
+        const std::string window = find_window(x);
+        ASSERT_NE(window, "");
+        switch (c.loss) {
+        case Loss::CONNECTION_KILLED:
+            ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowkill", window}).status, 0);
+            break;
+        case Loss::SERVER_GONE:
+            x.stop();
+            break;
+        case Loss::WINDOW_DESTROYED:
+            ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowclose", window}).status, 0);
+            break;
+        }
+        ASSERT_TRUE(game.wait(10000)) << "still running without its display";
+        EXPECT_EQ(game.status(), 1) << game.err();
+        const std::string err = game.err();
+        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Assertion"), std::string::npos) << err;
+        if (c.loss == Loss::WINDOW_DESTROYED)
+            EXPECT_EQ(err.rfind("Lost the window: Bad", 0), 0u) << err;
+        else
+            EXPECT_EQ(err.find("Lost the window"), std::string::npos) << err;
+    }
+}
+
+// An outside resize to a size whose surface SDL cannot make (23171 by 23171
+// pixels of 4 bytes are more bytes than an int counts) sends the window back
+// to the size it had: the game goes on there, drawn whole, and says nothing.
+TEST(OutsideFaults, ResizeBeyondASurfaceKeepsTheWindowsSize) {
+    XServer x;
+    ASSERT_TRUE(x.ok()) << x.failure();
+    GameProcess game(x, {game_binary(), "-s"});
+    const std::string window = find_window(x);
+    ASSERT_NE(window, "");
+    ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowsize", window, "23171", "23171"}).status, 0);
+    int w = 0, h = 0;
+    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && game.running(); pause_ms(50))
+        if (window_size(x, window, w, h) && w == 480 && h == 480) break;
+    ASSERT_TRUE(game.running()) << game.err();
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 480);
+    // The border stands where it does in a new window, once drawn again.
+    int border = 0;
+    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && border != 464; pause_ms(50))
+        border = screenshot(x, window).count(8, 16, 8, 479, Rgb{255, 0, 0});
+    EXPECT_EQ(border, 464);
+    ASSERT_TRUE(press_key(x, window, "Escape"));
+    ASSERT_TRUE(game.wait(5000));
+    EXPECT_EQ(game.status(), 0);
+    EXPECT_EQ(game.err(), "");
 }
 
 // With standard input and the error stream closed, /dev/null holds their

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -115,17 +116,53 @@ Match follow(const std::vector<std::int16_t> &mixed, std::size_t start,
     return match;
 }
 
+// The frames a second and the channels SDL's disk driver runs at for the
+// game's request (8000 frames a second of stereo, any other rate or channels
+// taken), opened here the same way on a scratch file.
+SDL_AudioSpec disk_driver_spec(const std::string &scratch) {
+    SDL_AudioSpec want{}, got{};
+    want.freq     = 8000;
+    want.format   = AUDIO_S16LSB;
+    want.channels = 2;
+    want.samples  = 256;
+    want.callback = [](void *, Uint8 *stream, int len) {
+        std::memset(stream, 0, static_cast<std::size_t>(len));
+    };
+    setenv("SDL_DISKAUDIOFILE", scratch.c_str(), 1);
+    if (SDL_AudioInit("disk") != 0) return got;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device != 0) SDL_CloseAudioDevice(device);
+    SDL_AudioQuit();
+    return got;
+}
+
+// The size of a file, 0 while there is none.
+long long file_size(const std::string &path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long long>(in.tellg()) : 0;
+}
+
 // What the game plays when it starts: the disk file is the device's stereo
-// 16-bit output; the first second must carry the title sample.
+// 16-bit output; the first second must carry the title sample. The game runs
+// until the driver has written 2.3 seconds of sound (the title lasts 1.6),
+// however long a busy machine takes to mix them. It is the game of the fixed
+// seed, which plays no other sound for seconds after the title: in a game of
+// any seed a rock may meet the ship at once and sound over it.
 TEST(E2eSound, DiskDriverCarriesTheTitleSample) {
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
     TempDir dir;
+    const SDL_AudioSpec spec = disk_driver_spec(dir.path() + "/probe.raw");
+    ASSERT_GT(spec.freq, 0) << SDL_GetError();
+    const long long wanted  = 23LL * spec.freq * spec.channels * 2 / 10;
     const std::string audio = dir.path() + "/audio.raw";
-    GameProcess game(x, {game_binary()}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
+    GameProcess game(x, {fixed_seed_binary()}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(2300); // the title sample lasts 1.6 seconds
+    for (const long long deadline = now_ms() + 60000; file_size(audio) < wanted && now_ms() < deadline;)
+        pause_ms(50);
+    ASSERT_GE(file_size(audio), wanted) << "the driver wrote too little in a minute";
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
     EXPECT_EQ(game.status(), 0);
@@ -153,9 +190,8 @@ TEST(E2eSound, DiskDriverCarriesTheTitleSample) {
         const Match m = follow(mixed, start, as_played(title, rate), rate);
         if (m.worst > best.worst) best = m;
     }
-    // The two channels are started by two calls; on a busy machine the mixer
-    // may run between them and start the second copy a buffer (32 ms) later,
-    // which blurs the match and lowers the level a little.
+    // Both copies start in one mixing period, so the output is the sample
+    // itself, louder.
     EXPECT_GT(best.worst, 0.8) << "at " << best.rate << " frames a second";
     EXPECT_GT(best.gain, 100.0 / 128.0) << "at " << best.rate << " frames a second";
     EXPECT_LT(best.gain, 2 * 100.0 / 128.0 + 0.08) << "at " << best.rate << " frames a second";

@@ -307,19 +307,19 @@ TEST_F(E2eWindow, CtrlZAsksToBeIconifiedAndResumesWhenMappedAgain) {
 
 // With no display to show the window on, SDL comes up on an invisible
 // driver; the game reports that there is no display and fails, unless the
-// player chose that driver.
+// player chose that driver. An empty choice is none.
 TEST(E2eNoDisplay, FailsWithStatusOneUnlessTheDriverWasChosen) {
     TempDir runtime; // a desktop session's runtime folder, so that only the game speaks
     const std::vector<std::vector<std::string>> environments = {
-        {"DISPLAY"},
-        {"DISPLAY=:1999"},
+        {"DISPLAY",       "SDL_VIDEODRIVER" },
+        {"DISPLAY=:1999", "SDL_VIDEODRIVER" },
+        {"DISPLAY",       "SDL_VIDEODRIVER="},
     };
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
     for (const auto &env : environments) {
-        SCOPED_TRACE(env[0]);
+        SCOPED_TRACE(env[0] + " " + env[1]);
         std::vector<std::string> extra = env;
-        extra.push_back("SDL_VIDEODRIVER");
         extra.push_back("WAYLAND_DISPLAY");
         extra.push_back("XDG_RUNTIME_DIR=" + runtime.path());
         GameProcess game(x, {game_binary(), "-s"}, extra);

@@ -21,7 +21,7 @@
 // The options whose handling ends the process (-h, -v, a -g the program
 // refuses) cannot be handed to option_callback: the fuzzer would not survive
 // the exit. For them the harness does what option_callback does short of
-// exiting (-h prints its listing into memory, -g runs the same "%dx%d" check)
+// exiting (-h prints its listing into memory, -g runs the same size check)
 // and then leaves the parse with longjmp, which stands in for the exit: the
 // parse stops at once and its context is freed as the process would be.
 // Every other letter goes to option_callback itself.
@@ -353,10 +353,9 @@ MemoryStream program_messages;
 
 // True when option_callback accepts -g's argument; the same check it makes.
 bool geometry_accepted(const char *argument) {
-    int width  = 0;
-    int height = 0;
-    if (argument == nullptr || std::sscanf(argument, "%dx%d", &width, &height) < 2) return false;
-    return width >= 30 && height >= 30;
+    std::int32_t width  = 0;
+    std::int32_t height = 0;
+    return read_geometry(argument, &width, &height) && width >= 30 && height >= 30;
 }
 
 // option_callback, with the options that end the process carried out here.

@@ -25,6 +25,7 @@
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
+#include "support/captured_output.h"
 #include "support/game_fixture.h"
 #include "support/virtual_joystick.h"
 #include "world/letters.h"
@@ -691,6 +692,87 @@ TEST_F(HostInput, FullScreenAndGrabKeys) {
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// Switches between a window and full screen, counted as SDL reports them:
+// each one changes the window's size.
+int mode_switches = 0;
+
+int count_mode_switches(void *, SDL_Event *event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        mode_switches++;
+    return 0;
+}
+
+// The full-screen toggles of one frame collapse into one switch at most, at
+// the place of the last: an odd number switches once, an even number not at
+// all, but a window that would have been in full screen in between gets its
+// cursor back and lets the input go, as coming back to it does. Every other
+// key keeps its meaning at its place: Ctrl+g grabs in a window (before the
+// last toggle the screen is still the one the frame began with) and is
+// ignored in full screen; the Pause key toggles the pause each time.
+TEST_F(HostInput, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
+    struct Case {
+        const char *name;
+        bool start_full, start_grabbed;
+        std::string keys; // B: Backspace, G: Ctrl+g, P: Pause, T: 200 Backspaces
+        bool full;
+        int switches;
+        bool grabbed, cursor_shown;
+        int paused;
+    };
+    const Case cases[] = {
+        {"200 toggles, grabbed in a window", false, true,  "T",     false, 0, false, true,  0},
+        {"201 toggles",                      false, false, "TB",    true,  1, true,  false, 0},
+        {"two toggles in full screen",       true,  true,  "BB",    true,  0, true,  false, 0},
+        {"Ctrl+g before the last toggle",    false, false, "BGBB",  true,  1, true,  false, 0},
+        {"Ctrl+g after the last of two",     false, false, "BBG",   false, 0, true,  false, 0},
+        {"Ctrl+g after the last of one",     false, false, "BG",    true,  1, true,  false, 0},
+        {"Pause among the toggles",          false, false, "BPBPP", false, 0, false, true,  1},
+    };
+    SDL_AddEventWatch(count_mode_switches, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.start_full) {
+            push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            handle_events();
+        } else if (c.start_grabbed) {
+            push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+            handle_events();
+        }
+        ASSERT_EQ(window_is_fullscreen() != 0, c.start_full);
+        ASSERT_EQ(input_grabbed(), c.start_grabbed ? 1 : 0);
+        handle_events(); // the size changes of getting there
+
+        mode_switches = 0;
+        for (const char key : c.keys) {
+            if (key == 'T')
+                for (int i = 0; i < 200; i++)
+                    push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            else if (key == 'B')
+                push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+            else if (key == 'G')
+                push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+            else
+                push_key(SDL_KEYDOWN, SDLK_PAUSE);
+        }
+        handle_events();
+        EXPECT_EQ(mode_switches, c.switches);
+        EXPECT_EQ(window_is_fullscreen() != 0, c.full);
+        EXPECT_EQ(input_grabbed(), c.grabbed ? 1 : 0);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor_shown ? SDL_ENABLE : SDL_DISABLE);
+        EXPECT_EQ(play.paused, c.paused);
+
+        // Back to a window with the input let go, for the next case.
+        if (window_is_fullscreen()) push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+        handle_events();
+        if (input_grabbed()) push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+        handle_events();
+        handle_events();
+        set_paused(0);
+    }
+    SDL_DelEventWatch(count_mode_switches, nullptr);
+    EXPECT_FALSE(window_is_fullscreen());
+}
+
 // A resize opens a new surface of the new size, lays the playfield out in it
 // and asks for the panel's full redraw; each of several resizes applies.
 TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
@@ -810,29 +892,43 @@ TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// A resize to a size SDL cannot open ends the program as at start-up.
-TEST(HostInputDeathTest, ResizeThatCannotBeOpenedEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // Too wide for any surface: its rows would not fit an int.
-            push_resize(1 << 29, 480);
-            handle_events();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), "^Couldn't set 536870912x480 video mode: [^\n]+\n$");
-}
-
-// A window wider than 16-bit window coordinates reach is a failed mode.
-TEST(HostInputDeathTest, ResizeBeyondTheWindowCoordinatesEndsTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            push_resize(32768, 30);
-            handle_events();
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), "^Couldn't set 32768x30 video mode: [^\n]+\n$");
+// A resize to a size whose surface SDL cannot make (rows beyond an int, all
+// its bytes beyond an int, a side beyond the 16-bit window coordinates) sends
+// the window back to the size it had: the game goes on at that size, laid out
+// anew, and nothing is said.
+TEST_F(HostInput, ResizeBeyondWhatASurfaceHoldsKeepsThePreviousSize) {
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {
+        {1 << 29, 480  },
+        {23171,   23171},
+        {32768,   30   },
+        {30,      32768},
+    };
+    push_resize(640, 480);
+    handle_events();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        panel.full_redraw = 0;
+        push_resize(c.w, c.h);
+        const std::string err = captured_fd(STDERR_FILENO, [] { handle_events(); });
+        EXPECT_EQ(err, "");
+        ASSERT_NE(screen.pixels, nullptr);
+        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+        EXPECT_EQ(screen.width, 640);
+        EXPECT_EQ(screen.height, 480);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        EXPECT_EQ(layout.view_width, 462);
+        EXPECT_EQ(panel.full_redraw, 1);
+        handle_events(); // the window's own report of its size going back
+        EXPECT_EQ(screen.width, 640);
+    }
+    push_resize(480, 480);
+    handle_events();
 }
 
 } // namespace

@@ -92,6 +92,11 @@ const AcceptCase accept_cases[] = {
     {{"-b500", "-b", "7"},               {0, 7,   0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode (500 frames)\n"
                                                                                       "Running in benchmark mode (7 frames)\n", ""},
     {{"--bench=0042"},                   {0, 42,  0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode (0042 frames)\n", ""},
+    {{"-b", "00000000005"},              {0, 5,   0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode (00000000005 frames)\n", ""},
+    {{"-b5abc"},                         {0, 5,   0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode (5abc frames)\n", ""},
+    {{"--benchmark=-2147483648"},        {0, INT_MIN, 0, 0,  0,   0, 0, 1, 2, 0},     "Running in benchmark mode (-2147483648 frames)\n", ""},
+    {{"-g", "2147483647x+30"},           {0, 0,   0, INT_MAX, 30, 0, 0, 1, 2, 0},     "", ""},
+    {{"-g", "640x 480x"},                {0, 0,   0, 640, 480, 0, 0, 1, 2, 0},        "", ""},
     {{"--benchmark="},                   {0, 1,   0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode ( frames)\n", ""},
     {{"--without-benchmark"},            {0, 1,   0, 0,   0,   0, 0, 1, 2, 0},        "Running in benchmark mode ( frames)\n", ""},
     {{"-n", "2", "-03", "-1", "4", "-2", "5"}, {0, 0, 0, 0, 0, 2, 3, 4, 5, 0},        "", ""},
@@ -192,6 +197,16 @@ const ExitCase exit_cases[] = {
     {{"--enable-fire"},         1, "prog: Invalid argument for option: --enable-fire\n", ""},
     {{"-z", "-h"},              1, unrecognized("-z"),                   ""},
     {{"-b9", "-z"},             1, unrecognized("-z"),                   "Running in benchmark mode (9 frames)\n"},
+    // Numbers an int cannot hold: an invalid argument, or an invalid size.
+    {{"-b", "2147483648"},      1, "prog: Invalid argument for option: -b\n", "Running in benchmark mode (2147483648 frames)\n"},
+    {{"--bench=4294967296"},    1, "prog: Invalid argument for option: --bench=4294967296\n", "Running in benchmark mode (4294967296 frames)\n"},
+    {{"-n-2147483649"},         1, "prog: Invalid argument for option: -n\n", ""},
+    {{"--fire=99999999999"},    1, "prog: Invalid argument for option: --fire=99999999999\n", ""},
+    {{"-1", "3000000000"},      1, "prog: Invalid argument for option: -1\n", ""},
+    {{"-2", "2147483648"},      1, "prog: Invalid argument for option: -2\n", ""},
+    {{"-g", "4294967326x480"},  2, BAD_GEOMETRY,                         ""},
+    {{"-g", "640x2147483648"},  2, BAD_GEOMETRY,                         ""},
+    {{"-g-2147483649x30"},      2, BAD_GEOMETRY,                         ""},
 };
 // clang-format on
 

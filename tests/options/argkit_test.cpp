@@ -337,6 +337,19 @@ const StoreCase store_cases[] = {
     {{"-qq", "-q"},        0,  7, 13, 10, "default", ""},
     {{"-q", "0"},          0,  7,  0, 10, "default", ""},
     {{"--quota=5", "-q"},  0,  7,  6, 10, "default", ""},
+    // Integers as far as an int holds them, read as atoi reads them: white
+    // space, one sign, digits, whatever follows ignored. Beyond int, where
+    // atoi's result is undefined, the argument is invalid and nothing is stored.
+    {{"-i", "2147483647"},          0,  7, 10, INT_MAX, "default", ""},
+    {{"-i-2147483648"},             0,  7, 10, INT_MIN, "default", ""},
+    {{"--int= \t+00000000005x"},    0,  7, 10, 5,       "default", ""},
+    {{"--int=000000000000002147483647"}, 0, 7, 10, INT_MAX, "default", ""},
+    {{"--int=+"},                   0,  7, 10, 0,       "default", ""},
+    {{"-i", "2147483648"},         -1,  7, 10, 10,      "default", "prog: Invalid argument for option: -i\n"},
+    {{"-i-2147483649"},            -1,  7, 10, 10,      "default", "prog: Invalid argument for option: -i\n"},
+    {{"--int=4294967296"},         -1,  7, 10, 10,      "default", "prog: Invalid argument for option: --int=4294967296\n"},
+    {{"--int= 99999999999999999999x"}, -1, 7, 10, 10,   "default", "prog: Invalid argument for option: --int= 99999999999999999999x\n"},
+    {{"--quota=-4294967295"},      -1,  7, 10, 10,      "default", "prog: Invalid argument for option: --quota=-4294967295\n"},
     // Strings: the argument itself, or null when it was left out.
     {{"-p", "here"},       0,  7, 10, 10, "here",    ""},
     {{"--path="},          0,  7, 10, 10, "",        ""},

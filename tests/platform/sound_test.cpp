@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game/media.h"
@@ -160,6 +162,145 @@ TEST_F(HostSound, SamplesAreLookedForInThreePlaces) {
     }
     program_dir = build_dir;
     ASSERT_EQ(read_sample(SOUND_BSHOT), 1);
+}
+
+void put_le(std::string &bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; i++)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+void put_be(std::string &bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; i++)
+        bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+}
+
+// A PCM WAV file of data_bytes bytes of silence at rate, channels and bits
+// (mid-scale: 128 for 8 bits, 0 for more).
+std::string wav_file(int rate, int channels, int bits, std::uint32_t data_bytes) {
+    std::string b(44 + data_bytes, bits == 8 ? '\x80' : '\0');
+    b.replace(0, 4, "RIFF");
+    put_le(b, 4, 36 + data_bytes, 4);
+    b.replace(8, 8, "WAVEfmt ");
+    put_le(b, 16, 16, 4);
+    put_le(b, 20, 1, 2); // PCM
+    put_le(b, 22, static_cast<std::uint32_t>(channels), 2);
+    put_le(b, 24, static_cast<std::uint32_t>(rate), 4);
+    put_le(b, 28, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
+    put_le(b, 32, static_cast<std::uint32_t>(channels * bits / 8), 2);
+    put_le(b, 34, static_cast<std::uint32_t>(bits), 2);
+    b.replace(36, 4, "data");
+    put_le(b, 40, data_bytes, 4);
+    return b;
+}
+
+// An AIFF file: 800 frames of 16-bit mono at 8000 frames a second.
+std::string aiff_file() {
+    const std::uint32_t frames = 800;
+    std::string b(54 + 2 * frames, '\0');
+    b.replace(0, 4, "FORM");
+    put_be(b, 4, static_cast<std::uint32_t>(b.size() - 8), 4);
+    b.replace(8, 8, "AIFFCOMM");
+    put_be(b, 16, 18, 4);
+    put_be(b, 20, 1, 2);
+    put_be(b, 22, frames, 4);
+    put_be(b, 26, 16, 2);
+    b.replace(28, 10, std::string("\x40\x0b\xfa\x00\x00\x00\x00\x00\x00\x00", 10)); // 8000 as an 80-bit float
+    b.replace(38, 4, "SSND");
+    put_be(b, 42, 8 + 2 * frames, 4);
+    for (std::uint32_t i = 0; i < frames; i++)
+        put_be(b, 54 + 2 * i, (i % 20) < 10 ? 0x2000 : 0xe000, 2);
+    return b;
+}
+
+// A Creative Voice file: 800 bytes of 8-bit sound at 8000 a second.
+std::string voc_file() {
+    std::string b = std::string("Creative Voice File\x1a", 20);
+    b += std::string("\x1a\x00\x0a\x01\x29\x11", 6);
+    b += std::string("\x01\x22\x03\x00\x83\x00", 6); // sound data: 802 bytes, rate byte, 8-bit
+    for (int i = 0; i < 800; i++)
+        b += static_cast<char>((i % 20) < 10 ? 0xc0 : 0x40);
+    b += '\0';
+    return b;
+}
+
+// A MIDI file of one short note.
+std::string midi_file() {
+    static const char bytes[] = "MThd\0\0\0\x06\0\0\0\x01\x00\x60"
+                                "MTrk\0\0\0\x0c\x00\x90\x3c\x40\x60\x80\x3c\x40\x00\xff\x2f\x00";
+    return std::string(bytes, sizeof bytes - 1);
+}
+
+// Only RIFF/WAVE data is a sample: other containers the mixer could decode
+// are refused at that place, and the search goes on to the next; and a
+// sample whose conversion for the device would need more than
+// SAMPLE_BYTES_MAX bytes, known from its header, is refused before it is
+// decoded. At the device's own format a sample is kept as it is, so the
+// bound is on its data: exactly SAMPLE_BYTES_MAX bytes load, a frame more
+// does not. A file cut short is taken for what it holds.
+TEST_F(HostSound, OnlyWaveSamplesWithinTheBoundLoad) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    ASSERT_EQ(format, AUDIO_S16LSB);
+    const auto max               = static_cast<std::uint32_t>(SAMPLE_BYTES_MAX);
+    const auto frame             = static_cast<std::uint32_t>(2 * channels);
+    const std::string slow_small = wav_file(8, 1, 8, 4096);
+    const std::string slow_large = wav_file(8, 1, 8, 100000);
+    const std::string at_bound   = wav_file(rate, channels, 16, max);
+    const std::string beyond     = wav_file(rate, channels, 16, max + frame);
+    const std::string wave       = wav_file(8000, 1, 16, 400);
+    const std::string riff_other = wave.substr(0, 8) + "AVI " + wave.substr(12);
+    std::string cut              = wav_file(8000, 1, 16, 8000);
+    put_le(cut, 40, 0x7ffffff0u, 4); // declares far more than it holds
+
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"an AIFF file",                                aiff_file(), false},
+        {"a Creative Voice file",                       voc_file(),  false},
+        {"a MIDI file",                                 midi_file(), false},
+        {"a RIFF file that is no WAVE",                 riff_other,  false},
+        {"4 KB at 8 frames a second",                   slow_small,  false},
+        {"100 KB at 8 frames a second",                 slow_large,  false},
+        {"the device's format, at the bound",           at_bound,    true },
+        {"the device's format, a frame beyond",         beyond,      false},
+        {"a data chunk that claims more than it holds", cut,         true },
+    };
+    const Uint32 own_length = samples[SOUND_PSHOT]->alen;
+    const std::string cwd   = fs::current_path().string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir here, beside;
+        ASSERT_EQ(chdir(here.path().c_str()), 0);
+        fs::create_directory(fs::path(here.path()) / "sounds");
+        {
+            std::ofstream out(fs::path(here.path()) / "sounds/pshot.wav", std::ios::binary);
+            out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        program_dir = nullptr;
+        EXPECT_EQ(read_sample(SOUND_PSHOT), c.loads ? 1 : 0);
+        if (c.loads && samples[SOUND_PSHOT]) {
+            EXPECT_GT(samples[SOUND_PSHOT]->alen, 0u);
+        }
+
+        // With the game's own sample beside the program, a refused file
+        // leaves the search to find that one.
+        fs::copy(fs::path(MIROVAST_BUILD_DIR) / "sounds", fs::path(beside.path()) / "sounds");
+        static char there[300];
+        std::snprintf(there, sizeof there, "%s/", beside.path().c_str());
+        program_dir = there;
+        ASSERT_EQ(read_sample(SOUND_PSHOT), 1);
+        ASSERT_NE(samples[SOUND_PSHOT], nullptr);
+        if (!c.loads) {
+            EXPECT_EQ(samples[SOUND_PSHOT]->alen, own_length) << "not the game's own sample";
+        }
+        ASSERT_EQ(chdir(cwd.c_str()), 0);
+    }
+    program_dir = build_dir;
+    ASSERT_EQ(read_sample(SOUND_PSHOT), 1);
 }
 
 // Loading stops at the first sample missing: samples 0 to 3 load, then the

@@ -124,8 +124,13 @@ static void stop_child(pid_t pid) {
 }
 
 XServer::~XServer() {
+    stop();
+}
+
+void XServer::stop() {
     stop_child(wm_pid_);
     stop_child(pid_);
+    wm_pid_ = pid_ = -1;
 }
 
 bool XServer::start_window_manager() {

@@ -26,6 +26,9 @@ class XServer {
     // it has announced itself; full screen, for one, needs one to act.
     bool start_window_manager();
 
+    // Ends the server (and its window manager) now, under its clients.
+    void stop();
+
     bool ok() const { return !display_.empty(); }
     const std::string &display() const { return display_; } // ":N"
     const std::string &failure() const { return failure_; } // why it did not start

@@ -234,6 +234,18 @@ test('the canvas follows the page size', async () => {
 
 // -f: started by a click, which lets a page ask, the page goes full screen
 // and the game opens at the screen's size, not the page's.
+test('a page grown beyond what a screen holds keeps its canvas, and the game goes on', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 3);
+  await page.setViewport({width: 20000, height: 480});
+  await waitFrames(page, 10);
+  assert.equal(await pageState(page), 'running');
+  assert.deepEqual(await canvasSize(page), [480, 480]);
+  assert.equal(await pageOutput(page), '');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('-f opens full screen at the screen\'s size', async () => {
   const page = await openGame(browser, server.address, {query: {s: '', arg: '-f'}, width: 640, height: 400, legend: false});
   await page.mouse.click(10, 10);
@@ -326,6 +338,21 @@ test('h on the waiting page shows the legend and leaves the game waiting', async
   await pressKey(page, 'Enter');
   await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
   await page.close();
+});
+
+test('address numbers beyond int: -b is an invalid argument after its notice, -g an invalid size', async () => {
+  const cases = [
+    {query: {b: '4294967296'}, lines: [/^Running in benchmark mode \(4294967296 frames\)$/m,
+                                       /: Invalid argument for option: -b$/m]},
+    {query: {g: '4294967326x480'}, lines: [/: Invalid geometry specification\. Should be WIDTHxHEIGHT\.$/m]},
+  ];
+  for (const c of cases) {
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: '', ...c.query}});
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
+    const output = await pageOutput(page);
+    for (const line of c.lines) assert.match(output, line, JSON.stringify(c.query));
+    await page.close();
+  }
 });
 
 test('Escape ends the game with the end line', async () => {
