@@ -185,9 +185,9 @@ void build_controls(Controls *controls) {
     const float y        = inputs.axis_y;
     float *level         = controls->level;
     level[CTRL_NEW_GAME] = button_level(CTRL_NEW_GAME, -1);
-    level[CTRL_SHIELDS]  = button_level(CTRL_SHIELDS, shields_button);
-    level[CTRL_BOMB]     = button_level(CTRL_BOMB, bomb_button);
-    level[CTRL_FIRE]     = button_level(CTRL_FIRE, fire_button);
+    level[CTRL_SHIELDS]  = button_level(CTRL_SHIELDS, options.shields_button);
+    level[CTRL_BOMB]     = button_level(CTRL_BOMB, options.bomb_button);
+    level[CTRL_FIRE]     = button_level(CTRL_FIRE, options.fire_button);
     level[CTRL_LEFT]     = axis_control_level(CTRL_LEFT, x < 0.0f ? -x : 0.0f);
     level[CTRL_RIGHT]    = axis_control_level(CTRL_RIGHT, x > 0.0f ? x : 0.0f);
     level[CTRL_REVERSE]  = axis_control_level(CTRL_REVERSE, y > 0.0f ? y : 0.0f);
@@ -207,9 +207,9 @@ int bound_control(int input) {
         std::int32_t button;
         int control;
     } buttons[] = {
-        {fire_button,    CTRL_FIRE   },
-        {shields_button, CTRL_SHIELDS},
-        {bomb_button,    CTRL_BOMB   }
+        {options.fire_button,    CTRL_FIRE   },
+        {options.shields_button, CTRL_SHIELDS},
+        {options.bomb_button,    CTRL_BOMB   }
     };
     for (const auto &b : buttons)
         if (input >= INPUT_PAD_BUTTON &&

@@ -102,7 +102,7 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
     }
 
     start_media(colour_table);
-    if (no_sound == 0) init_sound();
+    if (options.no_sound == 0) init_sound();
     reset_play();
     start_round();
 
@@ -111,11 +111,11 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
 
 // In benchmark mode the frame that reaches the count still runs in full.
 int game_frame() {
-    if (benchmark_frames == 0) {
+    if (options.benchmark_frames == 0) {
         frame_pace();
     } else {
         loop.frames += 1;
-        if (loop.frames >= benchmark_frames) loop.done = true;
+        if (loop.frames >= options.benchmark_frames) loop.done = true;
     }
     if (run_frame()) loop.done = true;
     return loop.done;
@@ -123,7 +123,7 @@ int game_frame() {
 
 void game_stop() {
     const std::uint32_t elapsed = platform_ticks() - loop.start_ticks;
-    if (benchmark_frames != 0) {
+    if (options.benchmark_frames != 0) {
         const double seconds = elapsed * 0.001;
         std::printf("\r%10d frames in %5.2f seconds, %f fps.\n", loop.frames, seconds, loop.frames / seconds);
     }

@@ -22,5 +22,5 @@ static std::uint32_t start_seed() {
 int main(int argc, char **argv) {
     platform_hold_standard_streams();
     game_start(argc, argv, start_seed());
-    platform_run_frames(game_frame, game_stop, benchmark_frames == 0);
+    platform_run_frames(game_frame, game_stop, options.benchmark_frames == 0);
 }

@@ -18,11 +18,12 @@
 #include "platform/platform.h"
 
 void start_media(const int table[16][3]) {
-    const PlatformSettings settings = {fullscreen,     list_joysticks, joystick_index,      fire_button,
-                                       shields_button, bomb_button,    joystick_index_given};
+    const PlatformSettings settings = {
+        options.fullscreen,     options.list_joysticks, options.joystick_index,      options.fire_button,
+        options.shields_button, options.bomb_button,    options.joystick_index_given};
     if (platform_start(&settings)) exit_after_output(0);
 
-    if (geometry_width != 0) reset_layout(geometry_width, geometry_height);
+    if (options.geometry_width != 0) reset_layout(options.geometry_width, options.geometry_height);
     if (!use_window_pixels(platform_open_window(layout.view_width, layout.view_height)) ||
         !choose_pixel_format(screen_bytes_per_pixel())) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");

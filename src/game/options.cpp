@@ -12,17 +12,7 @@
 // The option library stores integer values through an int pointer.
 static_assert(std::is_same_v<std::int32_t, int>);
 
-std::int32_t fullscreen;
-std::int32_t benchmark_frames;
-std::int32_t no_sound;
-std::int32_t geometry_width;
-std::int32_t geometry_height;
-std::int32_t joystick_index;
-std::int32_t fire_button;
-std::int32_t shields_button;
-std::int32_t bomb_button;
-std::int32_t list_joysticks;
-std::int32_t joystick_index_given;
+ProgramOptions options = DEFAULT_OPTIONS;
 
 // Windows smaller than this on either side are refused.
 constexpr std::int32_t MIN_WINDOW_SIDE = 30;
@@ -34,18 +24,18 @@ const argkit_option program_options[OPTION_COUNT + 1] = {
     {'f', ARGKIT_FLAG,   "fullscreen",     nullptr,           "Start in fullscreen mode."},
     {'g', ARGKIT_STRING, "geometry",       nullptr,           "Open a window of the specified size. ARG\n"
                                                               "                                    is specified as WIDTHxHEIGHT."},
-    {'b', ARGKIT_INT,    "benchmark",      &benchmark_frames, "Run in benchmark mode. Display ARG frames\n"
+    {'b', ARGKIT_INT,    "benchmark",      &options.benchmark_frames, "Run in benchmark mode. Display ARG frames\n"
                                                               "                                    without delay and quit."},
     {'s', ARGKIT_FLAG,   "nosound",        nullptr,           "Don't initialize the sound."},
     {'l', ARGKIT_FLAG,   "list-joysticks", nullptr,           "Exit after listing all the joysticks."},
-    {'n', ARGKIT_INT,    "joynr",          &joystick_index,   "The index of the joystick to use. All\n"
+    {'n', ARGKIT_INT,    "joynr",          &options.joystick_index,   "The index of the joystick to use. All\n"
                                                               "                                    available joysticks are listed\n"
                                                               "                                    Mirovast starts."},
     {'j', ARGKIT_STRING, "joystick",       nullptr,           "Force the use of this joystick device. If\n"
                                                               "                                    valid, it will become joystick 0."},
-    {'0', ARGKIT_INT,    "fire",           &fire_button,      "Button for firing main guns. Default = 0."},
-    {'1', ARGKIT_INT,    "shields",        &shields_button,   "Button for enabling shields. Default=1."},
-    {'2', ARGKIT_INT,    "bomb",           &bomb_button,      "Button for firing smartbomb. Default=2."},
+    {'0', ARGKIT_INT,    "fire",           &options.fire_button,      "Button for firing main guns. Default = 0."},
+    {'1', ARGKIT_INT,    "shields",        &options.shields_button,   "Button for enabling shields. Default=1."},
+    {'2', ARGKIT_INT,    "bomb",           &options.bomb_button,      "Button for firing smartbomb. Default=2."},
     {'h', ARGKIT_FLAG,   "help",           nullptr,           "Print usage information and exit."},
     {'v', ARGKIT_FLAG,   "version",        nullptr,           "Print version number and exit."},
     {-1,  0,             nullptr,          nullptr,           nullptr},
@@ -117,12 +107,12 @@ void check_library_result(const char *call, int result) {
 
 // Reads -g's WIDTHxHEIGHT, ending the process with status 2 when it is unusable.
 void set_geometry(const argkit_context *ctx, const char *argument) {
-    if (!read_geometry(argument, &geometry_width, &geometry_height)) {
+    if (!read_geometry(argument, &options.geometry_width, &options.geometry_height)) {
         std::fprintf(stderr, "%s: Invalid geometry specification. Should be WIDTHxHEIGHT.\n",
                      argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);
     }
-    if (geometry_width < MIN_WINDOW_SIDE || geometry_height < MIN_WINDOW_SIDE) {
+    if (options.geometry_width < MIN_WINDOW_SIDE || options.geometry_height < MIN_WINDOW_SIDE) {
         std::fprintf(stderr, "%s: Too small window. Minimum size is 30x30.\n", argkit_program_name(ctx));
         std::exit(EXIT_BAD_GEOMETRY);
     }
@@ -133,7 +123,7 @@ void set_geometry(const argkit_context *ctx, const char *argument) {
 int option_callback(argkit_context *ctx, const argkit_option *option, const char *argument) {
     switch (option->letter) {
     case 'f':
-        fullscreen = 1;
+        options.fullscreen = 1;
         return 0;
     case 'g':
         set_geometry(ctx, argument);
@@ -143,13 +133,13 @@ int option_callback(argkit_context *ctx, const argkit_option *option, const char
         std::printf("Running in benchmark mode (%s frames)\n", argument != nullptr ? argument : "");
         return 1;
     case 's':
-        no_sound = 1;
+        options.no_sound = 1;
         return 0;
     case 'l':
-        list_joysticks = 1;
+        options.list_joysticks = 1;
         return 0;
     case 'n':
-        joystick_index_given = 1;
+        options.joystick_index_given = 1;
         return 1;
     case 'j':
         std::fputs("*** setenv() function missing. To change the device\n"
@@ -188,18 +178,7 @@ int option_error(argkit_context *ctx, const argkit_option *option, int code, FIL
 }
 
 void parse_options(int argc, char **argv) {
-    fullscreen       = 0;
-    benchmark_frames = 0;
-    no_sound         = 0;
-    geometry_width   = 0;
-    geometry_height  = 0;
-    joystick_index   = 0;
-    fire_button      = 0;
-    shields_button   = 1;
-    bomb_button      = 2;
-    list_joysticks   = 0;
-
-    joystick_index_given = 0;
+    options = DEFAULT_OPTIONS;
 
     argkit_context *ctx = nullptr;
     check_library_result("argkit_setup",

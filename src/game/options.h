@@ -6,19 +6,28 @@
 
 #include "options/argkit.h"
 
-extern std::int32_t fullscreen;
-extern std::int32_t benchmark_frames;
-extern std::int32_t no_sound;
-extern std::int32_t geometry_width;
-extern std::int32_t geometry_height;
-extern std::int32_t joystick_index;
-extern std::int32_t fire_button;
-extern std::int32_t shields_button;
-extern std::int32_t bomb_button;
-extern std::int32_t list_joysticks;
-// 1 when -n was given: the joystick_index default of 0 and a chosen 0 differ
-// once pads come and go (only the chosen index is opened then).
-extern std::int32_t joystick_index_given;
+// The values the options set, read once they are parsed; the option
+// library stores the integer ones through their addresses.
+struct ProgramOptions {
+    std::int32_t fullscreen;       // -f: open in full screen
+    std::int32_t benchmark_frames; // -b: frames to run unpaced, then report; 0: normal play
+    std::int32_t no_sound;         // -s: do not start the sound
+    std::int32_t geometry_width;   // -g: the window's width; 0: the default
+    std::int32_t geometry_height;  // -g: its height
+    std::int32_t joystick_index;   // -n: the joystick to open
+    std::int32_t fire_button;      // -0, -1, -2: the pad buttons of the three button controls
+    std::int32_t shields_button;
+    std::int32_t bomb_button;
+    std::int32_t list_joysticks; // -l: list the joysticks and exit
+    // 1 when -n was given: the joystick_index default of 0 and a chosen 0
+    // differ once pads come and go (only the chosen index is opened then).
+    std::int32_t joystick_index_given;
+};
+
+extern ProgramOptions options;
+
+// The values before any option is read: all 0, the buttons 0, 1 and 2.
+constexpr ProgramOptions DEFAULT_OPTIONS = {0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0};
 
 // The twelve options in usage order, closed by a record whose letter is -1.
 constexpr int OPTION_COUNT = 12;

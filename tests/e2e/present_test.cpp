@@ -63,7 +63,7 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     static char dir[] = MIROVAST_BUILD_DIR "/";
     program_dir       = dir;
-    no_sound          = 1;
+    options.no_sound  = 1;
     rng_init(20261222u);
     start_media(colour_table);
     world_init();

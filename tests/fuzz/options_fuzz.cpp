@@ -391,9 +391,10 @@ int program_report(argkit_context *ctx, const argkit_option *option, int code, F
 }
 
 // The program's option values, for reading them all at once.
-std::int32_t *const program_ints[] = {&fullscreen,      &benchmark_frames, &no_sound,    &geometry_width,
-                                      &geometry_height, &joystick_index,   &fire_button, &shields_button,
-                                      &bomb_button,     &list_joysticks};
+std::int32_t *const program_ints[] = {
+    &options.fullscreen,      &options.benchmark_frames, &options.no_sound,    &options.geometry_width,
+    &options.geometry_height, &options.joystick_index,   &options.fire_button, &options.shields_button,
+    &options.bomb_button,     &options.list_joysticks};
 constexpr std::size_t PROGRAM_VALUE_COUNT = sizeof program_ints / sizeof program_ints[0];
 
 // A snapshot of the program's option values.
@@ -419,8 +420,8 @@ void scramble_program_values() {
 void reset_program_values() {
     for (std::int32_t *value : program_ints)
         *value = 0;
-    shields_button = 1;
-    bomb_button    = 2;
+    options.shields_button = 1;
+    options.bomb_button    = 2;
 }
 
 argkit_context *program_ctx;

@@ -121,9 +121,9 @@ TEST(Bindings, WindowKeysActOnlyWithTheirModifiers) {
 // a mapped pad's by their ids, an unmapped joystick's by their numbers; a
 // mapped pad's d-pad turns and thrusts.
 TEST(Bindings, PadButtonsFollowTheOptions) {
-    fire_button    = 0;
-    shields_button = 1;
-    bomb_button    = 2;
+    options.fire_button    = 0;
+    options.shields_button = 1;
+    options.bomb_button    = 2;
     struct Case {
         int input, control;
     };
@@ -144,14 +144,14 @@ TEST(Bindings, PadButtonsFollowTheOptions) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(bound_control(c.input), c.control) << "input " << c.input;
-    fire_button = 7;
+    options.fire_button = 7;
     EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 7), CTRL_FIRE);
     EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 7), CTRL_FIRE);
     EXPECT_EQ(bound_control(INPUT_PAD_BUTTON + 0), -1);
-    fire_button = 30; // beyond a mapped pad's ids, a joystick button all the same
+    options.fire_button = 30; // beyond a mapped pad's ids, a joystick button all the same
     EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 30), CTRL_FIRE);
     EXPECT_EQ(bound_control(INPUT_JOY_BUTTON + 9), -1);
-    fire_button = 0;
+    options.fire_button = 0;
 }
 
 PlatformEvent pad_event(int kind, int code = 0, int value = 1) {
@@ -165,9 +165,9 @@ PlatformEvent pad_event(int kind, int code = 0, int value = 1) {
 // The pad's going lets go of all it held or tapped in the pump, and centres
 // the stick; the keys stay as they are.
 TEST(Bindings, APadGoneLetsGoOfEveryPadInputAndNoKey) {
-    fire_button    = 0;
-    shields_button = 1;
-    bomb_button    = 2;
+    options.fire_button    = 0;
+    options.shields_button = 1;
+    options.bomb_button    = 2;
     reset_inputs();
     begin_input_pump();
     take_input(key_press(INPUT_KEY_SPACE));

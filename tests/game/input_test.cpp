@@ -44,12 +44,12 @@ class StartUp : public ::testing::Environment {
     void SetUp() override {
         const int buttons[] = {VIRTUAL_PAD_BUTTONS};
         ASSERT_TRUE(attach_virtual_joysticks(buttons, 1));
-        static char dir[] = MIROVAST_BUILD_DIR "/";
-        program_dir       = dir;
-        joystick_index    = 0;
-        fire_button       = 0;
-        shields_button    = 1;
-        bomb_button       = 2;
+        static char dir[]      = MIROVAST_BUILD_DIR "/";
+        program_dir            = dir;
+        options.joystick_index = 0;
+        options.fire_button    = 0;
+        options.shields_button = 1;
+        options.bomb_button    = 2;
         ::testing::internal::CaptureStdout();
         start_media(colour_table);
         start_up_output = ::testing::internal::GetCapturedStdout();
@@ -117,9 +117,9 @@ class HostInput : public ::testing::Test {
         release_all_keys();
         handle_events(); // whatever an earlier test left queued
         reset_inputs();
-        fire_button    = 0;
-        shields_button = 1;
-        bomb_button    = 2;
+        options.fire_button    = 0;
+        options.shields_button = 1;
+        options.bomb_button    = 2;
         set_paused(0);
     }
     void TearDown() override {
@@ -318,7 +318,7 @@ TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
     }
 
     // The buttons are the ones the options chose: fire moved to button 3.
-    fire_button = 3;
+    options.fire_button = 3;
     ASSERT_TRUE(set_virtual_button(0, 3, true));
     handle_events();
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
@@ -339,12 +339,12 @@ TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
         ASSERT_TRUE(set_virtual_button(0, b, true));
     handle_events();
     for (int number : {-1, -100, joystick_button_count, 31, JOY_BUTTONS_MAX, 1 << 30}) {
-        fire_button = shields_button = bomb_button = number;
+        options.fire_button = options.shields_button = options.bomb_button = number;
         EXPECT_EQ(read_control(CTRL_FIRE), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << number;
     }
-    fire_button = 0;
+    options.fire_button = 0;
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f);
 }
 
@@ -485,7 +485,7 @@ TEST_F(HostInput, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
     EXPECT_EQ(controller, nullptr);
     EXPECT_EQ(joystick_button_count, 4);
 
-    shields_button = 3;
+    options.shields_button = 3;
     const struct {
         int button, control;
     } cases[] = {

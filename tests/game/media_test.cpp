@@ -51,13 +51,13 @@ struct MediaCase {
 
 // Sets the option values as parse_options leaves them with no options.
 void default_options() {
-    fullscreen = list_joysticks = no_sound = benchmark_frames = 0;
-    geometry_width = geometry_height = 0;
-    joystick_index                   = 0;
-    joystick_index_given             = 0;
-    fire_button                      = 0;
-    shields_button                   = 1;
-    bomb_button                      = 2;
+    options.fullscreen = options.list_joysticks = options.no_sound = options.benchmark_frames = 0;
+    options.geometry_width = options.geometry_height = 0;
+    options.joystick_index                           = 0;
+    options.joystick_index_given                     = 0;
+    options.fire_button                              = 0;
+    options.shields_button                           = 1;
+    options.bomb_button                              = 2;
 }
 
 // The pads plugged in after start-up are seen at the frame's pump.
@@ -116,7 +116,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
     const MediaCase cases[] = {
         {"no joystick", {}, [] {}, 0, WINDOWED,
          [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
-        {"no joystick, -l", {}, [] { list_joysticks = 1; }, 0, "There are 0 joysticks attached\n",
+        {"no joystick, -l", {}, [] { options.list_joysticks = 1; }, 0, "There are 0 joysticks attached\n",
          [] { return false; }},
         {"a mapped pad opened as a game controller", {{MAPPED, 4}}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n",
@@ -124,14 +124,14 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
         {"an unmapped joystick opened as a joystick", {{UNMAPPED, 4}}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
          [] { return controller == nullptr && joystick != nullptr && joystick_button_count == 4; }},
-        {"two joysticks, index 1", {{MAPPED, 3}, {UNMAPPED, 5}}, [] { joystick_index = 1; joystick_index_given = 1; }, 0,
+        {"two joysticks, index 1", {{MAPPED, 3}, {UNMAPPED, 5}}, [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\n"
          "Joystick 1 = Virtual Joystick (opened)\n",
          [] { return opened_slot(1) && joystick_button_count == 5; }},
-        {"an index no joystick has", {{MAPPED, 4}}, [] { joystick_index = 5; }, 0,
+        {"an index no joystick has", {{MAPPED, 4}}, [] { options.joystick_index = 5; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
          [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
-        {"-l lists all and opens none", {{MAPPED, 4}, {UNMAPPED, 2}}, [] { list_joysticks = 1; joystick_index = 1; }, 0,
+        {"-l lists all and opens none", {{MAPPED, 4}, {UNMAPPED, 2}}, [] { options.list_joysticks = 1; options.joystick_index = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\nJoystick 1 = Virtual Joystick\n",
          [] { return false; }},
         {"two buttons, default buttons 0, 1, 2", {{UNMAPPED, 2}}, [] {}, 1,
@@ -143,19 +143,19 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
         {"no buttons", {{UNMAPPED, 0}}, [] {}, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n"
          "Selected joystick button out of range (0--1)\n"},
-        {"buttons chosen within four", {{UNMAPPED, 4}}, [] { fire_button = 3; shields_button = 0; bomb_button = 0; }, 0,
+        {"buttons chosen within four", {{UNMAPPED, 4}}, [] { options.fire_button = 3; options.shields_button = 0; options.bomb_button = 0; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
          [] { return joystick != nullptr; }},
-        {"a bomb button past four", {{UNMAPPED, 4}}, [] { bomb_button = 4; }, 1,
+        {"a bomb button past four", {{UNMAPPED, 4}}, [] { options.bomb_button = 4; }, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n"
          "Selected joystick button out of range (0-3)\n"},
-        {"a mapped pad's bomb button past its ids", {{MAPPED, 4}}, [] { bomb_button = PAD_BUTTON_COUNT; }, 1,
+        {"a mapped pad's bomb button past its ids", {{MAPPED, 4}}, [] { options.bomb_button = PAD_BUTTON_COUNT; }, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n"
          "Selected joystick button out of range (0-20)\n"},
-        {"a negative fire button", {{MAPPED, 4}}, [] { fire_button = -1; }, 1,
+        {"a negative fire button", {{MAPPED, 4}}, [] { options.fire_button = -1; }, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n"
          "Selected joystick button out of range (0-20)\n"},
-        {"-l skips the button check", {{UNMAPPED, 0}}, [] { list_joysticks = 1; }, 0,
+        {"-l skips the button check", {{UNMAPPED, 0}}, [] { options.list_joysticks = 1; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick\n", [] { return false; }},
         {"a mapping file maps an unmapped joystick", {{UNMAPPED, 4}},
          [] { write_mapping_file(",File Pad,a:b3,b:b2,leftx:a0,lefty:a1,platform:Linux,"); }, 0,
@@ -172,9 +172,9 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
                     std::string(SDL_GetWindowTitle(window)) == GAME_CAPTION &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
-        {"-g 640x400", {}, [] { geometry_width = 640; geometry_height = 400; }, 0, WINDOWED,
+        {"-g 640x400", {}, [] { options.geometry_width = 640; options.geometry_height = 400; }, 0, WINDOWED,
          [] { return screen.width == 640 && screen.height == 400 && layout.view_width == 382 && layout.field_left == 129; }},
-        {"full screen, laid out for the screen's own size", {}, [] { fullscreen = 1; }, 0, WINDOWED,
+        {"full screen, laid out for the screen's own size", {}, [] { options.fullscreen = 1; }, 0, WINDOWED,
          [] {
              SDL_DisplayMode mode;
              SDL_GetDesktopDisplayMode(0, &mode);
@@ -201,13 +201,13 @@ TEST(HostMediaDeathTest, PadsPluggedInAfterStartUp) {
     const MediaCase cases[] = {
         {"no pad at start-up: the first plugged in is opened", {}, [] {}, 0, WINDOWED,
          [] { return plug_in_virtual_pad(MAPPED, 4) == 0 && !joystick && (pump(), opened_slot(0)) && controller; }},
-        {"a joystick plugged in is opened as one, whatever its buttons", {}, [] { bomb_button = 5; }, 0, WINDOWED,
+        {"a joystick plugged in is opened as one, whatever its buttons", {}, [] { options.bomb_button = 5; }, 0, WINDOWED,
          [] { return plug_in_virtual_pad(UNMAPPED, 2) == 0 && (pump(), opened_slot(0)) && !controller; }},
-        {"-n 1 with one pad waits for a second", {{MAPPED, 4}}, [] { joystick_index = 1; joystick_index_given = 1; }, 0,
+        {"-n 1 with one pad waits for a second", {{MAPPED, 4}}, [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
          [] { return (pump(), !joystick) && plug_in_virtual_pad(MAPPED, 4) == 1 && (pump(), opened_slot(1)); }},
         {"-n 1 with no pad: the first plugged in, at index 0, stays closed", {},
-         [] { joystick_index = 1; joystick_index_given = 1; }, 0, WINDOWED,
+         [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0, WINDOWED,
          [] {
              return plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), !joystick) &&
                     plug_in_virtual_pad(UNMAPPED, 4) == 1 && (pump(), opened_slot(1));
@@ -220,7 +220,7 @@ TEST(HostMediaDeathTest, PadsPluggedInAfterStartUp) {
                     plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), opened_slot(0));
          }},
         {"-n 0 given: after its pad goes, a pad plugged in at index 1 stays closed",
-         {{MAPPED, 4}, {MAPPED, 4}}, [] { joystick_index_given = 1; }, 0,
+         {{MAPPED, 4}, {MAPPED, 4}}, [] { options.joystick_index_given = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller (opened)\nJoystick 1 = Virtual Controller\n",
          [] {
              return opened_slot(0) && unplug_virtual_pad(0) && (pump(), !joystick) &&

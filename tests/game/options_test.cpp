@@ -45,8 +45,9 @@ struct Values {
 };
 
 Values current_values() {
-    return {fullscreen,     benchmark_frames, no_sound,       geometry_width, geometry_height,
-            joystick_index, fire_button,      shields_button, bomb_button,    list_joysticks};
+    return {options.fullscreen,      options.benchmark_frames, options.no_sound,    options.geometry_width,
+            options.geometry_height, options.joystick_index,   options.fire_button, options.shields_button,
+            options.bomb_button,     options.list_joysticks};
 }
 
 std::ostream &operator<<(std::ostream &os, const Values &v) {
@@ -60,8 +61,10 @@ constexpr Values DEFAULTS = {0, 0, 0, 0, 0, 0, 0, 1, 2, 0};
 
 // Sets every value to something no parse leaves, to show that parsing resets them.
 void scramble_values() {
-    fullscreen = benchmark_frames = no_sound = geometry_width = geometry_height = 77;
-    joystick_index = fire_button = shields_button = bomb_button = list_joysticks = 77;
+    options.fullscreen = options.benchmark_frames = options.no_sound = options.geometry_width =
+        options.geometry_height                                      = 77;
+    options.joystick_index = options.fire_button = options.shields_button = options.bomb_button =
+        options.list_joysticks                                            = 77;
 }
 
 const std::string JOYSTICK_NOTICE = "*** setenv() function missing. To change the device\n"
@@ -136,11 +139,11 @@ TEST(ParseOptions, RecordsWhetherTheJoystickIndexWasGiven) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(joined(c.words));
-        joystick_index_given = 77;
+        options.joystick_index_given = 77;
         Words argv(c.words);
         parse_options(argv.argc(), argv.argv());
-        EXPECT_EQ(joystick_index_given, c.given);
-        EXPECT_EQ(joystick_index, c.index);
+        EXPECT_EQ(options.joystick_index_given, c.given);
+        EXPECT_EQ(options.joystick_index, c.index);
     }
 }
 
