@@ -110,7 +110,7 @@ void push_resize(int w, int h) {
     SDL_SetWindowSize(window, w, h);
 }
 
-class HostInput : public ::testing::Test {
+class Events : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(screen.pixels, nullptr);
@@ -166,7 +166,7 @@ const KeyBinding KEY_BINDINGS[] = {
     {SDLK_q,      CTRL_QUIT    },
 };
 
-TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
+TEST(PadAtStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
     EXPECT_NE(joystick, nullptr);
     EXPECT_NE(controller, nullptr) << "opened as the game controller SDL knows it as";
@@ -175,7 +175,7 @@ TEST(HostStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(sound_enabled, 1);
 }
 
-TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
+TEST_F(Events, EachKeyGivesItsControlFullLevelAndNoOther) {
     for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         push_key(SDL_KEYDOWN, c.key);
@@ -195,7 +195,7 @@ TEST_F(HostInput, EachKeyGivesItsControlFullLevelAndNoOther) {
 // A key pressed and released between two frames counts as held for every
 // read up to the next event pump, and only then; a held key counts from its
 // press to its release, and a release counts at once.
-TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
+TEST_F(Events, AQuickTapCountsAsHeldUntilTheNextPump) {
     for (const KeyBinding &c : KEY_BINDINGS) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
         push_key(SDL_KEYDOWN, c.key);
@@ -237,7 +237,7 @@ TEST_F(HostInput, AQuickTapCountsAsHeldUntilTheNextPump) {
 
 // Axis readings through the event queue: the dead zone of 5000 either way,
 // scaled by 1/32767 outside it.
-TEST_F(HostInput, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
+TEST_F(Events, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
     struct Case {
         int axis, value;
         float stored;
@@ -278,7 +278,7 @@ TEST_F(HostInput, StickAxesKeepADeadZoneAndScaleBy1Over32767) {
     EXPECT_FLOAT_EQ(inputs.axis_y, 0.0f);
 }
 
-TEST_F(HostInput, AHeldKeyReportsFullLevelBesideTheStick) {
+TEST_F(Events, AHeldKeyReportsFullLevelBesideTheStick) {
     push_key(SDL_KEYDOWN, SDLK_LEFT);
     push_axis(0, 16384);
     handle_events();
@@ -293,7 +293,7 @@ TEST_F(HostInput, AHeldKeyReportsFullLevelBesideTheStick) {
 
 // The opened joystick's buttons and stick, moved on SDL's virtual device,
 // reach the controls through the event queue.
-TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
+TEST_F(Events, JoystickButtonsAndStickReachTheControls) {
     struct Case {
         int button;
         int control; // -1: none of the three
@@ -334,7 +334,7 @@ TEST_F(HostInput, JoystickButtonsAndStickReachTheControls) {
 
 // A button number outside the joystick's buttons never counts, whatever the
 // button states hold.
-TEST_F(HostInput, ButtonNumbersOutsideTheJoysticksNeverCount) {
+TEST_F(Events, ButtonNumbersOutsideTheJoysticksNeverCount) {
     for (int b = 0; b < VIRTUAL_PAD_BUTTONS; b++)
         ASSERT_TRUE(set_virtual_button(0, b, true));
     handle_events();
@@ -383,7 +383,7 @@ void plug_in_start_up_pad() {
 
 // A mapped pad's d-pad turns and thrusts at full level, as the cursor keys
 // do, and like the stick makes no thrust sound.
-TEST_F(HostInput, TheDpadTurnsAndThrustsWithoutTheThrustSound) {
+TEST_F(Events, TheDpadTurnsAndThrustsWithoutTheThrustSound) {
     const struct {
         int button, control;
     } cases[] = {
@@ -409,7 +409,7 @@ TEST_F(HostInput, TheDpadTurnsAndThrustsWithoutTheThrustSound) {
 
 // SDL reports a mapped pad's buttons and axes twice, as the controller's and
 // as the joystick's own: only the controller's count.
-TEST_F(HostInput, AMappedPadsRawJoystickEventsCountForNothing) {
+TEST_F(Events, AMappedPadsRawJoystickEventsCountForNothing) {
     ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
     ASSERT_TRUE(set_virtual_axis(0, 0, -32768));
     handle_events();
@@ -422,7 +422,7 @@ TEST_F(HostInput, AMappedPadsRawJoystickEventsCountForNothing) {
 // The pad unplugged mid-press: its controls go idle at once, also for a
 // press in the same pump as its going (SDL lets go only of what it saw
 // held); plugged in again, it is opened and counts again.
-TEST_F(HostInput, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
+TEST_F(Events, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
     ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
     ASSERT_TRUE(set_virtual_button(0, PAD_DPAD_UP, true));
     ASSERT_TRUE(set_virtual_axis(0, 0, -32768));
@@ -459,7 +459,7 @@ TEST_F(HostInput, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
 
 // While a pad is open, another plugged in stays closed: its buttons count
 // for nothing, and its going leaves the open pad as it was.
-TEST_F(HostInput, APadPluggedInWhileOneIsOpenIsLeftAlone) {
+TEST_F(Events, APadPluggedInWhileOneIsOpenIsLeftAlone) {
     ASSERT_TRUE(set_virtual_button(0, PAD_BUTTON_A, true));
     handle_events();
     ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_MAPPED, VIRTUAL_PAD_BUTTONS), 1);
@@ -477,7 +477,7 @@ TEST_F(HostInput, APadPluggedInWhileOneIsOpenIsLeftAlone) {
 
 // A joystick SDL knows no layout for, plugged in, counts by its own button
 // numbers and its axes 0 and 1.
-TEST_F(HostInput, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
+TEST_F(Events, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
     ASSERT_TRUE(unplug_virtual_pad(0));
     ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_UNMAPPED, 4), 0);
     handle_events();
@@ -517,7 +517,7 @@ TEST_F(HostInput, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
     plug_in_start_up_pad();
 }
 
-TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
+TEST_F(Events, SetPausedPausesTheAudioWithTheGame) {
     const struct {
         int flag, paused;
         SDL_AudioStatus audio;
@@ -538,7 +538,7 @@ TEST_F(HostInput, SetPausedPausesTheAudioWithTheGame) {
 // Minimising the window pauses, coming back from it resumes, also after a
 // pause of the player's; focus changes, or a restore from anything but a
 // minimise, change nothing.
-TEST_F(HostInput, MinimiseAndRestorePauseAndResume) {
+TEST_F(Events, MinimiseAndRestorePauseAndResume) {
     const struct {
         std::vector<SDL_WindowEventID> events;
         int start, paused;
@@ -568,7 +568,7 @@ TEST_F(HostInput, MinimiseAndRestorePauseAndResume) {
 // minimised. Where that never happens (the dummy driver cannot minimise)
 // the pause is taken back once the wait for it is over, even a pause the
 // player had made; a minimise that comes keeps it.
-TEST_F(HostInput, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
+TEST_F(Events, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
     EXPECT_EQ(play.paused, 1);
@@ -609,7 +609,7 @@ TEST_F(HostInput, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
 
 // Up or Down starts the thrust loop on channel 1; releasing either stops it,
 // even with the other still held. Paused, a press still starts it.
-TEST_F(HostInput, UpAndDownRunTheThrustLoop) {
+TEST_F(Events, UpAndDownRunTheThrustLoop) {
     ASSERT_EQ(sound_enabled, 1);
     push_key(SDL_KEYDOWN, SDLK_UP);
     handle_events();
@@ -645,7 +645,7 @@ TEST_F(HostInput, UpAndDownRunTheThrustLoop) {
 // Alt+Return or Backspace switch to full screen, hiding the cursor and
 // grabbing the input, and back, undoing both. Ctrl+g grabs and releases in
 // a window and is ignored in full screen.
-TEST_F(HostInput, FullScreenAndGrabKeys) {
+TEST_F(Events, FullScreenAndGrabKeys) {
     struct Toggle {
         SDL_Keycode key;
         int mod;
@@ -709,7 +709,7 @@ int count_mode_switches(void *, SDL_Event *event) {
 // key keeps its meaning at its place: Ctrl+g grabs in a window (before the
 // last toggle the screen is still the one the frame began with) and is
 // ignored in full screen; the Pause key toggles the pause each time.
-TEST_F(HostInput, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
+TEST_F(Events, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
     struct Case {
         const char *name;
         bool start_full, start_grabbed;
@@ -775,7 +775,7 @@ TEST_F(HostInput, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
 
 // A resize opens a new surface of the new size, lays the playfield out in it
 // and asks for the panel's full redraw; each of several resizes applies.
-TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
+TEST_F(Events, ResizesReplaceTheScreenAndRedoTheLayout) {
     struct Case {
         int w, h;
         int side, left, top;
@@ -808,7 +808,7 @@ TEST_F(HostInput, ResizesReplaceTheScreenAndRedoTheLayout) {
 // for the size the window already has changes nothing. A window that went to
 // another size and back within one frame has lost its surface all the same:
 // it is taken anew and laid out, and presents again.
-TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
+TEST_F(Events, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(640, 480);
     push_resize(300, 400);
     push_resize(500, 300);
@@ -841,7 +841,7 @@ TEST_F(HostInput, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
 // SDL counts the locks of a surface: the window's plain surface is never
 // locked for the game's drawing; made run-length encoded (the kind SDL
 // requires locking for), it is locked and unlocked again.
-TEST_F(HostInput, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
+TEST_F(Events, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
     SDL_Surface *s = SDL_GetWindowSurface(window);
     ASSERT_NE(s, nullptr);
     ASSERT_FALSE(SDL_MUSTLOCK(s));
@@ -865,7 +865,7 @@ TEST_F(HostInput, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
 
 // The frame's rectangles are presented and the list emptied; while the panel
 // waits for its full redraw the list is emptied all the same.
-TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
+TEST_F(Events, PresentingEmptiesTheDirtyList) {
     for (int full_redraw : {0, 1}) {
         panel.full_redraw = full_redraw;
         dirty_add(10, 20, 5, 5);
@@ -879,7 +879,7 @@ TEST_F(HostInput, PresentingEmptiesTheDirtyList) {
 }
 
 // The close request ends the process at once with status 0.
-TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
+TEST(EventsDeathTest, CloseRequestExitsWithStatusZero) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -896,7 +896,7 @@ TEST(HostInputDeathTest, CloseRequestExitsWithStatusZero) {
 // its bytes beyond an int, a side beyond the 16-bit window coordinates) sends
 // the window back to the size it had: the game goes on at that size, laid out
 // anew, and nothing is said.
-TEST_F(HostInput, ResizeBeyondWhatASurfaceHoldsKeepsThePreviousSize) {
+TEST_F(Events, ResizeBeyondWhatASurfaceHoldsKeepsThePreviousSize) {
     struct Case {
         int w, h;
     };

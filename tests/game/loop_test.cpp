@@ -45,10 +45,10 @@ void work_for(double ms) {
     }
 }
 
-class HostLoop : public ::testing::Test {
+class Pacing : public ::testing::Test {
   protected:
     void SetUp() override {
-        sdl_video_up();
+        video_up();
         SDL_Delay(2); // so that no tick reading is 0
         last_frame_ticks = 0;
     }
@@ -57,7 +57,7 @@ class HostLoop : public ::testing::Test {
 // Periods are read from the loop's own tick stamps, so a test thread that the
 // machine holds up between two calls cannot shorten them; the upper bounds
 // leave room for a busy machine's late wake-ups.
-TEST_F(HostLoop, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
+TEST_F(Pacing, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
     const Clock::time_point start = Clock::now();
     frame_pace();
     EXPECT_LT(ms_since(start), 20.0);
@@ -73,7 +73,7 @@ TEST_F(HostLoop, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
 // work leave 20 ms to sleep; 70 ms of work leave none (a loop that always
 // slept would make that frame 120 ms), and the frame after gets its full
 // 50 ms again (lost time is not made up).
-TEST_F(HostLoop, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
+TEST_F(Pacing, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
     frame_pace();
     std::uint32_t before = last_frame_ticks;
     work_for(30);
@@ -94,7 +94,7 @@ TEST_F(HostLoop, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
 }
 
 // Ten paced frames take about half a second, nearly all of it asleep.
-TEST_F(HostLoop, PacingSleepsRatherThanSpins) {
+TEST_F(Pacing, PacingSleepsRatherThanSpins) {
     frame_pace();
     const Clock::time_point start = Clock::now();
     const double cpu_start        = thread_cpu_ms();
@@ -121,7 +121,7 @@ const auto *shut_down = ::testing::AddGlobalTestEnvironment(new ShutDown);
 
 // A frame on the real display with sound on: the world, the events and the
 // message countdown.
-class HostFrame : public ::testing::Test {
+class Frame : public ::testing::Test {
   protected:
     void SetUp() override {
         open_display(480, 480);
@@ -132,7 +132,7 @@ class HostFrame : public ::testing::Test {
             init_sound();
         }
         ASSERT_EQ(sound_enabled, 1);
-        fresh_world();
+        fresh_game();
         start_round();
     }
     void TearDown() override {
@@ -143,7 +143,7 @@ class HostFrame : public ::testing::Test {
 
 // The end of a message lifts the pause through set_paused, so the audio
 // comes back with the game; the countdown runs while paused.
-TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
+TEST_F(Frame, MessageEndResumesTheGameAndTheAudio) {
     show_message(MSG_GET_READY);
     ASSERT_EQ(play.message_active, 1);
     play.message_timer = 3;
@@ -160,7 +160,7 @@ TEST_F(HostFrame, MessageEndResumesTheGameAndTheAudio) {
 }
 
 // The frame asks to quit while Escape or q is held, and not otherwise.
-TEST_F(HostFrame, QuitIsAskedWhileEscapeOrQIsHeld) {
+TEST_F(Frame, QuitIsAskedWhileEscapeOrQIsHeld) {
     EXPECT_EQ(run_frame(), 0);
     for (int key : {INPUT_KEY_ESCAPE, INPUT_KEY_Q}) {
         hold_key(key);
@@ -184,7 +184,7 @@ void push_tap(SDL_Keycode key) {
 // once (once whenever anything changed: the status panel's changed glyphs go
 // with the objects), and a frame that starts a new game handles the events
 // twice.
-TEST_F(HostFrame, EachHandlingOfTheEventsPresentsOnce) {
+TEST_F(Frame, EachHandlingOfTheEventsPresentsOnce) {
     hold_key(INPUT_KEY_SPACE);
     hold_key(INPUT_KEY_LEFT);
     hold_key(INPUT_KEY_TAB); // the shield's energy counts down on the panel
@@ -211,7 +211,7 @@ TEST_F(HostFrame, EachHandlingOfTheEventsPresentsOnce) {
 // A key pressed and released before a frame: the frame's pump takes it
 // before the update, so Space fires one volley in that very frame, F1 ends
 // the game once, and Escape or q quits.
-TEST_F(HostFrame, QuickTapsQuitEndTheGameAndFire) {
+TEST_F(Frame, QuickTapsQuitEndTheGameAndFire) {
     ASSERT_EQ(play.message_active, 0);
     ASSERT_GT(ship->life, 0);
     ASSERT_EQ(list_length(ship_shots), 0);

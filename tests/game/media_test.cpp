@@ -110,7 +110,7 @@ void write_mapping_file(const std::string &rest_of_line) {
     std::exit(c.check() ? 0 : 98);
 }
 
-TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
+TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
     const std::string WINDOWED = "";
     // clang-format off
     const MediaCase cases[] = {
@@ -195,7 +195,7 @@ TEST(HostMediaDeathTest, JoysticksAndWindowAtStartUp) {
 // Pads plugged in and out after start-up: opened when none is open (only at
 // the index -n names, when it was given), silently, whatever buttons they
 // have; the one that goes is closed.
-TEST(HostMediaDeathTest, PadsPluggedInAfterStartUp) {
+TEST(MediaDeathTest, PadsPluggedInAfterStartUp) {
     const std::string WINDOWED = "";
     // clang-format off
     const MediaCase cases[] = {

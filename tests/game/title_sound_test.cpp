@@ -66,7 +66,7 @@ class TitleSound : public ::testing::Test {
 TEST_F(TitleSound, BothChannelsStartInOneMixingPeriod) {
     ASSERT_EQ(sound_enabled, 1);
     ASSERT_NE(sound_device, 0u);
-    fresh_world();
+    fresh_game();
     Mix_SetPostMix(watch_title_channels, nullptr);
     constexpr long PERIODS = 2000;
     long starts            = 0;

@@ -8,19 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/events.h"
-#include "game/flow.h"
-#include "game/loop.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "platform/sdl2.h"
-#include "support/game_fixture.h"
-#include "world/motion.h"
-#include "world/objects.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
@@ -378,161 +372,4 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
     }
 }
 
-// A two-point object crossing the right edge wraps to the left edge: the
-// step that erases it at the right and draws it at the left adds one
-// rectangle spanning the whole row between.
-class GfxDrawWorld : public WorldTest {};
-
-TEST_F(GfxDrawWorld, WrapAcrossTheFieldGivesOneSpanningRectangle) {
-    Object *obj = take_object();
-    ASSERT_NE(obj, nullptr);
-    obj->x = 8200, obj->y = 0, obj->dx = 200, obj->dy = 0;
-    obj->angle = 0, obj->spin = 0, obj->life = 10;
-    obj->colour      = COLOUR_WHITE;
-    obj->point_count = 2;
-    obj->shape[0]    = ShapePoint{0, 600};
-    obj->shape[1]    = ShapePoint{128, 600};
-
-    lock_screen();
-    move_and_draw(obj); // at 8400: world x 7800..9000, columns 450..461 visible
-    unlock_screen();
-    ASSERT_EQ(dirty.count, 1);
-    expect_rect(dirty.rects[0], 459, 248, 12, 1);
-    EXPECT_EQ(colour_at(470, 248), COLOUR_WHITE);
-
-    lock_screen();
-    move_and_draw(obj); // past 8492: wraps to -8492, world x -9092..-7892, columns 0..9
-    unlock_screen();
-    EXPECT_EQ(obj->x, -8492);
-    ASSERT_EQ(dirty.count, 2);
-    expect_rect(dirty.rects[1], 9, 248, 462, 1);
-    Pixels expected;
-    for (int x = 9; x <= 18; x++)
-        expected.insert({x, 248});
-    EXPECT_EQ(lit_window_pixels(), expected);
-}
-
-// More steps than the list holds: it fills to DIRTY_MAX and is never written
-// past; the present then covers the whole window and starts a fresh list.
-TEST(GfxDraw, FullRectangleListFallsBackToTheWholeWindow) {
-    open_display(480, 480);
-    panel.full_redraw = 0;
-    lock_screen();
-    for (int i = 0; i < DIRTY_MAX + 5; i++) {
-        draw_begin();
-        draw_point(static_cast<std::int16_t>(-8192 + 35 * i), 0, COLOUR_WHITE);
-        draw_end();
-        EXPECT_EQ(dirty.whole_window, i >= DIRTY_MAX ? 1 : 0) << i;
-    }
-    unlock_screen();
-    EXPECT_EQ(dirty.count, DIRTY_MAX);
-    for (int i = 0; i < DIRTY_MAX; i++) {
-        ASSERT_EQ(dirty.rects[i].x, 9 + map_x[-8192 + 35 * i]) << i;
-        ASSERT_EQ(dirty.rects[i].w, 1) << i;
-    }
-
-    present_frame();
-    EXPECT_EQ(dirty.count, 0);
-    EXPECT_EQ(dirty.whole_window, 0);
-
-    lock_screen();
-    draw_begin();
-    draw_point(0, 0, COLOUR_WHITE);
-    draw_end();
-    unlock_screen();
-    ASSERT_EQ(dirty.count, 1);
-    expect_rect(dirty.rects[0], 240, 248, 1, 1);
-    EXPECT_EQ(dirty.whole_window, 0);
-    present_frame();
-    EXPECT_EQ(dirty.count, 0);
-}
-
-// While the panel waits for its full redraw nothing is presented, but the
-// list and the overflow mark are cleared all the same.
-TEST(GfxDraw, PresentClearsTheListWhileThePanelWaits) {
-    open_display(480, 480);
-    panel.full_redraw = 1;
-    for (int i = 0; i < DIRTY_MAX + 1; i++)
-        dirty_add(0, 0, 1, 1);
-    EXPECT_EQ(dirty.whole_window, 1);
-    present_frame();
-    EXPECT_EQ(dirty.count, 0);
-    EXPECT_EQ(dirty.whole_window, 0);
-}
-
 } // namespace
-
-namespace {
-
-PixelWriter screen_writer = nullptr;
-
-// A writer of a kind other than the screen's four, with the runs that go
-// through plot() pixel by pixel, as in the build that the benchmark counts
-// plotted pixels with.
-void writer_through_plot(std::uint16_t x, std::uint16_t y, std::uint32_t value) {
-    screen_writer(x, y, value);
-}
-
-// Copies what present_frame is about to send from the screen into `shown`,
-// as the display does: the frame's rectangles, or the whole window.
-void present_into(std::vector<std::uint8_t> &shown) {
-    const int bytes    = screen.format.bytes_per_pixel;
-    const auto *pixels = screen.pixels;
-    if (dirty.whole_window) {
-        std::memcpy(shown.data(), pixels, shown.size());
-        return;
-    }
-    for (int i = 0; i < dirty.count; i++) {
-        const ScreenRect &r = dirty.rects[i];
-        for (int y = r.y; y < r.y + r.h; y++) {
-            const std::size_t at = static_cast<std::size_t>(y) * screen.pitch + r.x * bytes;
-            std::memcpy(shown.data() + at, pixels + at, static_cast<std::size_t>(r.w) * bytes);
-        }
-    }
-}
-
-// Playfield pixels where `shown` differs from the screen.
-int unshown_pixels(const std::vector<std::uint8_t> &shown) {
-    const int bytes    = screen.format.bytes_per_pixel;
-    const auto *pixels = screen.pixels;
-    int n              = 0;
-    for (int y = layout.field_top; y < layout.field_top + layout.view_height; y++)
-        for (int x = layout.field_left; x < layout.field_left + layout.view_width; x++) {
-            const std::size_t at = static_cast<std::size_t>(y) * screen.pitch + x * bytes;
-            n += std::memcmp(shown.data() + at, pixels + at, bytes) != 0;
-        }
-    return n;
-}
-
-} // namespace
-
-// Over a game of many frames, the window as the presented rectangles leave
-// it equals the screen surface in the playfield after every frame, whether
-// the drawing takes the fast runs or goes through plot() pixel by pixel.
-TEST(GfxDraw, PresentedRectanglesHoldEveryChangedPixel) {
-    for (const bool through_plot : {false, true}) {
-        SCOPED_TRACE(through_plot ? "through plot()" : "fast runs");
-        open_display(480, 480);
-        fresh_world(7);
-        panel.full_redraw = 0;
-        screen_writer     = put_pixel;
-        if (through_plot) {
-            put_pixel = writer_through_plot;
-            raster    = raster_runs_for(0);
-        }
-        start_round();
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(screen.height) * screen.pitch);
-        std::memcpy(shown.data(), screen.pixels, shown.size());
-        for (int frame = 0; frame < 1000; frame++) {
-            update_frame();
-            present_into(shown);
-            const int unshown = unshown_pixels(shown);
-            finish_frame();
-            if (unshown != 0) {
-                ADD_FAILURE() << unshown << " changed pixels not presented in frame " << frame;
-                break;
-            }
-        }
-        choose_pixel_format(screen.format.bytes_per_pixel);
-    }
-}

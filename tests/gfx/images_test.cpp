@@ -18,7 +18,7 @@
 #include "gfx/screen.h"
 #include "platform/datafile.h"
 #include "support/bmp_files.h"
-#include "support/game_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

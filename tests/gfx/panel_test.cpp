@@ -14,7 +14,7 @@
 #include "gfx/layout.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

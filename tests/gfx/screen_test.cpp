@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/game_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

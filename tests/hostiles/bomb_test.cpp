@@ -3,22 +3,21 @@
 
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/state.h"
 
 namespace {
 
-class SmartBomb : public WorldTest {
+class SmartBomb : public HostileTest {
   protected:
     Object *seeker = nullptr, *swarm = nullptr, *gunship = nullptr;
     Object *rock = nullptr, *enemy_shot = nullptr, *bonus = nullptr;
 
     void SetUp() override {
-        WorldTest::SetUp();
+        HostileTest::SetUp();
         ready_ship();
         seeker  = add_object(&seekers, 3000, 3000, 96, 2);
         swarm   = add_object(&swarms, -3000, 3000, 32, 0); // emptied: not live
@@ -35,7 +34,7 @@ class SmartBomb : public WorldTest {
 // the fifth; no score, no new bomb while one is pending, the rock, the
 // enemy shot and the bonus spared.
 TEST_F(SmartBomb, FiveFrames) {
-    hold_key(INPUT_KEY_S); // held throughout
+    hold_control(CTRL_BOMB); // held throughout
     update_smart_bomb();
     EXPECT_EQ(ship_state.bomb_timer, 5);
     EXPECT_EQ(ship_state.bombs, 2);
@@ -77,9 +76,9 @@ TEST_F(SmartBomb, LastHostilesEndTheLevel) {
     // Without the rock only enemy ships are left.
     drain_list(&rocks, true);
     ASSERT_EQ(game.hostiles_left, 3);
-    hold_key(INPUT_KEY_S);
+    hold_control(CTRL_BOMB);
     update_smart_bomb();
-    hold_key(INPUT_KEY_S, false);
+    hold_control(CTRL_BOMB, false);
     for (int f = 0; f < 5; f++)
         update_smart_bomb();
     EXPECT_EQ(game.hostiles_left, 0);
@@ -92,7 +91,7 @@ TEST_F(SmartBomb, LastHostilesEndTheLevel) {
 // No bombs left: the key does nothing.
 TEST_F(SmartBomb, NoBombsLeft) {
     ship_state.bombs = 0;
-    hold_key(INPUT_KEY_S);
+    hold_control(CTRL_BOMB);
     for (int f = 0; f < 6; f++)
         update_smart_bomb();
     EXPECT_EQ(ship_state.bomb_timer, 0);
@@ -107,7 +106,7 @@ TEST_F(SmartBomb, WaitsWhileTheShipIsNotFlying) {
         SCOPED_TRACE(lives);
         ship->life            = lives;
         ship_state.bomb_timer = 3;
-        hold_key(INPUT_KEY_S);
+        hold_control(CTRL_BOMB);
         for (int f = 0; f < 4; f++)
             update_smart_bomb();
         EXPECT_EQ(ship_state.bomb_timer, 3);
@@ -117,16 +116,16 @@ TEST_F(SmartBomb, WaitsWhileTheShipIsNotFlying) {
     }
 }
 
-class BombSound : public SoundTest {};
+class BombSound : public HostileSoundTest {};
 
 // Channel plan: the detonation on 5, and nothing else.
 TEST_F(BombSound, DetonationOnChannel5) {
     ready_ship();
     add_object(&seekers, 3000, 3000, 96, 2);
     game.hostiles_left = 2;
-    hold_key(INPUT_KEY_S);
+    hold_control(CTRL_BOMB);
     update_smart_bomb();
-    hold_key(INPUT_KEY_S, false);
+    hold_control(CTRL_BOMB, false);
     for (int f = 0; f < 4; f++)
         update_smart_bomb();
     for (int ch = 0; ch < 6; ch++)

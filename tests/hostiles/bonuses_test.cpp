@@ -5,16 +5,12 @@
 #include <set>
 #include <string>
 
-#include "game/events.h"
-#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/hits.h"
 #include "platform/platform.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/game_fixture.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -23,7 +19,7 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-class HostilesBonuses : public WorldTest {};
+class HostilesBonuses : public HostileTest {};
 
 namespace {
 
@@ -116,7 +112,7 @@ TEST_F(HostilesBonuses, EachKindGivesItsEffect) {
         {BONUS_RANGE,  1,  3, "INCREASED GUN RANGE", 0,     0, 0, 3, 0,  false, true },
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level         = c.level;
         ship_state.cannons = c.cannons;
         ship_state.bombs   = 2;
@@ -171,7 +167,7 @@ TEST_F(HostilesBonuses, RangeStepsAndNoCap) {
 TEST_F(HostilesBonuses, NotFlyingShipGetsNothing) {
     for (std::int32_t lives : {0, -2}) {
         for (std::int32_t kind = 1; kind <= 6; kind++) {
-            fresh_world();
+            fresh_hostiles();
             game.level = 2;
             place_ship(0, 0, lives);
             ship_state.shield_energy = 20;
@@ -200,7 +196,7 @@ TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
     game.level = 1;
     place_ship(0, 0, 3);
     ship_state.shield_energy = 100;
-    hold_key(INPUT_KEY_TAB);
+    hold_control(CTRL_SHIELDS);
     for (int i = 0; i < 5; i++)
         update_ship_shield();
     EXPECT_EQ(ship_state.shield_energy, 95);
@@ -223,7 +219,7 @@ TEST_F(HostilesBonuses, ShieldBonusWhileTheShieldIsHeld) {
 // and burns out at 0; collected between steps it gives the current kind.
 TEST_F(HostilesBonuses, StepsDownAndBurnsOut) {
     for (std::int32_t born : {1, 6}) {
-        fresh_world();
+        fresh_hostiles();
         place_ship(-8000, -8000, 0);
         spawn_clocks.bonus_timer = 1000000;
         spawn_bonus();
@@ -256,7 +252,7 @@ TEST_F(HostilesBonuses, StepsDownAndBurnsOut) {
     }
 
     // A kind-6 bonus two steps down is an extra life.
-    fresh_world();
+    fresh_hostiles();
     place_ship(0, 0, 3);
     Object *b = bonus_at(5000, 5000, BONUS_RANGE);
     for (int i = 0; i < 2; i++) {

@@ -5,14 +5,11 @@
 #include <cmath>
 #include <set>
 
-#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/game_fixture.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -20,7 +17,7 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-class HostilesGunships : public WorldTest {};
+class HostilesGunships : public HostileTest {};
 
 namespace {
 
@@ -104,7 +101,7 @@ TEST_F(HostilesGunships, ShotDownHitByHit) {
         {3, {3000, 2000, 1000}}
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 3;
         place_ship(-7000, -7000);
         Object *g = gunship_at(2000, 2000, c.hit_points);
@@ -158,7 +155,7 @@ TEST_F(HostilesGunships, ContactWithAndWithoutShield) {
         {-1, 0, 2, -1, 1, COLOUR_DARK_CYAN},
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 5;
         place_ship(0, 0, c.lives, c.shield);
         Object *g                  = gunship_at(200, 200, c.hit_points); // ship on the low edges
@@ -180,7 +177,7 @@ TEST_F(HostilesGunships, ContactWithAndWithoutShield) {
     }
 
     // Staying inside the box costs a life and a hit point in every frame.
-    fresh_world();
+    fresh_hostiles();
     game.level = 5;
     place_ship(0, 0, 3);
     Object *g = gunship_at(0, 0, 5);
@@ -207,7 +204,7 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
         {128, 0,    -300, -7,  -282}, // thrust to -x (cos_table[128] is -16383); -300 - (-18)
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(-7000, -7000);
         Object *g = gunship_at(0, 0, 1, c.angle);
@@ -221,7 +218,7 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
     }
 
     // From rest along +x the speed settles at 15 x 8.
-    fresh_world();
+    fresh_hostiles();
     game.level = 1;
     place_ship(-7000, -7000);
     Object *g = gunship_at(-4000, 0, 1, 0);
@@ -292,7 +289,7 @@ TEST_F(HostilesGunships, EnemyShotLifeSpeedAndColour) {
         std::int32_t b;
     };
     for (const Case c : {Case{0}, Case{7}}) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(8000, 8000);
         Object *g = gunship_at(-1000, -1000, 1, 32);
@@ -370,7 +367,7 @@ TEST_F(HostilesGunships, EnemyShotReachingTheShip) {
         {1,  0, 0,  0}
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(0, 0, c.lives, c.shield);
         Object *g = gunship_at(-5000, 5000, 1);
@@ -388,7 +385,7 @@ TEST_F(HostilesGunships, EnemyShotReachingTheShip) {
     }
 
     // Just outside the box the shot flies on.
-    fresh_world();
+    fresh_hostiles();
     game.level = 1;
     place_ship(0, 0, 3);
     fire_enemy_shot(gunship_at(-5000, 5000, 1));

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"
 #include "hostiles/gunships.h"
@@ -13,9 +12,8 @@
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -54,7 +52,7 @@ TEST(HitBox, HalfOpenEdges) {
 
 // The box does not wrap: an object near the right edge does not catch a
 // ship near the left edge, although the playfield wraps between them.
-TEST_F(WorldTest, BoxDoesNotWrap) {
+TEST_F(HostileTest, BoxDoesNotWrap) {
     ready_ship();
     Object *seeker                              = add_object(&seekers, 8400, 0, 96, 1);
     const std::pair<std::int32_t, bool> ships[] = {
@@ -75,7 +73,7 @@ struct SearchCase {
     int hit;                  // index of the shot found, -1 for none
 };
 
-class ShotSearch : public WorldTest, public ::testing::WithParamInterface<SearchCase> {};
+class ShotSearch : public HostileTest, public ::testing::WithParamInterface<SearchCase> {};
 
 // The search first tests the object's box against shot_box with its exact
 // comparisons, then takes the first shot in list order inside the box and
@@ -122,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // With no shots, shot_box holds 32767 everywhere and nothing is found.
-TEST_F(WorldTest, EmptyShotBoxFindsNothing) {
+TEST_F(HostileTest, EmptyShotBoxFindsNothing) {
     update_ship_shots();
     EXPECT_EQ(shot_box.min_x, SHOT_BOX_EMPTY);
     Object *target = add_object(&seekers, 8000, 8000, 96, 1);
@@ -131,7 +129,7 @@ TEST_F(WorldTest, EmptyShotBoxFindsNothing) {
 
 // A shot spent on a rock stays in ship_shots for the rest of the frame and
 // can still hit an object of a later list; the next ageing removes it.
-TEST_F(WorldTest, SpentShotHitsAgainLaterInTheFrame) {
+TEST_F(HostileTest, SpentShotHitsAgainLaterInTheFrame) {
     ready_ship();
     ship->x = -5000; // out of the way
     add_rock(2000, 2000, 3);
@@ -155,7 +153,7 @@ struct ExchangeCase {
     std::int32_t want_ship_dx, want_ship_dy, want_ship_spin; // the ship's
 };
 
-class MotionExchange : public WorldTest, public ::testing::WithParamInterface<ExchangeCase> {};
+class MotionExchange : public HostileTest, public ::testing::WithParamInterface<ExchangeCase> {};
 
 // Both end near the mass-weighted mean velocity, spins equal and opposite,
 // every division truncating toward zero; shield or not.
@@ -163,7 +161,7 @@ TEST_P(MotionExchange, ByMass) {
     const ExchangeCase &c = GetParam();
     for (int shielded : {0, 1}) {
         SCOPED_TRACE(shielded);
-        fresh_world();
+        fresh_hostiles();
         ready_ship();
         ship_state.shield_up = shielded;
         ship->dx             = c.ship_dx;
@@ -209,7 +207,7 @@ struct ContactCase {
     int sparks;          // sparks list grows by at least this much
 };
 
-class Contact : public WorldTest, public ::testing::WithParamInterface<ContactCase> {};
+class Contact : public HostileTest, public ::testing::WithParamInterface<ContactCase> {};
 
 // What a touch does to the ship and to the other object, and what it
 // returns.
@@ -264,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // Shield down, two enemy ships on the ship in one frame: two lives lost.
-TEST_F(WorldTest, TwoEnemiesInOneFrameTakeTwoLives) {
+TEST_F(HostileTest, TwoEnemiesInOneFrameTakeTwoLives) {
     ready_ship(3);
     add_object(&seekers, 50, 0, 96, 2);
     add_object(&seekers, -50, 0, 96, 2);
@@ -277,7 +275,7 @@ TEST_F(WorldTest, TwoEnemiesInOneFrameTakeTwoLives) {
 
 // Each kill ends the object's life and lowers the count; the one that
 // reaches 0 asks for the level message, which a running message refuses.
-TEST_F(WorldTest, KillingTheLastHostileEndsTheLevel) {
+TEST_F(HostileTest, KillingTheLastHostileEndsTheLevel) {
     game.level         = 3;
     game.hostiles_left = 2;
     Object *kills[4];
@@ -307,7 +305,7 @@ TEST_F(WorldTest, KillingTheLastHostileEndsTheLevel) {
     EXPECT_EQ(list_length(letters), 12);
 }
 
-TEST_F(WorldTest, KillDuringAnotherMessage) {
+TEST_F(HostileTest, KillDuringAnotherMessage) {
     game.hostiles_left = 1;
     show_message(MSG_GET_READY);
     const int letters_before = list_length(letters);
@@ -331,7 +329,7 @@ struct KillCase {
     KillWay way;
 };
 
-class OneDeathPath : public WorldTest, public ::testing::WithParamInterface<KillCase> {};
+class OneDeathPath : public HostileTest, public ::testing::WithParamInterface<KillCase> {};
 
 // Whatever kills a rock or an enemy ship, it leaves its list, the count of
 // hostiles falls by exactly one, and the last one of a level asks for the
@@ -343,7 +341,7 @@ TEST_P(OneDeathPath, LowersTheCountOnce) {
     void (*const update[])() = {update_rocks, update_seekers, update_swarms, update_gunships};
     for (bool last : {true, false}) {
         SCOPED_TRACE(last ? "the last hostile" : "beside another");
-        fresh_world();
+        fresh_hostiles();
         ready_ship(3);
         ship_state.shield_up = c.way == KILL_BY_SHIELD;
         if (!last) add_rock(-6000, -6000, 7);
@@ -394,32 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, OneDeathPath,
                                            KillCase{"gunship_bomb", KIND_GUNSHIP, KILL_BY_BOMB}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A game's end clears the hostiles without killing them: the count is set
-// to 0 and none of them bursts (only the ship does), where a smart bomb on
-// the same hostiles counts each one down and shatters it.
-TEST_F(WorldTest, EndGameClearsWithoutKilling) {
-    for (bool bomb : {false, true}) {
-        SCOPED_TRACE(bomb ? "bomb" : "end_game");
-        fresh_world();
-        ready_ship(3);
-        add_object(&seekers, 3000, 3000, 96, 2);
-        add_object(&gunships, -3000, 3000, 256, 2);
-        game.hostiles_left = 2;
-        if (bomb) {
-            ship_state.bomb_timer = 1;
-            update_smart_bomb();
-        } else {
-            end_game(MSG_GAME_OVER);
-        }
-        EXPECT_EQ(game.hostiles_left, 0);
-        EXPECT_EQ(list_length(seekers) + list_length(gunships), 0);
-        EXPECT_EQ(letters_text(), bomb ? "LEVEL 2" : "GAME OVER");
-        EXPECT_EQ(count_with(sparks, 2, COLOUR_MAGENTA) > 0, bomb) << "debris of the hostiles";
-        EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-    }
-}
-
-class HitSound : public SoundTest {};
+class HitSound : public HostileSoundTest {};
 
 // Channel plan: every contact sound on channel 5.
 TEST_F(HitSound, ContactSoundsOnChannel5) {
@@ -431,7 +404,7 @@ TEST_F(HitSound, ContactSoundsOnChannel5) {
         {1, 0, SOUND_EXPLODE2}
     };
     for (const auto &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         quiet_channels();
         ready_ship(c.lives);
         ship_state.shield_up = c.shielded;

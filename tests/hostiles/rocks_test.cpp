@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
@@ -14,9 +13,8 @@
 #include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -51,7 +49,7 @@ void expect_rock_of_size(const Object *rock, int size) {
 
 // The field values, the random spin and outline, in the order of the draws
 // (spin first, then angle and radius vertex by vertex).
-TEST_F(WorldTest, CreateRockDrawsInOrder) {
+TEST_F(HostileTest, CreateRockDrawsInOrder) {
     for (int size = 3; size <= 7; size++) {
         SCOPED_TRACE(size);
         const RngState before   = save_rng();
@@ -85,7 +83,7 @@ TEST_F(WorldTest, CreateRockDrawsInOrder) {
 }
 
 // An empty pool makes no rock and counts none.
-TEST_F(WorldTest, CreateRockWithAnEmptyPool) {
+TEST_F(HostileTest, CreateRockWithAnEmptyPool) {
     ObjectList parked{nullptr, nullptr};
     drain_pool(&parked, 0);
     create_rock(0, 0, 0, 0, 6, COLOUR_GREY, 0, 30, 0);
@@ -93,15 +91,15 @@ TEST_F(WorldTest, CreateRockWithAnEmptyPool) {
     EXPECT_EQ(game.hostiles_left, 0);
 }
 
-class RockTest : public WorldTest {
+class RockTest : public HostileTest {
   protected:
     void SetUp() override {
-        WorldTest::SetUp();
+        HostileTest::SetUp();
         reset(12345);
     }
     // A fresh world from seed with the ship flying far from everything.
     static void reset(std::uint32_t seed) {
-        fresh_world(seed);
+        fresh_hostiles(seed);
         ready_ship();
         ship->x = -7000; // out of every box unless a test moves it
         ship->y = -7000;
@@ -296,31 +294,6 @@ TEST_F(RockTest, SplitWithAnEmptyPool) {
     EXPECT_EQ(game.score, 700);
 }
 
-// The last rock shot with no enemy ship left ends the level; nothing is
-// spawned until the next level's rocks arrive 60 frames later.
-TEST_F(RockTest, LastRockEndsTheLevel) {
-    add_rock(3000, -3000, 3);
-    add_shot(3000, -3000, 64, 10);
-    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
-        spawn_clocks.bonus_timer                         = 0;
-    run_frames(1);
-    EXPECT_EQ(game.hostiles_left, 0);
-    EXPECT_EQ(play.message_active, 1);
-    EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
-    run_frames(58);
-    EXPECT_EQ(game.level, 1);
-    EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships) + list_length(bonuses), 0);
-    EXPECT_EQ(spawn_clocks.seeker_timer, 0);
-    EXPECT_EQ(spawn_clocks.swarm_timer, 0);
-    EXPECT_EQ(spawn_clocks.gunship_timer, 0);
-    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
-    run_frames(1);
-    EXPECT_EQ(game.level, 2);
-    EXPECT_EQ(list_length(rocks), 7);
-    EXPECT_EQ(game.hostiles_left, 7);
-}
-
-// Rocks move first and are tested at their new position.
 TEST_F(RockTest, MovesBeforeItIsTested) {
     ship->x = 0;
     ship->y = 0;
@@ -429,34 +402,7 @@ TEST_F(RockTest, DestroyingTheShipEndsTheRocksTurn) {
     EXPECT_EQ(game.hostiles_left, list_length(rocks));
 }
 
-// A ship destroyed by a rock waits out "GET READY" and comes back at the
-// centre with the lives it kept; the rocks left stay, no new ones come.
-TEST_F(RockTest, DestroyedShipComesBack) {
-    ship->x    = 2000;
-    ship->y    = 0;
-    ship->dx   = 30;
-    ship->life = 2;
-    add_rock(-5000, -5000, 6);
-    add_rock(2000, 0, 4);
-    run_frames(1);
-    ASSERT_EQ(ship->life, -1);
-    const int left = game.hostiles_left;
-    hold_key(INPUT_KEY_SPACE);
-    run_frames(58);
-    EXPECT_EQ(ship->life, -1);
-    EXPECT_EQ(list_length(ship_shots), 0);
-    run_frames(1);
-    EXPECT_EQ(ship->life, 1);
-    EXPECT_EQ(ship->x, 0);
-    EXPECT_EQ(ship->y, 0);
-    EXPECT_EQ(ship->dx, 0);
-    EXPECT_EQ(ship->angle, 64);
-    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
-    EXPECT_EQ(game.level, 1);
-    EXPECT_EQ(game.hostiles_left, left);
-}
-
-class RockSound : public SoundTest {};
+class RockSound : public HostileSoundTest {};
 
 // Channel plan: a rock's explosion on 2; a rock destroying the ship also
 // plays the hit on 5.

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "hostiles/seekers.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/game_fixture.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -42,7 +39,7 @@ int expected_colour(std::int32_t hit_points) {
 
 } // namespace
 
-class HostilesSeekers : public WorldTest {};
+class HostilesSeekers : public HostileTest {};
 
 // Draws in the order x, angle, hit points; launched at 2 * level + 30.
 TEST_F(HostilesSeekers, SeekerIsBornOnTheBottomEdgeFromItsDraws) {
@@ -201,7 +198,7 @@ TEST_F(HostilesSeekers, SeekerContactWithAndWithoutShield) {
         {0,  1, 3, 0,  2}, // no game: shield flag alone does nothing either
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 5;
         place_ship(100, 100, c.ship_lives, c.shield);
         Object *s = seeker_at(100 + 149, 100 + 150, c.hit_points); // ship 149 left, on the low y edge

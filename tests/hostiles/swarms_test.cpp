@@ -8,16 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/blit.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "hostiles/swarms.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/game_fixture.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -25,7 +22,7 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-class HostilesSwarms : public WorldTest {};
+class HostilesSwarms : public HostileTest {};
 
 namespace {
 
@@ -125,7 +122,7 @@ TEST_F(HostilesSwarms, HitBoxGrowsWithTheMembers) {
         {68, 830,  0,    false},
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(1000 + c.dx, 1000 + c.dy, 3);
         swarm_at(1000, 1000, c.members);
@@ -148,7 +145,7 @@ TEST_F(HostilesSwarms, SplitsIntoTwoHalvesFlyingApart) {
         {68, 34, 34}
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 3;
         place_ship(-7000, -7000, 3);
         Object *parent = swarm_at(2000, 1000, c.members);
@@ -280,7 +277,7 @@ TEST_F(HostilesSwarms, EmptiedParentStillMeetsShipAndShots) {
         {false, 150,  false}
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(-7000, -7000, 3);
         Object *parent  = swarm_at(0, 0, 10);
@@ -326,7 +323,7 @@ TEST_F(HostilesSwarms, OneMemberNeverSplits) {
 TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
     const std::int32_t sizes[] = {10, 5, 1, 68};
     for (std::int32_t members : sizes) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(-7000, -7000, 3);
         swarm_at(3000, 3000, members);
@@ -339,7 +336,7 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
     }
 
     // Let a 10-member swarm split down to single members and shoot every part.
-    fresh_world();
+    fresh_hostiles();
     game.level = 1;
     place_ship(-7000, -7000, 3);
     swarm_at(0, 0, 10);
@@ -380,7 +377,7 @@ TEST_F(HostilesSwarms, ContactDestroysTheSwarm) {
         {1,  0, 0 }
     };
     for (const Case &c : cases) {
-        fresh_world();
+        fresh_hostiles();
         game.level = 1;
         place_ship(500, 500, c.lives, c.shield);
         swarm_at(500 - 249, 500 + 249, 10);

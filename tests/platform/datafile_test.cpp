@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(HostDataFile, JoinsPrefixAndNameUpTo259Characters) {
+TEST(DataFiles, JoinsPrefixAndNameUpTo259Characters) {
     struct Case {
         std::size_t prefix_length, name_length;
         bool joined;
@@ -39,7 +39,7 @@ TEST(HostDataFile, JoinsPrefixAndNameUpTo259Characters) {
     }
 }
 
-TEST(HostDataFile, NoPrefixGivesTheNameItselfAndAnEmptyOneACopy) {
+TEST(DataFiles, NoPrefixGivesTheNameItselfAndAnEmptyOneACopy) {
     const char *name = "bmp/num0.bmp";
     EXPECT_EQ(find_data_file(nullptr, name), name);
     const char *copy = find_data_file("", name);
@@ -47,7 +47,7 @@ TEST(HostDataFile, NoPrefixGivesTheNameItselfAndAnEmptyOneACopy) {
     EXPECT_STREQ(copy, name);
 }
 
-TEST(HostDataFile, EveryJoinSharesOneBuffer) {
+TEST(DataFiles, EveryJoinSharesOneBuffer) {
     const char *first = find_data_file(".\\", "sounds/pshot.wav");
     EXPECT_STREQ(first, ".\\sounds/pshot.wav");
     const char *second = find_data_file("games/bin/", "bmp/icon.bmp");
@@ -55,7 +55,7 @@ TEST(HostDataFile, EveryJoinSharesOneBuffer) {
     EXPECT_STREQ(first, "games/bin/bmp/icon.bmp");
 }
 
-TEST(HostDataFile, ProgramDirectoryIsEverythingUpToTheLastSlash) {
+TEST(DataFiles, ProgramDirectoryIsEverythingUpToTheLastSlash) {
     struct Case {
         const char *argv0;
         const char *dir; // nullptr: none
@@ -88,7 +88,7 @@ TEST(HostDataFile, ProgramDirectoryIsEverythingUpToTheLastSlash) {
     }
 }
 
-TEST(HostDataFile, ProgramDirectoryPrefixesTheDataNames) {
+TEST(DataFiles, ProgramDirectoryPrefixesTheDataNames) {
     int failed = 0;
     char *dir  = program_dir_from("games/bin/game", &failed);
     ASSERT_NE(dir, nullptr);

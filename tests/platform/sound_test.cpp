@@ -17,7 +17,6 @@
 #include <fstream>
 #include <string>
 
-#include "game/media.h"
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
 #include "support/xserver.h"
@@ -30,7 +29,7 @@ char build_dir[] = MIROVAST_BUILD_DIR "/";
 
 // The device opened and every sample loaded from the build tree, as
 // start-up does with the program started from there.
-class HostSound : public ::testing::Test {
+class Sound : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
@@ -55,7 +54,7 @@ class HostSound : public ::testing::Test {
     }
 };
 
-TEST_F(HostSound, OpensTheDeviceAndLoadsEverySample) {
+TEST_F(Sound, OpensTheDeviceAndLoadsEverySample) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
@@ -77,7 +76,7 @@ TEST_F(HostSound, OpensTheDeviceAndLoadsEverySample) {
 
 // Each sound plays on the channel it is given, and a new one on a busy
 // channel cuts the old one off.
-TEST_F(HostSound, ChannelsPlayAndCutOff) {
+TEST_F(Sound, ChannelsPlayAndCutOff) {
     play_sound(3, SOUND_TITLE);
     play_sound(4, SOUND_TITLE);
     EXPECT_TRUE(Mix_Playing(3));
@@ -97,7 +96,7 @@ TEST_F(HostSound, ChannelsPlayAndCutOff) {
 }
 
 // play_sound plays once; loop_sound goes on past the sample's end.
-TEST_F(HostSound, OnceEndsAndALoopGoesOn) {
+TEST_F(Sound, OnceEndsAndALoopGoesOn) {
     const Uint32 shot_ms = samples[SOUND_PSHOT]->alen * 1000u / (8000u * 4u);
     ASSERT_LT(shot_ms, 300u);
     play_sound(0, SOUND_PSHOT);
@@ -107,7 +106,7 @@ TEST_F(HostSound, OnceEndsAndALoopGoesOn) {
     EXPECT_TRUE(Mix_Playing(1)) << "the loop stopped";
 }
 
-TEST_F(HostSound, NothingHappensWithSoundOff) {
+TEST_F(Sound, NothingHappensWithSoundOff) {
     sound_enabled = 0;
     play_sound(3, SOUND_TITLE);
     loop_sound(1, SOUND_THRUST);
@@ -120,7 +119,7 @@ TEST_F(HostSound, NothingHappensWithSoundOff) {
         EXPECT_NE(samples[id], nullptr) << "freed with sound off: " << sound_files[id];
 }
 
-TEST_F(HostSound, FreeingReleasesEverySample) {
+TEST_F(Sound, FreeingReleasesEverySample) {
     free_samples();
     for (int id = 0; id < SOUND_COUNT; id++)
         EXPECT_EQ(samples[id], nullptr);
@@ -131,7 +130,7 @@ TEST_F(HostSound, FreeingReleasesEverySample) {
 // The three places of the search: the working directory, the ".\" prefix,
 // the program's directory; and at the first sample found nowhere, the load
 // stops with the sample left empty.
-TEST_F(HostSound, SamplesAreLookedForInThreePlaces) {
+TEST_F(Sound, SamplesAreLookedForInThreePlaces) {
     const fs::path sounds = fs::path(MIROVAST_BUILD_DIR) / "sounds";
     const std::string cwd = fs::current_path().string();
     struct Case {
@@ -237,7 +236,7 @@ std::string midi_file() {
 // decoded. At the device's own format a sample is kept as it is, so the
 // bound is on its data: exactly SAMPLE_BYTES_MAX bytes load, a frame more
 // does not. A file cut short is taken for what it holds.
-TEST_F(HostSound, OnlyWaveSamplesWithinTheBoundLoad) {
+TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
@@ -305,7 +304,7 @@ TEST_F(HostSound, OnlyWaveSamplesWithinTheBoundLoad) {
 
 // Loading stops at the first sample missing: samples 0 to 3 load, then the
 // program ends naming sounds/bshot.wav.
-TEST(HostSoundDeathTest, MissingSampleEndsTheProgram) {
+TEST(SoundDeathTest, MissingSampleEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
     fs::copy(fs::path(MIROVAST_BUILD_DIR) / "sounds", fs::path(dir.path()) / "sounds");

@@ -24,7 +24,7 @@ TEST(AttractSoak, BenchmarkModeRunsCleanToItsEnd) {
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
 }
 
-TEST_F(WorldTest, AttractSoakKeepsEveryRecord) {
+TEST_F(GameTest, AttractSoakKeepsEveryRecord) {
     start_round();
     int games = 0;
     for (int frame = 0; frame < SOAK_FRAMES; frame++) {

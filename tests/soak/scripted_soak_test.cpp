@@ -50,7 +50,7 @@ struct SoakFigures {
 
 } // namespace
 
-class ScriptedSoak : public WorldTest, public ::testing::WithParamInterface<int> {};
+class ScriptedSoak : public GameTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScriptedSoak, StaysInBounds) {
     const int start_level = GetParam();

@@ -10,7 +10,6 @@
 
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "hostiles/rocks.h"
 #include "platform/datafile.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
@@ -58,14 +57,6 @@ Object *add_object(ObjectList *list, std::int32_t x, std::int32_t y, std::int32_
 
 Object *add_object(ObjectList *list, std::int32_t x, std::int32_t y, std::int32_t mass, std::int32_t life) {
     return add_object(list, x, y, 0, 0, life, COLOUR_MAGENTA, SQUARE_OUTLINE, mass);
-}
-
-Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour, std::int32_t dx,
-                 std::int32_t dy, std::int32_t spin) {
-    create_rock(x, y, dx, dy, size, colour, 0, 0, spin);
-    Object *rock = rocks.head;
-    rock->spin   = spin;
-    return rock;
 }
 
 // Appends at the tail so that shots come in the order they were added.

@@ -1,13 +1,14 @@
-// The test verbs: one way to put an object, a shot or the ship into the
-// world, to drain the pool, to replay the random generator, to read pixels
-// and letters back, and to listen to a mixer channel. Every test uses these.
+// The test verbs of the world layer: one way to put an object, a shot or the
+// ship into the world, to drain the pool, to replay the random generator, to
+// read pixels and letters back, and to listen to a mixer channel. Links
+// nothing above world.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/game_fixture.h"
+#include "support/world_fixture.h"
 #include "world/objects.h"
 #include "world/random.h"
 
@@ -35,11 +36,6 @@ Object *add_object(ObjectList *list, std::int32_t x, std::int32_t y, std::int32_
                    std::int32_t life, int colour, const std::vector<ShapeSpec> &shape, std::int32_t mass = 0);
 // The short form: a magenta square at rest with the given mass and life.
 Object *add_object(ObjectList *list, std::int32_t x, std::int32_t y, std::int32_t mass, std::int32_t life);
-
-// A rock of the given size made by create_rock at (x, y) with velocity
-// (dx, dy) and the given spin (the random part of create_rock undone).
-Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour = 10, std::int32_t dx = 0,
-                 std::int32_t dy = 0, std::int32_t spin = 0);
 
 // Rock size (3 to 7) of a rock object.
 inline int rock_size(const Object *rock) {

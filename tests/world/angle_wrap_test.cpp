@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
+#include "support/world_fixture.h"
 #include "world/motion.h"
 #include "world/objects.h"
 #include "world/trig.h"

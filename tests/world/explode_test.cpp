@@ -8,11 +8,10 @@
 
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
 #include "support/verbs.h"
+#include "support/world_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
 #include "support/verbs.h"
+#include "support/world_fixture.h"
 #include "world/motion.h"
 #include "world/objects.h"
 

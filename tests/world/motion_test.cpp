@@ -9,12 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
 #include "support/verbs.h"
+#include "support/world_fixture.h"
 #include "world/letters.h"
 #include "world/objects.h"
 #include "world/state.h"
@@ -449,4 +448,44 @@ TEST_F(ShotBoxTest, BoundsOfTheShots) {
         EXPECT_EQ(b.min_y, c.box.min_y) << c.what;
         EXPECT_EQ(b.max_y, c.box.max_y) << c.what;
     }
+}
+
+// A two-point object crossing the right edge wraps to the left edge: the
+// step that erases it at the right and draws it at the left adds one
+// rectangle spanning the whole row between.
+TEST_F(WorldTest, WrapAcrossTheFieldGivesOneSpanningRectangle) {
+    Object *obj = take_object();
+    ASSERT_NE(obj, nullptr);
+    obj->x = 8200, obj->y = 0, obj->dx = 200, obj->dy = 0;
+    obj->angle = 0, obj->spin = 0, obj->life = 10;
+    obj->colour      = COLOUR_WHITE;
+    obj->point_count = 2;
+    obj->shape[0]    = ShapePoint{0, 600};
+    obj->shape[1]    = ShapePoint{128, 600};
+
+    lock_screen();
+    move_and_draw(obj); // at 8400: world x 7800..9000, columns 450..461 visible
+    unlock_screen();
+    ASSERT_EQ(dirty.count, 1);
+    EXPECT_EQ((std::vector<int>{dirty.rects[0].x, dirty.rects[0].y, dirty.rects[0].w, dirty.rects[0].h}),
+              (std::vector<int>{459, 248, 12, 1}));
+    EXPECT_EQ(colour_at(470, 248), COLOUR_WHITE);
+
+    lock_screen();
+    move_and_draw(obj); // past 8492: wraps to -8492, world x -9092..-7892, columns 0..9
+    unlock_screen();
+    EXPECT_EQ(obj->x, -8492);
+    ASSERT_EQ(dirty.count, 2);
+    EXPECT_EQ((std::vector<int>{dirty.rects[1].x, dirty.rects[1].y, dirty.rects[1].w, dirty.rects[1].h}),
+              (std::vector<int>{9, 248, 462, 1}));
+    // Only the wrapped outline is lit besides the red border: the old one is gone.
+    int lit = 0;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 480; x++) {
+            const int c = colour_at(x, y);
+            if (c == COLOUR_BLACK || c == COLOUR_RED) continue;
+            lit++;
+            EXPECT_TRUE(y == 248 && x >= 9 && x <= 18) << x << "," << y;
+        }
+    EXPECT_EQ(lit, 10);
 }

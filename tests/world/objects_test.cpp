@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/flow.h"
 #include "gfx/draw.h"
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
 #include "support/verbs.h"
+#include "support/world_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/ship.h"

@@ -5,12 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "game/events.h"
-#include "game/flow.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "platform/sdl2.h"
 #include "platform/sound.h"
 #include "support/verbs.h"
 #include "world/letters.h"
@@ -51,7 +48,7 @@ TEST_P(ShipTurn, BuildsUpAndDiesAway) {
     for (std::size_t f = 0; f < c.turns.size(); f++) {
         const bool held = static_cast<int>(f) < c.held_frames;
         for (int k : c.keys)
-            hold_key(k, held);
+            hold_control(k, held);
         hold_stick(held ? c.stick_x : 0.0f, 0.0f);
         const std::int32_t was = ship->angle;
         fly_ship();
@@ -67,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
     Controls, ShipTurn,
     ::testing::Values(
         TurnCase{
-            "left", {INPUT_KEY_LEFT},
+            "left", {CTRL_LEFT},
              0.0f, 5, { 8, 12, 14, 15, 15, 7, 3, 1, 0}
 },
-        TurnCase{"right", {INPUT_KEY_RIGHT}, 0.0f, 5, {-8, -12, -14, -15, -15, -7, -3, -1, 0}},
-        TurnCase{"both_left_wins", {INPUT_KEY_LEFT, INPUT_KEY_RIGHT}, 0.0f, 5, {8, 12, 14, 15, 15, 7, 3, 1, 0}},
+        TurnCase{"right", {CTRL_RIGHT}, 0.0f, 5, {-8, -12, -14, -15, -15, -7, -3, -1, 0}},
+        TurnCase{"both_left_wins", {CTRL_LEFT, CTRL_RIGHT}, 0.0f, 5, {8, 12, 14, 15, 15, 7, 3, 1, 0}},
         TurnCase{"weakest_stick_left", {}, -STICK_MIN, 3, {1, 1, 1, 0}},
         TurnCase{"weakest_stick_right", {}, STICK_MIN, 3, {-1, -1, -1, 0}},
         TurnCase{"half_stick_left", {}, -0.5f, 2, {4, 6, 3, 1, 0}}),
@@ -97,7 +94,7 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
     ship->angle = c.angle;
     ship->dx    = 5;
     ship->dy    = -3;
-    if (c.key != -1) hold_key(c.key);
+    if (c.key != -1) hold_control(c.key);
     hold_stick(0.0f, c.stick_y);
     for (int frame = 1; frame <= 3; frame++) {
         const std::int32_t x0 = ship->x, y0 = ship->y;
@@ -129,17 +126,17 @@ TEST_P(ShipThrust, AcceleratesAndThrowsFlame) {
     hold_stick(0.0f, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, ShipThrust,
-    ::testing::Values(ThrustCase{"up_at_64", 64, INPUT_KEY_UP, 0.0f, 0, 11, 0, 12},
-                      ThrustCase{"up_at_0", 0, INPUT_KEY_UP, 0.0f, 12, 0, 0, 12},
-                      ThrustCase{"up_at_32", 32, INPUT_KEY_UP, 0.0f, 8, 8, 0, 12},
-                      ThrustCase{"down_at_0", 0, INPUT_KEY_DOWN, 0.0f, -11, 0, 128, 12},
-                      ThrustCase{"down_at_64", 64, INPUT_KEY_DOWN, 0.0f, 0, -11, 128, 12},
-                      ThrustCase{"up_wins_over_down", 0, INPUT_KEY_UP, STICK_MIN, 12, 0, 0, 12},
-                      ThrustCase{"weakest_stick_at_0", 0, -1, -STICK_MIN, 1, 0, 0, 1},
-                      ThrustCase{"weakest_stick_at_64", 64, -1, -STICK_MIN, 0, 0, 0, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, ShipThrust,
+                         ::testing::Values(ThrustCase{"up_at_64", 64, CTRL_THRUST, 0.0f, 0, 11, 0, 12},
+                                           ThrustCase{"up_at_0", 0, CTRL_THRUST, 0.0f, 12, 0, 0, 12},
+                                           ThrustCase{"up_at_32", 32, CTRL_THRUST, 0.0f, 8, 8, 0, 12},
+                                           ThrustCase{"down_at_0", 0, CTRL_REVERSE, 0.0f, -11, 0, 128, 12},
+                                           ThrustCase{"down_at_64", 64, CTRL_REVERSE, 0.0f, 0, -11, 128, 12},
+                                           ThrustCase{"up_wins_over_down", 0, CTRL_THRUST, STICK_MIN, 12, 0,
+                                                      0, 12},
+                                           ThrustCase{"weakest_stick_at_0", 0, -1, -STICK_MIN, 1, 0, 0, 1},
+                                           ThrustCase{"weakest_stick_at_64", 64, -1, -STICK_MIN, 0, 0, 0, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // With no record free the acceleration still applies; only the flame is
 // missing.
@@ -147,7 +144,7 @@ TEST_F(WorldTest, ThrustWithAnEmptyPoolStillAccelerates) {
     ready_ship();
     ObjectList parked{nullptr, nullptr};
     drain_pool(&parked, 0);
-    hold_key(INPUT_KEY_UP);
+    hold_control(CTRL_THRUST);
     fly_ship();
     EXPECT_EQ(ship->dy, 11);
     EXPECT_EQ(list_length(sparks), 0);
@@ -263,7 +260,7 @@ TEST_F(WorldTest, VolleyAndFlameDrawsCoverTheirRanges) {
 // Fire held: fire, wait, wait, fire ...; the wait runs out without the key.
 TEST_F(WorldTest, FireRhythm) {
     ready_ship();
-    hold_key(INPUT_KEY_SPACE);
+    hold_control(CTRL_FIRE);
     std::vector<int> volleys;
     for (int f = 0; f < 7; f++) {
         const int before = list_length(ship_shots);
@@ -273,10 +270,10 @@ TEST_F(WorldTest, FireRhythm) {
     EXPECT_EQ(volleys, (std::vector<int>{1, 0, 0, 1, 0, 0, 1}));
 
     // Released after a volley, pressed again three frames later: fires.
-    hold_key(INPUT_KEY_SPACE, false);
+    hold_control(CTRL_FIRE, false);
     fly_ship();
     fly_ship();
-    hold_key(INPUT_KEY_SPACE);
+    hold_control(CTRL_FIRE);
     const int before = list_length(ship_shots);
     fly_ship();
     EXPECT_EQ(list_length(ship_shots), before + 1);
@@ -294,7 +291,7 @@ TEST_F(WorldTest, ShieldFromSpawn) {
     ready_ship();
     ship->dx                      = 40;
     ship_state.spawn_shield_timer = 30;
-    hold_key(INPUT_KEY_TAB);
+    hold_control(CTRL_SHIELDS);
     for (int f = 1; f <= 30; f++) {
         fly_ship();
         ASSERT_EQ(ship_state.shield_up, 1) << f;
@@ -309,7 +306,7 @@ TEST_F(WorldTest, ShieldFromSpawn) {
     EXPECT_EQ(ship_state.shield_up, 1);
     EXPECT_EQ(ship_state.shield_energy, 149);
 
-    hold_key(INPUT_KEY_TAB, false);
+    hold_control(CTRL_SHIELDS, false);
     fly_ship();
     EXPECT_EQ(ship_state.shield_up, 0);
     EXPECT_EQ(ship_state.shield.colour, 0);
@@ -321,7 +318,7 @@ TEST_F(WorldTest, ShieldFromSpawn) {
 TEST_F(WorldTest, ShieldFromEnergy) {
     ready_ship();
     ship_state.shield_energy = 3;
-    hold_key(INPUT_KEY_TAB);
+    hold_control(CTRL_SHIELDS);
     for (int f = 1; f <= 3; f++) {
         fly_ship();
         EXPECT_EQ(ship_state.shield_up, 1);
@@ -347,8 +344,8 @@ TEST_P(ShipGrounded, DoesNothing) {
     ship_state.spawn_shield_timer = 5;
     ship_state.fire_delay         = 1;
     ship_state.shield.colour      = COLOUR_GREEN;
-    for (int k : {INPUT_KEY_LEFT, INPUT_KEY_UP, INPUT_KEY_SPACE, INPUT_KEY_TAB})
-        hold_key(k);
+    for (int k : {CTRL_LEFT, CTRL_THRUST, CTRL_FIRE, CTRL_SHIELDS})
+        hold_control(k);
     dirty.count = 0;
     for (int f = 0; f < 4; f++)
         fly_ship();
@@ -371,7 +368,7 @@ class ShipSound : public SoundTest {};
 // Channel plan: the guns on 0.
 TEST_F(ShipSound, GunsChannel) {
     ready_ship();
-    hold_key(INPUT_KEY_SPACE);
+    hold_control(CTRL_FIRE);
     fly_ship();
     EXPECT_EQ(sound_on(0), SOUND_PSHOT);
 }

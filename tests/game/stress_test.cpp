@@ -18,7 +18,7 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-class HostilesStress : public WorldTest {};
+class HostilesStress : public GameTest {};
 
 namespace {
 

@@ -3,7 +3,9 @@
 // every machine. The checksums cover integer state and 32-bit pixel values
 // only. If a deliberate change to the world's rules moves them, check the
 // run by eye (the explosion and lettering tests say what changed) before
-// writing the new values here.
+// writing the new values here. It stands with the hostiles' tests because
+// its world checksum covers the whole play state, the hostiles' spawn clocks
+// among it, as the other goldens' does.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,7 @@
 #include <vector>
 
 #include "gfx/screen.h"
-#include "support/game_fixture.h"
-#include "support/verbs.h"
+#include "support/hostile_fixture.h"
 #include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
@@ -66,7 +67,7 @@ struct Checkpoint {
 // The scripted run; returns the checksums after frames 8, 16 and 25.
 std::vector<Checkpoint> scripted_run() {
     make_test_screen(480, 480, 32);
-    fresh_world(GOLDEN_SEED);
+    fresh_hostiles(GOLDEN_SEED);
     const std::vector<ShapeSpec> hexagon = {
         {0,   700},
         {43,  650},
@@ -119,7 +120,7 @@ std::vector<Checkpoint> scripted_run() {
     return out;
 }
 
-class Golden : public WorldTest {};
+class Golden : public HostileTest {};
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include "world/state.h"
 
 // Every record stays in exactly one list, the pool or the ship.
-TEST_F(WorldTest, AttractRunKeepsEveryRecord) {
+TEST_F(GameTest, AttractRunKeepsEveryRecord) {
     start_round();
     EXPECT_EQ(game.level, 1);
     for (int i = 0; i < 20000; i++) {
@@ -20,7 +20,7 @@ TEST_F(WorldTest, AttractRunKeepsEveryRecord) {
 // Left alone, the game ends and starts again by itself: every game over
 // is followed 60 frames later by a new game at level 1 with 3 lives and no
 // score.
-TEST_F(WorldTest, AttractRunPlaysGameAfterGame) {
+TEST_F(GameTest, AttractRunPlaysGameAfterGame) {
     start_round();
     int game_overs = 0, new_games = 0;
     int previous = ship->life;

@@ -21,7 +21,7 @@
 #include "world/ship.h"
 #include "world/state.h"
 
-class HostilesGolden : public WorldTest {};
+class HostilesGolden : public GameTest {};
 
 namespace {
 
@@ -83,7 +83,7 @@ void script(int frame, bool bombing) {
 // strengths.
 Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
                  std::vector<std::uint64_t> &checksums, bool bombing = false) {
-    fresh_world(seed);
+    fresh_game(seed);
     start_round();
     game.level = std::max(game.level, min_level);
     Tally tally;

@@ -11,11 +11,13 @@
 #include "game/version.h"
 #include "gfx/panel.h"
 #include "gfx/screen.h"
+#include "hostiles/bomb.h"
+#include "hostiles/hits.h"
 #include "hostiles/rocks.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
-#include "support/verbs.h"
+#include "support/game_fixture.h"
 #include "world/letters.h"
 #include "world/motion.h"
 #include "world/objects.h"
@@ -40,7 +42,7 @@ struct ExpectedRock {
 // At program start the first round is a new game: the title letters and
 // level 1's six rocks, drawn from the generator in the order x, y, speed,
 // heading, colour, size; everything appears in the first frame.
-TEST_F(WorldTest, FirstRoundIsANewGame) {
+TEST_F(GameTest, FirstRoundIsANewGame) {
     // Replay the generator to know the rocks.
     std::uint32_t table[RNG_TABLE_SIZE];
     std::memcpy(table, rng.table, sizeof table);
@@ -113,7 +115,7 @@ TEST_F(WorldTest, FirstRoundIsANewGame) {
 // Clearing level 1 shows "LEVEL 2"; when it ends, seven rocks come and the
 // ship is back at the centre, pointing up, at rest, though never destroyed;
 // its shots vanish in the next frame.
-TEST_F(WorldTest, ClearingALevel) {
+TEST_F(GameTest, ClearingALevel) {
     start_round();
     drain_list(&rocks, true);
     add_rock(5000, 5000, 3);
@@ -166,7 +168,7 @@ struct ExtraLifeCase {
     std::int32_t want_life, want_extra_life_score, want_colour;
 };
 
-class ExtraLife : public WorldTest, public ::testing::WithParamInterface<ExtraLifeCase> {};
+class ExtraLife : public GameTest, public ::testing::WithParamInterface<ExtraLifeCase> {};
 
 // More than 100000 points beyond the last award gives a life, announced in
 // green letters sinking below the ship.
@@ -199,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One kill from 99990 to 100190 gives a life; the next needs more than
 // 200190.
-TEST_F(WorldTest, ExtraLifeCountsFromTheLastAward) {
+TEST_F(GameTest, ExtraLifeCountsFromTheLastAward) {
     ready_ship(3);
     const std::pair<std::int32_t, std::int32_t> steps[] = {
         {99990,  3},
@@ -219,7 +221,7 @@ TEST_F(WorldTest, ExtraLifeCountsFromTheLastAward) {
 
 // A life won while the ship waits to be placed with one life left brings
 // it back with two; the panel shows its lives all the while.
-TEST_F(WorldTest, ExtraLifeWhileWaiting) {
+TEST_F(GameTest, ExtraLifeWhileWaiting) {
     ready_ship(-1);
     game.hostiles_left = 1;
     award_extra_life();
@@ -234,7 +236,7 @@ TEST_F(WorldTest, ExtraLifeWhileWaiting) {
 }
 
 // The panel gets the magnitude of the ship's life.
-TEST_F(WorldTest, PanelShowsLivesOfADestroyedShip) {
+TEST_F(GameTest, PanelShowsLivesOfADestroyedShip) {
     for (const auto &[life, shown] : {
              std::pair{3,  3},
              {-2, 2},
@@ -265,7 +267,7 @@ struct MessageCase {
     bool spread; // letters drift apart instead of standing still
 };
 
-class Message : public WorldTest, public ::testing::WithParamInterface<MessageCase> {};
+class Message : public GameTest, public ::testing::WithParamInterface<MessageCase> {};
 
 // Each kind's letters at the centre; "LEVEL %d" names the level about to
 // begin; the message runs 60 frames and refuses others meanwhile.
@@ -302,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Message,
 
 // MSG_NONE writes nothing but holds off every other message for its 60
 // frames; when it ends a new game begins.
-TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
+TEST_F(GameTest, SilentMessageBlocksForSixtyFrames) {
     hold_key(INPUT_KEY_F1); // no game running yet: nothing else writes letters
     run_frames(1);
     hold_key(INPUT_KEY_F1, false);
@@ -323,7 +325,7 @@ TEST_F(WorldTest, SilentMessageBlocksForSixtyFrames) {
 // F1 held ends the game in every frame: the ship bursts again each time,
 // the first message keeps its timer, and when it ends the new game is
 // ended again at once while F1 is still held.
-TEST_F(WorldTest, NewGameKeyHeld) {
+TEST_F(GameTest, NewGameKeyHeld) {
     start_round();
     run_frames(3);
     game.score = 4200;
@@ -362,7 +364,7 @@ TEST_F(WorldTest, NewGameKeyHeld) {
 
 // The last life lost: "GAME OVER" in the same frame, the final score kept
 // on the panel until the new game's start sets it to 0.
-TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
+TEST_F(GameTest, GameOverKeepsTheFinalScore) {
     start_round();
     drain_list(&rocks, true);
     ship->life                    = 1;
@@ -394,10 +396,10 @@ TEST_F(WorldTest, GameOverKeepsTheFinalScore) {
 
 // The frame that sees the game over does not look at F1: with F1 held the
 // frame ends exactly as without it.
-TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
+TEST_F(GameTest, GameOverFrameIgnoresTheNewGameKey) {
     std::uint64_t sums[2];
     for (int f1 : {0, 1}) {
-        fresh_world(777);
+        fresh_game(777);
         start_round();
         drain_list(&rocks, true);
         ship->life                    = 1;
@@ -416,7 +418,7 @@ TEST_F(WorldTest, GameOverFrameIgnoresTheNewGameKey) {
 // end_game clears the hostiles but lets shots, sparks, letters, enemy
 // shots and bonuses live on; the shield circle stays until the next
 // round's first draw erases it.
-TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
+TEST_F(GameTest, EndGameClearsOnlyTheHostiles) {
     start_round();
     ship->x = 3000;
     ship->y = 3000;
@@ -462,7 +464,7 @@ TEST_F(WorldTest, EndGameClearsOnlyTheHostiles) {
 
 // The ship moves and fires before the hostiles are tested: a rock just
 // ahead is hit by the volley of the same frame.
-TEST_F(WorldTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
+TEST_F(GameTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
     ready_ship();
     add_rock(-6000, -6000, 6);
     add_rock(0, 400, 3);
@@ -474,7 +476,7 @@ TEST_F(WorldTest, ShotsMeetHostilesInTheFrameTheyAreFired) {
 
 // The last hostile falling during "GET READY" gets no "LEVEL" message, but
 // the end of "GET READY" still starts the next level.
-TEST_F(WorldTest, LevelClearedDuringGetReady) {
+TEST_F(GameTest, LevelClearedDuringGetReady) {
     ready_ship(3);
     add_rock(4000, 4000, 3);
     add_shot(4000, 4000);
@@ -492,7 +494,7 @@ TEST_F(WorldTest, LevelClearedDuringGetReady) {
 
 // Pausing during a message does not stop its countdown; when it ends the
 // game runs again, with paused clear.
-TEST_F(WorldTest, PauseDuringAMessage) {
+TEST_F(GameTest, PauseDuringAMessage) {
     start_round();
     run_frames(1);
     show_message(MSG_GET_READY);
@@ -517,7 +519,7 @@ TEST_F(WorldTest, PauseDuringAMessage) {
     EXPECT_TRUE(moved);
 }
 
-class GameSound : public SoundTest {};
+class GameSound : public GameSoundTest {};
 
 // Channel plan: the title on 3 and 4, the extra life on 5; the guns on 0
 // and a rock's explosion on 2 in one frame.
@@ -540,6 +542,95 @@ TEST_F(GameSound, Channels) {
     run_frames(1);
     EXPECT_EQ(sound_on(0), SOUND_PSHOT);
     EXPECT_EQ(sound_on(2), SOUND_EXPLODE);
+}
+
+// A game in progress with the ship flying far from everything, for the
+// rounds that rocks end.
+class RoundWithRocks : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ready_ship();
+        ship->x = -7000; // out of every box unless a test moves it
+        ship->y = -7000;
+    }
+};
+
+// The last rock shot with no enemy ship left ends the level; nothing is
+// spawned until the next level's rocks arrive 60 frames later.
+TEST_F(RoundWithRocks, LastRockEndsTheLevel) {
+    add_rock(3000, -3000, 3);
+    add_shot(3000, -3000, 64, 10);
+    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
+        spawn_clocks.bonus_timer                         = 0;
+    run_frames(1);
+    EXPECT_EQ(game.hostiles_left, 0);
+    EXPECT_EQ(play.message_active, 1);
+    EXPECT_EQ(letters_of_colour(COLOUR_BLUE), 6); // "LEVEL 2"
+    run_frames(58);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships) + list_length(bonuses), 0);
+    EXPECT_EQ(spawn_clocks.seeker_timer, 0);
+    EXPECT_EQ(spawn_clocks.swarm_timer, 0);
+    EXPECT_EQ(spawn_clocks.gunship_timer, 0);
+    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
+    run_frames(1);
+    EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(list_length(rocks), 7);
+    EXPECT_EQ(game.hostiles_left, 7);
+}
+
+// Rocks move first and are tested at their new position.
+// A ship destroyed by a rock waits out "GET READY" and comes back at the
+// centre with the lives it kept; the rocks left stay, no new ones come.
+TEST_F(RoundWithRocks, DestroyedShipComesBack) {
+    ship->x    = 2000;
+    ship->y    = 0;
+    ship->dx   = 30;
+    ship->life = 2;
+    add_rock(-5000, -5000, 6);
+    add_rock(2000, 0, 4);
+    run_frames(1);
+    ASSERT_EQ(ship->life, -1);
+    const int left = game.hostiles_left;
+    hold_control(CTRL_FIRE);
+    run_frames(58);
+    EXPECT_EQ(ship->life, -1);
+    EXPECT_EQ(list_length(ship_shots), 0);
+    run_frames(1);
+    EXPECT_EQ(ship->life, 1);
+    EXPECT_EQ(ship->x, 0);
+    EXPECT_EQ(ship->y, 0);
+    EXPECT_EQ(ship->dx, 0);
+    EXPECT_EQ(ship->angle, 64);
+    EXPECT_EQ(ship_state.spawn_shield_timer, 30);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.hostiles_left, left);
+}
+
+// A game's end clears the hostiles without killing them: the count is set
+// to 0 and none of them bursts (only the ship does), where a smart bomb on
+// the same hostiles counts each one down and shatters it.
+TEST_F(GameTest, EndGameClearsWithoutKilling) {
+    for (bool bomb : {false, true}) {
+        SCOPED_TRACE(bomb ? "bomb" : "end_game");
+        fresh_game();
+        ready_ship(3);
+        add_object(&seekers, 3000, 3000, 96, 2);
+        add_object(&gunships, -3000, 3000, 256, 2);
+        game.hostiles_left = 2;
+        if (bomb) {
+            ship_state.bomb_timer = 1;
+            update_smart_bomb();
+        } else {
+            end_game(MSG_GAME_OVER);
+        }
+        EXPECT_EQ(game.hostiles_left, 0);
+        EXPECT_EQ(list_length(seekers) + list_length(gunships), 0);
+        EXPECT_EQ(letters_text(), bomb ? "LEVEL 2" : "GAME OVER");
+        EXPECT_EQ(count_with(sparks, 2, COLOUR_MAGENTA) > 0, bomb) << "debris of the hostiles";
+        EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    }
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// Test support of the hostiles layer.
+
+#include "support/hostile_fixture.h"
+
+#include <initializer_list>
+
+#include "hostiles/hits.h"
+#include "hostiles/rocks.h"
+#include "support/fnv.h"
+#include "world/motion.h"
+#include "world/objects.h"
+#include "world/ship.h"
+#include "world/state.h"
+
+Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour, std::int32_t dx,
+                 std::int32_t dy, std::int32_t spin) {
+    create_rock(x, y, dx, dy, size, colour, 0, 0, spin);
+    Object *rock = rocks.head;
+    rock->spin   = spin;
+    return rock;
+}
+
+namespace {
+
+void hash_object(Fnv &f, const Object &o) {
+    for (std::int64_t v :
+         {std::int64_t{o.x}, std::int64_t{o.y}, std::int64_t{o.dx}, std::int64_t{o.dy}, std::int64_t{o.mass},
+          std::int64_t{o.angle}, std::int64_t{o.spin}, std::int64_t{o.life}, std::int64_t{o.counter},
+          std::int64_t{o.colour}, std::int64_t{o.point_count}})
+        f.value(v);
+    for (int i = 0; i < o.point_count && i < SHAPE_MAX; i++) {
+        f.value(o.shape[i].angle);
+        f.value(o.shape[i].distance);
+    }
+}
+} // namespace
+
+std::uint64_t world_checksum() {
+    Fnv f;
+    for (const ObjectList *list :
+         {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses}) {
+        f.value(-1);
+        for (const Object *obj = list->head; obj; obj = obj->next)
+            hash_object(f, *obj);
+    }
+    if (ship) hash_object(f, *ship);
+    for (std::int64_t v : {std::int64_t{game.level}, std::int64_t{game.score},
+                           std::int64_t{game.hostiles_left}, std::int64_t{play.message_active},
+                           std::int64_t{play.message_timer}, std::int64_t{ship_state.shield_energy},
+                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons},
+                           std::int64_t{spawn_clocks.seeker_timer}, std::int64_t{spawn_clocks.swarm_timer},
+                           std::int64_t{spawn_clocks.gunship_timer}, std::int64_t{spawn_clocks.bonus_timer}})
+        f.value(v);
+    return f.h;
+}
+
+void fresh_hostiles(std::uint32_t seed, int w, int h) {
+    fresh_world(seed, w, h);
+    reset_spawn_clocks();
+}
+
+void HostileTest::SetUp() {
+    WorldTest::SetUp();
+    reset_spawn_clocks();
+}
+
+void HostileSoundTest::SetUp() {
+    SoundTest::SetUp();
+    reset_spawn_clocks();
+}
