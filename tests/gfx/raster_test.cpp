@@ -1,0 +1,169 @@
+// The raster runs against plot(): thousands of random chains and lines, in
+// every direction, inside the playfield, across its edges and wholly outside,
+// drawn at every pixel size through the runs of that size and through the
+// runs that send every pixel through plot(), must set the same bytes, leave
+// the same box and end the pen on the same pixel.
+
+#include "gfx/raster.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "gfx/dirty.h"
+#include "gfx/draw.h"
+#include "gfx/layout.h"
+#include "gfx/playfield.h"
+#include "gfx/screen.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+// Two surfaces of one format, one drawn through the runs of its pixel size,
+// the other through plot(), with the same layout and colours.
+struct TwoScreens {
+    SDL_Surface *fast;
+    SDL_Surface *reference;
+    RasterRuns fast_runs;
+};
+
+TwoScreens two_screens(int w, int h, int bpp) {
+    TwoScreens s;
+    s.fast             = make_test_screen(w, h, bpp);
+    s.reference        = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0, 0, 0, 0);
+    s.fast_runs        = raster_runs_for(s.fast->format->BytesPerPixel);
+    layout.view_width  = w;
+    layout.view_height = h;
+    layout_playfield();
+    std::memcpy(s.reference->pixels, s.fast->pixels, static_cast<std::size_t>(h) * s.fast->pitch);
+    return s;
+}
+
+// Leaves the fast screen as `screen`, with the runs of its pixel size.
+void release(TwoScreens &s) {
+    SDL_FreeSurface(s.reference);
+    screen = s.fast;
+    choose_pixel_format(s.fast->format->BytesPerPixel);
+}
+
+bool same_pixels(const TwoScreens &s) {
+    return std::memcmp(s.fast->pixels, s.reference->pixels,
+                       static_cast<std::size_t>(s.fast->h) * s.fast->pitch) == 0;
+}
+
+struct Drawn {
+    DirtyBox box;
+    int pen_x, pen_y;
+};
+
+// Draws one step on one of the two screens; `fresh` empties the box first,
+// otherwise the box of the step before is grown.
+template <typename Draw> Drawn draw_on(SDL_Surface *surface, const RasterRuns &runs, bool fresh, Draw draw) {
+    screen = surface;
+    raster = runs;
+    if (fresh) draw_begin();
+    draw();
+    return Drawn{dirty_box, pen_x, pen_y};
+}
+
+// Runs one step on both screens, from the same box and pen, and compares
+// what the two left.
+template <typename Draw> void draw_both(TwoScreens &s, bool fresh, Draw draw) {
+    const DirtyBox box_before = dirty_box;
+    const int pen_before[2]   = {pen_x, pen_y};
+    const Drawn fast          = draw_on(s.fast, s.fast_runs, fresh, draw);
+    dirty_box                 = box_before;
+    pen_x                     = pen_before[0];
+    pen_y                     = pen_before[1];
+    const Drawn reference     = draw_on(s.reference, raster_runs_for(0), fresh, draw);
+    ASSERT_EQ(fast.box.left, reference.box.left);
+    ASSERT_EQ(fast.box.top, reference.box.top);
+    ASSERT_EQ(fast.box.right, reference.box.right);
+    ASSERT_EQ(fast.box.bottom, reference.box.bottom);
+    ASSERT_EQ(fast.pen_x, reference.pen_x);
+    ASSERT_EQ(fast.pen_y, reference.pen_y);
+}
+
+// Window sizes: a small playfield whose lines keep crossing its edges, the
+// default one, and a tall one.
+struct Window {
+    int w, h;
+};
+constexpr Window WINDOWS[] = {
+    {64,  80 },
+    {480, 480},
+    {300, 400},
+};
+
+// World coordinates: mostly inside the visible square, some beyond it up to
+// the wrap, a few beyond the tables; and points near the last one, for the
+// short lines most outlines are made of.
+std::int32_t world_coordinate(std::mt19937 &rng, std::int32_t near) {
+    const int kind = static_cast<int>(rng() % 16);
+    if (kind < 8) return near + static_cast<std::int32_t>(rng() % 1201) - 600;
+    if (kind < 14) return static_cast<std::int32_t>(rng() % 17001) - 8500;
+    return static_cast<std::int32_t>(rng() % 40001) - 20000;
+}
+
+TEST(GfxRaster, RandomChainsEqualChainsThroughPlot) {
+    std::mt19937 rng(20240611u);
+    for (int bpp : {8, 16, 24, 32}) {
+        for (const Window &window : WINDOWS) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << window.w << "x" << window.h);
+            TwoScreens s = two_screens(window.w, window.h, bpp);
+            for (int batch = 0; batch < 16; batch++) {
+                for (int chain = 0; chain < 64; chain++) {
+                    // Mostly outlines of up to 9 points, now and then a
+                    // longer chain than the runs take to pixels at a time.
+                    const int n = static_cast<int>(rng() % 8 == 0 ? 17 + rng() % 24 : 1 + rng() % 9);
+                    std::vector<Point> points(static_cast<std::size_t>(n));
+                    std::int32_t x = 0, y = 0;
+                    for (Point &p : points) {
+                        x = p.x = world_coordinate(rng, x);
+                        y = p.y = world_coordinate(rng, y);
+                    }
+                    const int colour = 1 + static_cast<int>(rng() % (COLOUR_COUNT - 1));
+                    draw_both(s, chain % 3 != 0, [&] {
+                        set_colour(colour);
+                        draw_polyline(points.data(), n);
+                    });
+                    if (HasFatalFailure()) return release(s);
+                }
+                EXPECT_TRUE(same_pixels(s)) << "batch " << batch;
+            }
+            release(s);
+        }
+    }
+}
+
+TEST(GfxRaster, RandomLinesEqualLinesThroughPlot) {
+    std::mt19937 rng(20240612u);
+    for (int bpp : {8, 16, 24, 32}) {
+        for (const Window &window : WINDOWS) {
+            SCOPED_TRACE(testing::Message() << bpp << " bits, " << window.w << "x" << window.h);
+            TwoScreens s    = two_screens(window.w, window.h, bpp);
+            const int side  = layout.view_width;
+            const auto near = [&](int at) { return at + static_cast<int>(rng() % 41) - 20; };
+            const auto any  = [&] { return static_cast<int>(rng() % static_cast<unsigned>(side + 60)) - 30; };
+            for (int batch = 0; batch < 16; batch++) {
+                for (int line = 0; line < 64; line++) {
+                    const int x0 = any(), y0 = any();
+                    const bool is_short = rng() % 2 != 0;
+                    const int x1 = is_short ? near(x0) : any(), y1 = is_short ? near(y0) : any();
+                    const int colour = 1 + static_cast<int>(rng() % (COLOUR_COUNT - 1));
+                    draw_both(s, line % 3 != 0, [&] {
+                        set_colour(colour);
+                        draw_line(x0, y0, x1, y1);
+                    });
+                    if (HasFatalFailure()) return release(s);
+                }
+                EXPECT_TRUE(same_pixels(s)) << "batch " << batch;
+            }
+            release(s);
+        }
+    }
+}
+
+} // namespace
