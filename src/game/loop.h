@@ -7,10 +7,32 @@
 
 constexpr std::uint32_t FRAME_PERIOD_MS = 50;
 
-extern std::uint32_t last_frame_ticks;
+// The pacing's state: when the next frame is due, once a frame has started.
+struct FramePacing {
+    bool started;
+    std::uint32_t deadline; // the platform's tick count at which the next frame is due
+};
 
-// Called before every frame in normal play: sleeps out the rest of the frame
-// period, measured from the end of the previous wait.
+extern FramePacing frame_pacing;
+
+// Forgets the deadline: the next frame starts at once.
+void reset_frame_pacing();
+
+// What the pacing does for one frame: how many milliseconds to wait, and the
+// tick count at which the frame after is due.
+struct PaceStep {
+    std::uint32_t wait_ms;
+    std::uint32_t next_deadline;
+};
+
+// The pacing's rule for a frame whose work ended at tick count `now` and
+// that is due at `deadline`. The two are compared modulo 2^32, so the wrap of
+// the tick counter is a tick like any other.
+PaceStep pace_step(std::uint32_t now, std::uint32_t deadline);
+
+// Called before every frame in normal play: sleeps until the frame's
+// deadline, one period after the last one, or not at all when that has
+// passed.
 void frame_pace();
 
 // One frame after the pacing: world, status, events, messages, new game.

@@ -98,7 +98,7 @@ void fresh_world(std::uint32_t seed, int w, int h) {
     reset_spawn_clocks();
     shot_box = NO_SHOTS;
     reset_panel();
-    last_frame_ticks = 0;
+    reset_frame_pacing();
     hold_stick(0.0f, 0.0f);
     release_all_keys();
 
