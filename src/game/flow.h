@@ -6,6 +6,12 @@
 constexpr const char *GAME_NAME    = "Mirovast";
 constexpr const char *GAME_VERSION = "1.3.4";
 
+#include <cstdint>
+
+// The level every new game starts at: 1, except in a benchmark build told
+// to start further on (see main.cpp).
+extern std::int32_t first_level;
+
 // One frame of the world, moved, collided and drawn into the screen.
 void update_world();
 // The extra life earned by points, then the status panel.
