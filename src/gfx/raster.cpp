@@ -296,24 +296,10 @@ template <int BYTES> inline void run_line(PixelRun &r, int x0, int y0, int x1, i
     }
 }
 
-template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
-    PixelRun r = begin_run();
-    if (BYTES != 0 && inside(r, x0, y0) && inside(r, x1, y1)) {
-        std::uint8_t *const p = run_address(r, x0, y0, BYTES);
-        store_pixel<BYTES>(p, r.value);
-        inside_line<BYTES>(p, x1 - x0, y1 - y0, r.pitch, r.value);
-        run_box(r, x0, y0, x1, y1);
-    } else {
-        run_line<BYTES>(r, x0, y0, x1, y1);
-    }
-    end_run<BYTES>(r);
-}
-
-// One line of a chain with an end outside the playfield, as line_to draws
-// it: a line whose ends share a column is a vertical run, one whose ends
-// share a row a horizontal run (their ends taken as 16-bit values), any
-// other a Bresenham line.
-template <int BYTES> inline void run_chain_line(PixelRun &r, int x0, int y0, int x1, int y1) {
+// A line as line_to draws it, clipped pixel by pixel: a line whose ends share
+// a column is a vertical run, one whose ends share a row a horizontal run
+// (their ends taken as 16-bit values), any other a Bresenham line.
+template <int BYTES> inline void clipped_chain_line(PixelRun &r, int x0, int y0, int x1, int y1) {
     if (x1 - x0 == 0) {
         const std::int16_t x = static_cast<std::int16_t>(x0), from = static_cast<std::int16_t>(y0);
         run_vline<BYTES>(r, x, from < y1 ? from : y1, from < y1 ? y1 : from);
@@ -325,88 +311,105 @@ template <int BYTES> inline void run_chain_line(PixelRun &r, int x0, int y0, int
     }
 }
 
-// One line of a piece of a chain that reaches outside the playfield: a line
-// with both ends inside is walked unclipped, any other drawn as line_to
-// draws it.
-template <int BYTES> inline void run_piece_line(PixelRun &r, int x0, int y0, int x1, int y1) {
-    if (inside(r, x0, y0) && inside(r, x1, y1)) {
+// A line as line_to draws it: with both ends inside the playfield walked
+// unclipped, otherwise clipped pixel by pixel.
+template <int BYTES> inline void chain_line(PixelRun &r, int x0, int y0, int x1, int y1) {
+    if (BYTES != 0 && inside(r, x0, y0) && inside(r, x1, y1)) {
         std::uint8_t *const p = run_address(r, x0, y0, BYTES);
         store_pixel<BYTES>(p, r.value);
         inside_line<BYTES>(p, x1 - x0, y1 - y0, r.pitch, r.value);
         run_box(r, x0, y0, x1, y1);
     } else {
-        run_chain_line<BYTES>(r, x0, y0, x1, y1);
+        clipped_chain_line<BYTES>(r, x0, y0, x1, y1);
     }
+}
+
+// A line with neither end on the other's row or column, as draw_line hands
+// it over.
+template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
+    PixelRun r = begin_run();
+    chain_line<BYTES>(r, x0, y0, x1, y1);
+    end_run<BYTES>(r);
+}
+
+// The pixel of a world point, from the tables or, beyond them, from the
+// formula they were built with.
+inline PenPosition pixel_of(const Point &w) {
+    PenPosition pixel;
+    if (w.x < MAP_MIN || w.x > MAP_MAX) [[unlikely]]
+        pixel.x = world_column(w.x);
+    else
+        pixel.x = map_x[w.x];
+    if (w.y < MAP_MIN || w.y > MAP_MAX) [[unlikely]]
+        pixel.y = world_row(w.y);
+    else
+        pixel.y = map_y[w.y];
+    return pixel;
 }
 
 // A chain of lines through the pixels of world points, as line_to from the
 // first point on, in one run: the screen, the colour and the box are read
-// and written back once. The points are taken to pixels a piece of the
-// chain at a time, with the box around them. A piece wholly inside the
-// playfield is walked line after line from the address where the line
-// before ended, each line storing the pixels after its first end: every
-// point of the chain ends one of its lines (or starts the chain) and so has
-// been stored already, in the same colour. The box of the piece's points is
-// then its box. A piece reaching outside is drawn line by line, those with
-// an end outside clipped pixel by pixel.
+// and written back once.
+template <int BYTES> PenPosition chain_run(const Point *points, int count) {
+    PixelRun r       = begin_run();
+    PenPosition from = pixel_of(points[0]);
+    for (int i = 1; i < count; i++) {
+        const PenPosition to = pixel_of(points[i]);
+        chain_line<BYTES>(r, from.x, from.y, to.x, to.y);
+        from = to;
+    }
+    end_run<BYTES>(r);
+    return from;
+}
+
+constexpr int OUTLINE_MAX = 16; // points of the chains drawn by the outline walk
+
+// An outline: a chain of at most OUTLINE_MAX points, as every object's is,
+// and nearly always wholly inside the playfield. Its points are taken to pixels
+// with their box first; when that box lies inside the playfield, every line
+// does too, and the lines are walked one after the other from the address
+// where the line before ended, each storing the pixels after its first end:
+// every point ends one line (or starts the chain), so it has been stored
+// already, in the same colour. The box of the points is then the box of what
+// was drawn. Any other chain is drawn line by line.
 template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
-    PixelRun r                    = begin_run();
-    const std::int16_t *const col = map_x;
-    const std::int16_t *const row = map_y;
-    const auto pixel_of           = [col, row](const Point &w) {
-        PenPosition pixel;
-        if (w.x < MAP_MIN || w.x > MAP_MAX) [[unlikely]]
-            pixel.x = world_column(w.x);
-        else
-            pixel.x = col[w.x];
-        if (w.y < MAP_MIN || w.y > MAP_MAX) [[unlikely]]
-            pixel.y = world_row(w.y);
-        else
-            pixel.y = row[w.y];
-        return pixel;
-    };
-    const Point *const end = points + count;
-    PenPosition from       = pixel_of(points[0]);
-    if constexpr (BYTES == 0) {
-        for (const Point *w = points + 1; w < end; w++) {
-            const PenPosition to = pixel_of(*w);
-            run_chain_line<BYTES>(r, from.x, from.y, to.x, to.y);
-            from = to;
-        }
-    } else {
-        constexpr int PIECE = 16; // points taken to pixels at a time; pieces share their end points
-        int xs[PIECE], ys[PIECE];
-        for (const Point *w = points + 1; w < end;) {
-            const Point *const piece_end = end - w < PIECE - 1 ? end : w + (PIECE - 1);
-            xs[0]                        = from.x;
-            ys[0]                        = from.y;
-            int low_x = from.x, high_x = from.x, low_y = from.y, high_y = from.y;
-            int n = 1;
-            for (; w < piece_end; w++, n++) {
-                const PenPosition pixel = pixel_of(*w);
-                xs[n]                   = pixel.x;
-                ys[n]                   = pixel.y;
+    if constexpr (BYTES != 0) {
+        if (count <= OUTLINE_MAX) {
+            int xs[OUTLINE_MAX], ys[OUTLINE_MAX];
+            const PenPosition first = pixel_of(points[0]);
+            int low_x = first.x, high_x = first.x, low_y = first.y, high_y = first.y;
+            xs[0] = first.x;
+            ys[0] = first.y;
+            for (int i = 1; i < count; i++) {
+                const PenPosition pixel = pixel_of(points[i]);
+                xs[i]                   = pixel.x;
+                ys[i]                   = pixel.y;
                 low_x                   = pixel.x < low_x ? pixel.x : low_x;
                 high_x                  = pixel.x > high_x ? pixel.x : high_x;
                 low_y                   = pixel.y < low_y ? pixel.y : low_y;
                 high_y                  = pixel.y > high_y ? pixel.y : high_y;
             }
-            if (low_x >= 0 && low_y >= 0 && high_x < static_cast<int>(r.width) &&
-                high_y < static_cast<int>(r.height)) {
-                std::uint8_t *p = run_address(r, xs[0], ys[0], BYTES);
-                store_pixel<BYTES>(p, r.value);
-                for (int i = 1; i < n; i++)
-                    p = inside_line<BYTES>(p, xs[i] - xs[i - 1], ys[i] - ys[i - 1], r.pitch, r.value);
-                run_box(r, low_x, low_y, high_x, high_y);
-            } else {
-                for (int i = 1; i < n; i++)
-                    run_piece_line<BYTES>(r, xs[i - 1], ys[i - 1], xs[i], ys[i]);
+            if (low_x >= 0 && low_y >= 0 && high_x < layout.view_width && high_y < layout.view_height) {
+                const int pitch           = screen->pitch;
+                const std::uint32_t value = mapped_colours[current_colour];
+                std::uint8_t *p           = static_cast<std::uint8_t *>(screen->pixels) +
+                                  (first.y + layout.field_top) * pitch +
+                                  (first.x + layout.field_left) * BYTES;
+                store_pixel<BYTES>(p, value);
+                for (int i = 1; i < count; i++)
+                    p = inside_line<BYTES>(p, xs[i] - xs[i - 1], ys[i] - ys[i - 1], pitch, value);
+                // Grown as plot() grows it, pixel by pixel.
+                const int left = low_x + layout.field_left, right = high_x + layout.field_left;
+                const int top = low_y + layout.field_top, bottom = high_y + layout.field_top;
+                if (dirty_box.left < 0 || left < dirty_box.left) dirty_box.left = left;
+                if (dirty_box.top < 0 || top < dirty_box.top) dirty_box.top = top;
+                if (right > dirty_box.right) dirty_box.right = right;
+                if (bottom > dirty_box.bottom) dirty_box.bottom = bottom;
+                return PenPosition{xs[count - 1], ys[count - 1]};
             }
-            from = PenPosition{xs[n - 1], ys[n - 1]};
         }
     }
-    end_run<BYTES>(r);
-    return from;
+    return chain_run<BYTES>(points, count);
 }
 
 // Midpoint circle with second-order differences; the eight symmetric points
