@@ -69,7 +69,7 @@ template <typename Draw> Drawn draw_on(SDL_Surface *surface, const RasterRuns &r
 }
 
 // Runs one step on both screens, from the same box and pen, and compares
-// what the two left.
+// what the two left; `fresh` as for draw_on.
 template <typename Draw> void draw_both(TwoScreens &s, bool fresh, Draw draw) {
     const DirtyBox box_before = dirty_box;
     const int pen_before[2]   = {pen_x, pen_y};
@@ -107,29 +107,20 @@ std::int32_t world_coordinate(std::mt19937 &rng, std::int32_t near) {
     return static_cast<std::int32_t>(rng() % 40001) - 20000;
 }
 
-TEST(GfxRaster, RandomChainsEqualChainsThroughPlot) {
-    std::mt19937 rng(20240611u);
+// Draws 1024 random steps on both screens, at every pixel size and in every
+// window, comparing the pixels every 64 steps; random_step(rng, side) makes
+// one step (a function that draws it) for a playfield of that side. Every
+// third step starts from an empty box, the others grow the one before.
+template <typename RandomStep> void compare_random_steps(std::uint32_t seed, RandomStep random_step) {
+    std::mt19937 rng(seed);
     for (int bpp : {8, 16, 24, 32}) {
         for (const Window &window : WINDOWS) {
             SCOPED_TRACE(testing::Message() << bpp << " bits, " << window.w << "x" << window.h);
             TwoScreens s = two_screens(window.w, window.h, bpp);
             for (int batch = 0; batch < 16; batch++) {
-                for (int chain = 0; chain < 64; chain++) {
-                    // Mostly outlines of up to 9 points, now and then a
-                    // longer chain than the runs take to pixels at a time.
-                    const int n = static_cast<int>(rng() % 8 == 0 ? 17 + rng() % 24 : 1 + rng() % 9);
-                    std::vector<Point> points(static_cast<std::size_t>(n));
-                    std::int32_t x = 0, y = 0;
-                    for (Point &p : points) {
-                        x = p.x = world_coordinate(rng, x);
-                        y = p.y = world_coordinate(rng, y);
-                    }
-                    const int colour = 1 + static_cast<int>(rng() % (COLOUR_COUNT - 1));
-                    draw_both(s, chain % 3 != 0, [&] {
-                        set_colour(colour);
-                        draw_polyline(points.data(), n);
-                    });
-                    if (HasFatalFailure()) return release(s);
+                for (int i = 0; i < 64; i++) {
+                    draw_both(s, i % 3 == 0, random_step(rng, layout.view_width));
+                    if (::testing::Test::HasFatalFailure()) return release(s);
                 }
                 EXPECT_TRUE(same_pixels(s)) << "batch " << batch;
             }
@@ -138,32 +129,44 @@ TEST(GfxRaster, RandomChainsEqualChainsThroughPlot) {
     }
 }
 
-TEST(GfxRaster, RandomLinesEqualLinesThroughPlot) {
-    std::mt19937 rng(20240612u);
-    for (int bpp : {8, 16, 24, 32}) {
-        for (const Window &window : WINDOWS) {
-            SCOPED_TRACE(testing::Message() << bpp << " bits, " << window.w << "x" << window.h);
-            TwoScreens s    = two_screens(window.w, window.h, bpp);
-            const int side  = layout.view_width;
-            const auto near = [&](int at) { return at + static_cast<int>(rng() % 41) - 20; };
-            const auto any  = [&] { return static_cast<int>(rng() % static_cast<unsigned>(side + 60)) - 30; };
-            for (int batch = 0; batch < 16; batch++) {
-                for (int line = 0; line < 64; line++) {
-                    const int x0 = any(), y0 = any();
-                    const bool is_short = rng() % 2 != 0;
-                    const int x1 = is_short ? near(x0) : any(), y1 = is_short ? near(y0) : any();
-                    const int colour = 1 + static_cast<int>(rng() % (COLOUR_COUNT - 1));
-                    draw_both(s, line % 3 != 0, [&] {
-                        set_colour(colour);
-                        draw_line(x0, y0, x1, y1);
-                    });
-                    if (HasFatalFailure()) return release(s);
-                }
-                EXPECT_TRUE(same_pixels(s)) << "batch " << batch;
-            }
-            release(s);
+int random_colour(std::mt19937 &rng) {
+    return 1 + static_cast<int>(rng() % (COLOUR_COUNT - 1));
+}
+
+TEST(GfxRaster, RandomChainsEqualChainsThroughPlot) {
+    compare_random_steps(20240611u, [](std::mt19937 &rng, int) {
+        // Mostly outlines of up to 9 points, now and then a longer chain
+        // than any outline.
+        const int n = static_cast<int>(rng() % 8 == 0 ? 17 + rng() % 24 : 1 + rng() % 9);
+        std::vector<Point> points(static_cast<std::size_t>(n));
+        std::int32_t x = 0, y = 0;
+        for (Point &p : points) {
+            x = p.x = world_coordinate(rng, x);
+            y = p.y = world_coordinate(rng, y);
         }
-    }
+        return [points, n, colour = random_colour(rng)] {
+            set_colour(colour);
+            draw_polyline(points.data(), n);
+        };
+    });
+}
+
+// Pixel lines from draw_line, short and long, reaching up to 30 pixels
+// beyond the playfield on every side.
+TEST(GfxRaster, RandomLinesEqualLinesThroughPlot) {
+    compare_random_steps(20240612u, [](std::mt19937 &rng, int side) {
+        const auto near     = [&](int at) { return at + static_cast<int>(rng() % 41) - 20; };
+        const auto any      = [&] { return static_cast<int>(rng() % static_cast<unsigned>(side + 60)) - 30; };
+        const int x0        = any();
+        const int y0        = any();
+        const bool is_short = rng() % 2 != 0;
+        const int x1        = is_short ? near(x0) : any();
+        const int y1        = is_short ? near(y0) : any();
+        return [x0, y0, x1, y1, colour = random_colour(rng)] {
+            set_colour(colour);
+            draw_line(x0, y0, x1, y1);
+        };
+    });
 }
 
 } // namespace
