@@ -40,15 +40,17 @@ void reset_frame_pacing() {
 // that a late frame never makes up the time it lost.
 PaceStep pace_step(std::uint32_t now, std::uint32_t deadline) {
     const std::int32_t early = static_cast<std::int32_t>(deadline - now);
-    if (early > 0) return PaceStep{static_cast<std::uint32_t>(early), deadline + FRAME_PERIOD_MS};
-    return PaceStep{0, now + FRAME_PERIOD_MS};
+    if (early > 0) return PaceStep{static_cast<std::uint32_t>(early), deadline + FRAME_PERIOD_US};
+    return PaceStep{0, now + FRAME_PERIOD_US};
 }
 
-// Sleeps until the frame is due; the first frame is due at once.
+// Sleeps until the frame is due; the first frame is due at once. The clock
+// counts microseconds and the sleep ends at the deadline itself, so frames
+// start 50 ms apart, not anywhere within a whole millisecond of it.
 void frame_pace() {
-    const std::uint32_t now = platform_ticks();
+    const std::uint32_t now = platform_clock_us();
     const PaceStep step     = pace_step(now, frame_pacing.started ? frame_pacing.deadline : now);
-    if (step.wait_ms != 0) platform_delay(step.wait_ms);
+    if (step.wait_us != 0) platform_sleep_until(frame_pacing.deadline);
     frame_pacing = FramePacing{true, step.next_deadline};
 }
 

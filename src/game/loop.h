@@ -6,11 +6,12 @@
 #include <cstdint>
 
 constexpr std::uint32_t FRAME_PERIOD_MS = 50;
+constexpr std::uint32_t FRAME_PERIOD_US = FRAME_PERIOD_MS * 1000; // the pacing's period on its own clock
 
 // The pacing's state: when the next frame is due, once a frame has started.
 struct FramePacing {
     bool started;
-    std::uint32_t deadline; // the platform's tick count at which the next frame is due
+    std::uint32_t deadline; // the moment of platform_clock_us() at which the next frame is due
 };
 
 extern FramePacing frame_pacing;
@@ -18,16 +19,17 @@ extern FramePacing frame_pacing;
 // Forgets the deadline: the next frame starts at once.
 void reset_frame_pacing();
 
-// What the pacing does for one frame: how many milliseconds to wait, and the
-// tick count at which the frame after is due.
+// What the pacing does for one frame: how many microseconds to wait, and the
+// moment at which the frame after is due.
 struct PaceStep {
-    std::uint32_t wait_ms;
+    std::uint32_t wait_us;
     std::uint32_t next_deadline;
 };
 
-// The pacing's rule for a frame whose work ended at tick count `now` and
-// that is due at `deadline`. The two are compared modulo 2^32, so the wrap of
-// the tick counter is a tick like any other.
+// The pacing's rule for a frame whose work ended at the moment `now` and
+// that is due at `deadline`, both readings of platform_clock_us(). The two
+// are compared modulo 2^32, so the wrap of the clock (every 71 minutes) is a
+// moment like any other.
 PaceStep pace_step(std::uint32_t now, std::uint32_t deadline);
 
 // Called before every frame in normal play: sleeps until the frame's

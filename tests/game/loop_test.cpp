@@ -40,27 +40,27 @@ double thread_cpu_ms() {
 // The deadline rule on its own: an early frame waits for its deadline and
 // the next is due a period after that; a frame on time or late does not wait
 // and the next is due a period from now, so lost time is not made up; the
-// wrap of the tick counter changes nothing.
+// wrap of the clock changes nothing.
 TEST(FramePacing, DeadlineRule) {
     struct PaceCase {
         const char *name;
         std::uint32_t now, deadline, wait, next;
     };
     const PaceCase cases[] = {
-        {"early",                  1000,        1030,        30, 1080},
-        {"a millisecond early",    1029,        1030,        1,  1080},
-        {"on time",                1030,        1030,        0,  1080},
-        {"late",                   1100,        1030,        0,  1150},
-        {"a period late",          1080,        1030,        0,  1130},
-        {"early across the wrap",  0xfffffff6u, 10,          20, 60  },
-        {"due at the wrap",        0xffffffecu, 0,           20, 50  },
-        {"late across the wrap",   5,           0xfffffffau, 0,  55  },
-        {"the first frame's call", 77,          77,          0,  127 },
+        {"early",                  1000000,     1030000,     30000, 1080000},
+        {"a microsecond early",    1029999,     1030000,     1,     1080000},
+        {"on time",                1030000,     1030000,     0,     1080000},
+        {"late",                   1100000,     1030000,     0,     1150000},
+        {"a period late",          1080000,     1030000,     0,     1130000},
+        {"early across the wrap",  0xfffffff6u, 19990,       20000, 69990  },
+        {"due at the wrap",        0xffffb1e0u, 0,           20000, 50000  },
+        {"late across the wrap",   5,           0xfffffffau, 0,     50005  },
+        {"the first frame's call", 77,          77,          0,     50077  },
     };
     for (const PaceCase &c : cases) {
         SCOPED_TRACE(c.name);
         const PaceStep step = pace_step(c.now, c.deadline);
-        EXPECT_EQ(step.wait_ms, c.wait);
+        EXPECT_EQ(step.wait_us, c.wait);
         EXPECT_EQ(step.next_deadline, c.next);
     }
 }
@@ -77,18 +77,18 @@ class HostLoop : public ::testing::Test {
 // the second wakes no earlier than that deadline, and the one after it is
 // due a period later still (or more, if the machine held the test up).
 TEST_F(HostLoop, FirstFrameStartsAtOnceAndTheNextWaitsForItsDeadline) {
-    const std::uint32_t before = platform_ticks();
+    const std::uint32_t before = platform_clock_us();
     frame_pace();
-    const std::uint32_t after = platform_ticks();
+    const std::uint32_t after = platform_clock_us();
     ASSERT_TRUE(frame_pacing.started);
     const std::uint32_t deadline = frame_pacing.deadline;
-    EXPECT_GE(deadline - before, FRAME_PERIOD_MS);
-    EXPECT_LE(deadline - after, FRAME_PERIOD_MS);
-    EXPECT_LT(after - before, FRAME_PERIOD_MS) << "the first frame waited";
+    EXPECT_GE(deadline - before, FRAME_PERIOD_US);
+    EXPECT_LE(deadline - after, FRAME_PERIOD_US);
+    EXPECT_LT(after - before, FRAME_PERIOD_US) << "the first frame waited";
 
     frame_pace();
-    EXPECT_GE(static_cast<std::int32_t>(platform_ticks() - deadline), 0) << "woke before the deadline";
-    EXPECT_GE(frame_pacing.deadline - deadline, FRAME_PERIOD_MS);
+    EXPECT_GE(static_cast<std::int32_t>(platform_clock_us() - deadline), 0) << "woke before the deadline";
+    EXPECT_GE(frame_pacing.deadline - deadline, FRAME_PERIOD_US);
 }
 
 // Ten paced frames take about half a second, nearly all of it asleep.
