@@ -1,13 +1,19 @@
-/* Preloaded into the game by the benchmark: stamps every wait of the frame
- * pacing, which sleeps to a moment of the clock with clock_nanosleep (older
- * versions of the game waited with SDL_Delay, stamped the same way). Each
- * wait appends one line to the file named by BENCH_FRAMES_LOG, "CALLED
- * RETURNED" in nanoseconds of CLOCK_MONOTONIC: the frame's work ended at the
- * first, the next frame started at the second. A frame that started late has
- * no wait of its own; it shows as a longer gap between two waits. */
+/* Preloaded into the game by the benchmark: stamps and counts the waits of
+ * the frame pacing, which sleeps to a moment of the clock with
+ * clock_nanosleep (older versions of the game waited with SDL_Delay, taken
+ * the same way).
+ *   BENCH_FRAMES_LOG  each wait appends one line to this file, "CALLED
+ *                     RETURNED" in nanoseconds of CLOCK_MONOTONIC: the
+ *                     frame's work ended at the first, the next frame started
+ *                     at the second. A frame that started late has no wait of
+ *                     its own; it shows as a longer gap between two waits.
+ *   BENCH_STOP_AFTER  after this many waits the game is sent SIGTERM, which
+ *                     it takes as the window closed once that frame is done:
+ *                     a run of paced play of a known number of frames. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,10 +28,14 @@ static long long now_ns(void) {
 
 static void stamp(long long called, long long returned) {
     static int log_fd = -2;
+    static long waits = 0, stop_after = 0;
     if (log_fd == -2) {
         const char *path = getenv("BENCH_FRAMES_LOG");
+        const char *stop = getenv("BENCH_STOP_AFTER");
         log_fd           = path ? open(path, O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
+        stop_after       = stop ? atol(stop) : 0;
     }
+    if (++waits == stop_after) raise(SIGTERM);
     if (log_fd < 0) return;
     char line[64];
     const int n = snprintf(line, sizeof line, "%lld %lld\n", called, returned);
