@@ -25,6 +25,8 @@
 
 constexpr std::int32_t EXTRA_LIFE_POINTS = 100000;
 
+std::int32_t first_level = 1;
+
 // One frame of the world. The ship moves and fires first, so that its new
 // shots are in shot_box before any hostile is tested; the smart bomb goes
 // between its shield and its flight, as a control of the ship; letters come
@@ -84,7 +86,7 @@ void start_round() {
         ship->life            = 3;
         game.score            = 0;
         game.extra_life_score = 0;
-        game.level            = 0;
+        game.level            = first_level - 1;
         give_new_game_resources();
     } else if (ship->life < 0) {
         ship->life = -ship->life;

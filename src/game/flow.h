@@ -3,6 +3,12 @@
 // lives). Called by the frame loop; nothing below the game layer calls it.
 #pragma once
 
+#include <cstdint>
+
+// The level every new game starts at: 1, except in a benchmark build told
+// to start further on (see main.cpp).
+extern std::int32_t first_level;
+
 // One frame of the world, moved, collided and drawn into the screen.
 void update_world();
 // The extra life earned by points, then the status panel.

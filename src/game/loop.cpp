@@ -20,7 +20,7 @@
 #include "world/ship.h"
 #include "world/state.h"
 
-std::uint32_t last_frame_ticks = 0;
+FramePacing frame_pacing = {false, 0};
 
 // The loop's own state, for the whole run: frames counted in benchmark mode,
 // the tick count at the first frame, and whether the loop is done.
@@ -32,14 +32,28 @@ struct LoopState {
 
 static LoopState loop = {0, 0, false};
 
-// Lost time is never made up.
+void reset_frame_pacing() {
+    frame_pacing = FramePacing{false, 0};
+}
+
+// A frame that is due later waits for its deadline, and the next one is due
+// a period after that deadline, however late the wait ended; a frame that is
+// due already starts at once, and the next one is due a period from now, so
+// that a late frame never makes up the time it lost.
+PaceStep pace_step(std::uint32_t now, std::uint32_t deadline) {
+    const std::int32_t early = static_cast<std::int32_t>(deadline - now);
+    if (early > 0) return PaceStep{static_cast<std::uint32_t>(early), deadline + FRAME_PERIOD_US};
+    return PaceStep{0, now + FRAME_PERIOD_US};
+}
+
+// Sleeps until the frame is due; the first frame is due at once. The clock
+// counts microseconds and the sleep ends at the deadline itself, so frames
+// start 50 ms apart, not anywhere within a whole millisecond of it.
 void frame_pace() {
-    if (last_frame_ticks != 0) {
-        const std::uint32_t elapsed = platform_ticks() - last_frame_ticks;
-        if (static_cast<std::int32_t>(elapsed) < static_cast<std::int32_t>(FRAME_PERIOD_MS))
-            platform_delay(FRAME_PERIOD_MS - elapsed);
-    }
-    last_frame_ticks = platform_ticks();
+    const std::uint32_t now = platform_clock_us();
+    const PaceStep step     = pace_step(now, frame_pacing.started ? frame_pacing.deadline : now);
+    if (step.wait_us != 0) platform_sleep_until(frame_pacing.deadline);
+    frame_pacing = FramePacing{true, step.next_deadline};
 }
 
 int run_frame() {
@@ -87,7 +101,7 @@ void reset_play() {
     reset_world();
     reset_spawn_clocks();
     reset_inputs();
-    last_frame_ticks = 0;
+    reset_frame_pacing();
 }
 
 void game_start(int argc, char **argv, std::uint32_t seed) {

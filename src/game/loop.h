@@ -6,11 +6,35 @@
 #include <cstdint>
 
 constexpr std::uint32_t FRAME_PERIOD_MS = 50;
+constexpr std::uint32_t FRAME_PERIOD_US = FRAME_PERIOD_MS * 1000; // the pacing's period on its own clock
 
-extern std::uint32_t last_frame_ticks;
+// The pacing's state: when the next frame is due, once a frame has started.
+struct FramePacing {
+    bool started;
+    std::uint32_t deadline; // the moment of platform_clock_us() at which the next frame is due
+};
 
-// Called before every frame in normal play: sleeps out the rest of the frame
-// period, measured from the end of the previous wait.
+extern FramePacing frame_pacing;
+
+// Forgets the deadline: the next frame starts at once.
+void reset_frame_pacing();
+
+// What the pacing does for one frame: how many microseconds to wait, and the
+// moment at which the frame after is due.
+struct PaceStep {
+    std::uint32_t wait_us;
+    std::uint32_t next_deadline;
+};
+
+// The pacing's rule for a frame whose work ended at the moment `now` and
+// that is due at `deadline`, both readings of platform_clock_us(). The two
+// are compared modulo 2^32, so the wrap of the clock (every 71 minutes) is a
+// moment like any other.
+PaceStep pace_step(std::uint32_t now, std::uint32_t deadline);
+
+// Called before every frame in normal play: sleeps until the frame's
+// deadline, one period after the last one, or not at all when that has
+// passed.
 void frame_pace();
 
 // One frame after the pacing: world, status, events, messages, new game.

@@ -152,52 +152,119 @@ template <int BYTES> void vline_run(int x, int y0, int y1) {
     end_run<BYTES>(r);
 }
 
-// The Bresenham walk of a line with both ends inside the playfield: every
-// pixel of it is then inside too, so nothing is clipped, and the box it adds
-// is that of its two ends, which the caller adds. MAJOR_X tells which axis
-// steps every pixel; ax and ay are twice the distances along the axes.
-template <int BYTES, bool MAJOR_X>
-void inside_walk(const PixelRun &r, int x0, int y0, int ax, int ay, int sx, int sy) {
-    std::uint8_t *p               = run_address(r, x0, y0, BYTES);
-    const std::uint32_t value     = r.value;
-    const int step_x              = sx * BYTES;
-    const int step_y              = sy * r.pitch;
-    const int major               = MAJOR_X ? ax : ay;
-    const int minor               = MAJOR_X ? ay : ax;
-    const std::ptrdiff_t along    = MAJOR_X ? step_x : step_y;
-    const std::ptrdiff_t diagonal = along + (MAJOR_X ? step_y : step_x);
-    int d                         = minor - major / 2;
-    for (int n = major / 2;; n--) {
-        store_pixel<BYTES>(p, value);
-        if (n == 0) break;
-        if (d >= 0) {
-            p += diagonal;
-            d += minor - major;
-        } else {
-            p += along;
-            d += minor;
-        }
-    }
+// `major` steps from the pixel at p, each `along` the major axis and, where
+// the error term has reached 0, `across` it too, storing the pixel after
+// each step; returns the last pixel's address. The pixel at p itself is not
+// stored. major >= minor >= 0, the line's extents along the two axes; with
+// minor 0 (a vertical or horizontal line) the walk never steps across.
+// The walk is a machine of two states, the straight step and the diagonal
+// one, each moving the error term for the next step and going on to the
+// state its sign names, so that every step tests the term right after the
+// addition that moved it.
+template <int BYTES>
+inline std::uint8_t *walk(std::uint8_t *p, int major, int minor, std::ptrdiff_t along, std::ptrdiff_t across,
+                          std::uint32_t value) {
+    if (major == 0) return p;
+    const std::ptrdiff_t diagonal = along + across;
+    const int straight_d          = 2 * minor;
+    const int diagonal_d          = 2 * minor - 2 * major;
+    int d                         = 2 * minor - major;
+    int n                         = major;
+    if (d >= 0) goto diagonal_step;
+straight_step:
+    p += along;
+    store_pixel<BYTES>(p, value);
+    if (--n == 0) return p;
+    d += straight_d;
+    if (d < 0) goto straight_step;
+diagonal_step:
+    p += diagonal;
+    store_pixel<BYTES>(p, value);
+    if (--n == 0) return p;
+    d += diagonal_d;
+    if (d >= 0) goto diagonal_step;
+    goto straight_step;
 }
 
-// Integer Bresenham from (x0, y0); the test is d >= 0, not d > 0. With
-// `ends_inside` (both ends inside the playfield) the run's box is left to
-// the caller: it grows by the box of the two ends.
-template <int BYTES> inline void run_line(PixelRun &r, int x0, int y0, int x1, int y1, bool ends_inside) {
+// The Bresenham walk of a line whose two ends lie inside the playfield, so
+// that every pixel between does too and nothing is clipped: from the pixel
+// at p, its first end, already stored, over dx columns and dy rows to its
+// last end, whose address it returns. Its box is that of its two ends.
+template <int BYTES>
+inline std::uint8_t *inside_line(std::uint8_t *p, int dx, int dy, int pitch, std::uint32_t value) {
+    const int columns           = dx < 0 ? -dx : dx;
+    const int rows              = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t step_x = dx < 0 ? -BYTES : BYTES;
+    const std::ptrdiff_t step_y = dy < 0 ? -pitch : pitch;
+    // The tie |dx| = |dy| steps along y, as the walk of run_line does.
+    if (columns > rows) return walk<BYTES>(p, columns, rows, step_x, step_y, value);
+    return walk<BYTES>(p, rows, columns, step_y, step_x, value);
+}
+
+// The Bresenham walk of a line with an end outside the playfield. The walk
+// never turns back along either axis and the playfield is a rectangle, so
+// the pixels it has inside are one unbroken stretch: it walks to the first
+// of them, stores until the last, and stops there. The stretch's box is that
+// of its two ends. MAJOR_X tells which axis steps every pixel; ax and ay are
+// twice the line's extents along the axes, x1 or y1 its last pixel along
+// the major axis.
+template <int BYTES, bool MAJOR_X>
+void clipped_walk(PixelRun &r, int x, int y, int last, int ax, int ay, int sx, int sy) {
+    const int major      = MAJOR_X ? ax : ay;
+    const int minor      = MAJOR_X ? ay : ax;
+    int &along           = MAJOR_X ? x : y; // steps every pixel
+    int &across          = MAJOR_X ? y : x; // steps where the error term says
+    const int along_sign = MAJOR_X ? sx : sy, across_sign = MAJOR_X ? sy : sx;
+    const unsigned along_end = MAJOR_X ? r.width : r.height, across_end = MAJOR_X ? r.height : r.width;
+    int d = minor - major / 2;
+    while (!inside(r, x, y)) {
+        if (along == last) return;
+        if (d >= 0) {
+            across += across_sign;
+            d -= major;
+        }
+        along += along_sign;
+        d += minor;
+    }
+    const std::ptrdiff_t along_step = MAJOR_X ? sx * BYTES : sy * r.pitch;
+    const std::ptrdiff_t diagonal   = along_step + (MAJOR_X ? sy * r.pitch : sx * BYTES);
+    std::uint8_t *p                 = run_address(r, x, y, BYTES);
+    const int first_x = x, first_y = y;
+    for (;;) {
+        store_pixel<BYTES>(p, r.value);
+        if (along == last || static_cast<unsigned>(along + along_sign) >= along_end) break;
+        if (d >= 0) {
+            if (static_cast<unsigned>(across + across_sign) >= across_end) break;
+            across += across_sign;
+            p += diagonal;
+            d -= major;
+        } else {
+            p += along_step;
+        }
+        along += along_sign;
+        d += minor;
+    }
+    run_box(r, first_x, first_y, x, y);
+}
+
+// Integer Bresenham from (x0, y0) with neither end known to be inside; the
+// test is d >= 0, not d > 0. A line whose box misses the playfield has no
+// pixel in it.
+template <int BYTES> inline void run_line(PixelRun &r, int x0, int y0, int x1, int y1) {
     const int ax = 2 * std::abs(x1 - x0);
     const int ay = 2 * std::abs(y1 - y0);
     const int sx = x1 > x0 ? 1 : -1;
     const int sy = y1 > y0 ? 1 : -1;
     if constexpr (BYTES != 0) {
-        if (ends_inside) {
-            if (ax > ay)
-                inside_walk<BYTES, true>(r, x0, y0, ax, ay, sx, sy);
-            else
-                inside_walk<BYTES, false>(r, x0, y0, ax, ay, sx, sy);
+        const int width = static_cast<int>(r.width), height = static_cast<int>(r.height);
+        if ((x0 < 0 && x1 < 0) || (x0 >= width && x1 >= width) || (y0 < 0 && y1 < 0) ||
+            (y0 >= height && y1 >= height))
             return;
-        }
-    } else {
-        (void)ends_inside;
+        if (ax > ay)
+            clipped_walk<BYTES, true>(r, x0, y0, x1, ax, ay, sx, sy);
+        else
+            clipped_walk<BYTES, false>(r, x0, y0, y1, ax, ay, sx, sy);
+        return;
     }
     int x = x0;
     int y = y0;
@@ -228,60 +295,120 @@ template <int BYTES> inline void run_line(PixelRun &r, int x0, int y0, int x1, i
     }
 }
 
+// A line as line_to draws it, clipped pixel by pixel: a line whose ends share
+// a column is a vertical run, one whose ends share a row a horizontal run
+// (their ends taken as 16-bit values), any other a Bresenham line.
+template <int BYTES> inline void clipped_chain_line(PixelRun &r, int x0, int y0, int x1, int y1) {
+    if (x1 - x0 == 0) {
+        const std::int16_t x = static_cast<std::int16_t>(x0), from = static_cast<std::int16_t>(y0);
+        run_vline<BYTES>(r, x, from < y1 ? from : y1, from < y1 ? y1 : from);
+    } else if (y1 - y0 == 0) {
+        const std::int16_t a = static_cast<std::int16_t>(x0), b = static_cast<std::int16_t>(x1);
+        run_hline<BYTES>(r, a < b ? a : b, a < b ? b : a, y0);
+    } else {
+        run_line<BYTES>(r, x0, y0, x1, y1);
+    }
+}
+
+// A line as line_to draws it: with both ends inside the playfield walked
+// unclipped, otherwise clipped pixel by pixel.
+template <int BYTES> inline void chain_line(PixelRun &r, int x0, int y0, int x1, int y1) {
+    if (BYTES != 0 && inside(r, x0, y0) && inside(r, x1, y1)) {
+        std::uint8_t *const p = run_address(r, x0, y0, BYTES);
+        store_pixel<BYTES>(p, r.value);
+        inside_line<BYTES>(p, x1 - x0, y1 - y0, r.pitch, r.value);
+        run_box(r, x0, y0, x1, y1);
+    } else {
+        clipped_chain_line<BYTES>(r, x0, y0, x1, y1);
+    }
+}
+
+// A line with neither end on the other's row or column, as draw_line hands
+// it over.
 template <int BYTES> void line_run(int x0, int y0, int x1, int y1) {
-    PixelRun r             = begin_run();
-    const bool ends_inside = inside(r, x0, y0) && inside(r, x1, y1);
-    run_line<BYTES>(r, x0, y0, x1, y1, ends_inside);
-    if (BYTES != 0 && ends_inside) run_box(r, x0, y0, x1, y1);
+    PixelRun r = begin_run();
+    chain_line<BYTES>(r, x0, y0, x1, y1);
     end_run<BYTES>(r);
 }
 
+// The pixel of a world point, from the tables or, beyond them, from the
+// formula they were built with.
+inline PenPosition pixel_of(const Point &w) {
+    PenPosition pixel;
+    if (w.x < MAP_MIN || w.x > MAP_MAX) [[unlikely]]
+        pixel.x = world_column(w.x);
+    else
+        pixel.x = map_x[w.x];
+    if (w.y < MAP_MIN || w.y > MAP_MAX) [[unlikely]]
+        pixel.y = world_row(w.y);
+    else
+        pixel.y = map_y[w.y];
+    return pixel;
+}
+
 // A chain of lines through the pixels of world points, as line_to from the
-// first point on: a line whose ends share a column is a vertical run, one
-// whose ends share a row a horizontal run (their ends taken as 16-bit
-// values), any other a Bresenham line. One run spans the whole chain, so
-// the screen, the colour and the box are read and written back once. Every
-// point of the chain ends one of its lines, so each point inside the
-// playfield is plotted: the box of those points, taken once per point, is
-// what the lines with both ends inside add to the run's box.
-template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
-    PixelRun r                    = begin_run();
-    const std::int16_t *const col = map_x;
-    const std::int16_t *const row = map_y;
-    const auto column_of = [col](int w) { return w < MAP_MIN || w > MAP_MAX ? world_column(w) : col[w]; };
-    const auto row_of    = [row](int w) { return w < MAP_MIN || w > MAP_MAX ? world_row(w) : row[w]; };
-    int x0               = column_of(points[0].x);
-    int y0               = row_of(points[0].y);
-    bool in0             = inside(r, x0, y0);
-    int low_x = NOTHING_PLOTTED, low_y = NOTHING_PLOTTED, high_x = -1, high_y = -1; // playfield pixels
-    const auto box_point = [&](int x, int y) {
-        low_x  = x < low_x ? x : low_x;
-        low_y  = y < low_y ? y : low_y;
-        high_x = x > high_x ? x : high_x;
-        high_y = y > high_y ? y : high_y;
-    };
-    if (in0) box_point(x0, y0);
+// first point on, in one run: the screen, the colour and the box are read
+// and written back once.
+template <int BYTES> PenPosition chain_run(const Point *points, int count) {
+    PixelRun r       = begin_run();
+    PenPosition from = pixel_of(points[0]);
     for (int i = 1; i < count; i++) {
-        const int x1   = column_of(points[i].x);
-        const int y1   = row_of(points[i].y);
-        const bool in1 = inside(r, x1, y1);
-        if (in1) box_point(x1, y1);
-        if (x1 - x0 == 0) {
-            const std::int16_t x = static_cast<std::int16_t>(x0), from = static_cast<std::int16_t>(y0);
-            run_vline<BYTES>(r, x, from < y1 ? from : y1, from < y1 ? y1 : from);
-        } else if (y1 - y0 == 0) {
-            const std::int16_t a = static_cast<std::int16_t>(x0), b = static_cast<std::int16_t>(x1);
-            run_hline<BYTES>(r, a < b ? a : b, a < b ? b : a, y0);
-        } else {
-            run_line<BYTES>(r, x0, y0, x1, y1, in0 && in1);
-        }
-        x0  = x1;
-        y0  = y1;
-        in0 = in1;
+        const PenPosition to = pixel_of(points[i]);
+        chain_line<BYTES>(r, from.x, from.y, to.x, to.y);
+        from = to;
     }
-    if (BYTES != 0 && low_x != NOTHING_PLOTTED) run_box(r, low_x, low_y, high_x, high_y);
     end_run<BYTES>(r);
-    return PenPosition{x0, y0};
+    return from;
+}
+
+constexpr int OUTLINE_MAX = 16; // points of the chains drawn by the outline walk
+
+// An outline: a chain of at most OUTLINE_MAX points, as every object's is,
+// and nearly always wholly inside the playfield. Its points are taken to pixels
+// with their box first; when that box lies inside the playfield, every line
+// does too, and the lines are walked one after the other from the address
+// where the line before ended, each storing the pixels after its first end:
+// every point ends one line (or starts the chain), so it has been stored
+// already, in the same colour. The box of the points is then the box of what
+// was drawn. Any other chain is drawn line by line.
+template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
+    if constexpr (BYTES != 0) {
+        if (count <= OUTLINE_MAX) {
+            int xs[OUTLINE_MAX], ys[OUTLINE_MAX];
+            const PenPosition first = pixel_of(points[0]);
+            int low_x = first.x, high_x = first.x, low_y = first.y, high_y = first.y;
+            xs[0] = first.x;
+            ys[0] = first.y;
+            for (int i = 1; i < count; i++) {
+                const PenPosition pixel = pixel_of(points[i]);
+                xs[i]                   = pixel.x;
+                ys[i]                   = pixel.y;
+                low_x                   = pixel.x < low_x ? pixel.x : low_x;
+                high_x                  = pixel.x > high_x ? pixel.x : high_x;
+                low_y                   = pixel.y < low_y ? pixel.y : low_y;
+                high_y                  = pixel.y > high_y ? pixel.y : high_y;
+            }
+            if (low_x >= 0 && low_y >= 0 && high_x < layout.view_width && high_y < layout.view_height) {
+                const int pitch           = screen.pitch;
+                const std::uint32_t value = mapped_colours[current_colour];
+                std::uint8_t *p           = screen.pixels +
+                                  (first.y + layout.field_top) * pitch +
+                                  (first.x + layout.field_left) * BYTES;
+                store_pixel<BYTES>(p, value);
+                for (int i = 1; i < count; i++)
+                    p = inside_line<BYTES>(p, xs[i] - xs[i - 1], ys[i] - ys[i - 1], pitch, value);
+                // Grown as plot() grows it, pixel by pixel.
+                const int left = low_x + layout.field_left, right = high_x + layout.field_left;
+                const int top = low_y + layout.field_top, bottom = high_y + layout.field_top;
+                if (dirty_box.left < 0 || left < dirty_box.left) dirty_box.left = left;
+                if (dirty_box.top < 0 || top < dirty_box.top) dirty_box.top = top;
+                if (right > dirty_box.right) dirty_box.right = right;
+                if (bottom > dirty_box.bottom) dirty_box.bottom = bottom;
+                return PenPosition{xs[count - 1], ys[count - 1]};
+            }
+        }
+    }
+    return chain_run<BYTES>(points, count);
 }
 
 // Midpoint circle with second-order differences; the eight symmetric points

@@ -213,4 +213,29 @@ TEST(CommandLine, BadInput) {
     });
 }
 
+// The benchmark build starts its games at the level MIROVAST_BENCH_LEVEL
+// names and refuses anything else with its line; the player's program reads
+// no environment, so the same variable changes nothing there.
+TEST(CommandLine, BenchmarkLevelOnlyInTheBenchmarkBuild) {
+    const std::filesystem::path fixed_seed(MIROVAST_FIXED_SEED_BINARY);
+    const auto run = [&](const std::string &program, const std::string &level) {
+        return run_process({"./" + program, "-v"}, {"MIROVAST_BENCH_LEVEL=" + level}, 20000,
+                           fixed_seed.parent_path().string());
+    };
+    for (const std::string level : {"30", "1", "1000", ""}) {
+        const ProcessResult r = run("mirovast_fixed_seed", level);
+        EXPECT_EQ(r.status, 0) << level;
+        EXPECT_EQ(r.out, BANNER) << level;
+    }
+    for (const std::string level : {"0", "1001", "-3", "abc", "30x", " 30"}) {
+        const ProcessResult r = run("mirovast_fixed_seed", level);
+        EXPECT_EQ(r.status, 1) << level;
+        EXPECT_EQ(r.out, "") << level;
+        EXPECT_EQ(r.err, "MIROVAST_BENCH_LEVEL must be a level from 1 to 1000, not \"" + level + "\"\n");
+        const ProcessResult player = run("mirovast", level);
+        EXPECT_EQ(player.status, 0) << level;
+        EXPECT_EQ(player.out, BANNER) << level;
+    }
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The frame loop's pacing and one frame's host steps: the first frame starts
-// at once, later ones sleep out 50 ms from the end of the last wait (sleeping,
-// not spinning), a slow frame is not made up, and a message's end resumes
-// the game and its audio.
+// at once, later ones sleep until their deadline, 50 ms after the last one
+// (sleeping, not spinning), a late frame is not made up, and a message's end
+// resumes the game and its audio.
 #include "game/loop.h"
 
 #include <SDL.h>
@@ -38,10 +38,31 @@ double thread_cpu_ms() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-// Busy work for the given time, as a slow frame would do.
-void work_for(double ms) {
-    const Clock::time_point start = Clock::now();
-    while (ms_since(start) < ms) {
+// The deadline rule on its own: an early frame waits for its deadline and
+// the next is due a period after that; a frame on time or late does not wait
+// and the next is due a period from now, so lost time is not made up; the
+// wrap of the clock changes nothing.
+TEST(FramePacing, DeadlineRule) {
+    struct PaceCase {
+        const char *name;
+        std::uint32_t now, deadline, wait, next;
+    };
+    const PaceCase cases[] = {
+        {"early",                  1000000,     1030000,     30000, 1080000},
+        {"a microsecond early",    1029999,     1030000,     1,     1080000},
+        {"on time",                1030000,     1030000,     0,     1080000},
+        {"late",                   1100000,     1030000,     0,     1150000},
+        {"a period late",          1080000,     1030000,     0,     1130000},
+        {"early across the wrap",  0xfffffff6u, 19990,       20000, 69990  },
+        {"due at the wrap",        0xffffb1e0u, 0,           20000, 50000  },
+        {"late across the wrap",   5,           0xfffffffau, 0,     50005  },
+        {"the first frame's call", 77,          77,          0,     50077  },
+    };
+    for (const PaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaceStep step = pace_step(c.now, c.deadline);
+        EXPECT_EQ(step.wait_us, c.wait);
+        EXPECT_EQ(step.next_deadline, c.next);
     }
 }
 
@@ -49,48 +70,26 @@ class Pacing : public ::testing::Test {
   protected:
     void SetUp() override {
         video_up();
-        SDL_Delay(2); // so that no tick reading is 0
-        last_frame_ticks = 0;
+        reset_frame_pacing();
     }
 };
 
-// Periods are read from the loop's own tick stamps, so a test thread that the
-// machine holds up between two calls cannot shorten them; the upper bounds
-// leave room for a busy machine's late wake-ups.
-TEST_F(Pacing, FirstFrameStartsAtOnceAndTheNextWaitsFiftyMilliseconds) {
-    const Clock::time_point start = Clock::now();
+// The first frame takes its deadline from its own start and does not wait;
+// the second wakes no earlier than that deadline, and the one after it is
+// due a period later still (or more, if the machine held the test up).
+TEST_F(Pacing, FirstFrameStartsAtOnceAndTheNextWaitsForItsDeadline) {
+    const std::uint32_t before = platform_clock_us();
     frame_pace();
-    EXPECT_LT(ms_since(start), 20.0);
-    ASSERT_NE(last_frame_ticks, 0u);
+    const std::uint32_t after = platform_clock_us();
+    ASSERT_TRUE(frame_pacing.started);
+    const std::uint32_t deadline = frame_pacing.deadline;
+    EXPECT_GE(deadline - before, FRAME_PERIOD_US);
+    EXPECT_LE(deadline - after, FRAME_PERIOD_US);
+    EXPECT_LT(after - before, FRAME_PERIOD_US) << "the first frame waited";
 
-    const std::uint32_t first = last_frame_ticks;
     frame_pace();
-    EXPECT_GE(last_frame_ticks - first, 50u);
-    EXPECT_LT(last_frame_ticks - first, 200u);
-}
-
-// The period runs from the end of one wait to the end of the next: 30 ms of
-// work leave 20 ms to sleep; 70 ms of work leave none (a loop that always
-// slept would make that frame 120 ms), and the frame after gets its full
-// 50 ms again (lost time is not made up).
-TEST_F(Pacing, WorkCountsIntoThePeriodAndLateFramesAreNotMadeUp) {
-    frame_pace();
-    std::uint32_t before = last_frame_ticks;
-    work_for(30);
-    frame_pace();
-    EXPECT_GE(last_frame_ticks - before, 50u);
-    EXPECT_LT(last_frame_ticks - before, 80u) << "the work was not counted into the period";
-
-    before = last_frame_ticks;
-    work_for(70);
-    frame_pace();
-    EXPECT_GE(last_frame_ticks - before, 70u);
-    EXPECT_LT(last_frame_ticks - before, 110u) << "a late frame still waited";
-
-    before = last_frame_ticks;
-    frame_pace();
-    EXPECT_GE(last_frame_ticks - before, 50u);
-    EXPECT_LT(last_frame_ticks - before, 200u);
+    EXPECT_GE(static_cast<std::int32_t>(platform_clock_us() - deadline), 0) << "woke before the deadline";
+    EXPECT_GE(frame_pacing.deadline - deadline, FRAME_PERIOD_US);
 }
 
 // Ten paced frames take about half a second, nearly all of it asleep.
