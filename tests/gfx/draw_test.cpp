@@ -55,8 +55,8 @@ Pixels lit_window_pixels() {
 // The default 480 by 480 window, laid out, with an empty rectangle list.
 void default_window() {
     make_test_screen(480, 480, 32);
-    layout.view_width  = 480;
-    layout.view_height = 480;
+    layout.window_width  = 480;
+    layout.window_height = 480;
     layout_playfield();
     dirty.count        = 0;
     dirty.whole_window = 0;
@@ -336,7 +336,7 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
                 int expected_pen[2] = {}, drawn_pen[2] = {};
                 for (const bool one_run : {false, true}) {
                     make_test_screen(480, 480, bpp);
-                    layout.view_width = layout.view_height = 480;
+                    layout.window_width = layout.window_height = 480;
                     layout_playfield();
                     ASSERT_EQ(layout.field_half, f);
                     raster = raster_runs_for(one_run ? screen.format.bytes_per_pixel : 0);

@@ -18,8 +18,8 @@ using Pixels = std::set<std::pair<int, int>>;
 // Lays out a fresh w by h 32-bit window as start-up does.
 void lay_out(int w, int h) {
     make_test_screen(w, h, 32);
-    layout.view_width  = w;
-    layout.view_height = h;
+    layout.window_width  = w;
+    layout.window_height = h;
     layout_playfield();
 }
 

@@ -32,9 +32,9 @@ TwoScreens two_screens(int w, int h, int bpp) {
     TwoScreens s;
     s.fast = *make_test_screen(w, h, bpp);
     EXPECT_TRUE(allocate_pixels(&s.reference, w, h, s.fast.format));
-    s.fast_runs        = raster_runs_for(s.fast.format.bytes_per_pixel);
-    layout.view_width  = w;
-    layout.view_height = h;
+    s.fast_runs          = raster_runs_for(s.fast.format.bytes_per_pixel);
+    layout.window_width  = w;
+    layout.window_height = h;
     layout_playfield();
     s.fast = screen;
     std::memcpy(s.reference.pixels, s.fast.pixels, static_cast<std::size_t>(h) * s.fast.pitch);
@@ -49,8 +49,8 @@ void release(TwoScreens &s) {
 }
 
 bool same_pixels(const TwoScreens &s) {
-    return std::memcmp(s.fast.pixels, s.reference.pixels, static_cast<std::size_t>(s.fast.height) * s.fast.pitch) ==
-           0;
+    return std::memcmp(s.fast.pixels, s.reference.pixels,
+                       static_cast<std::size_t>(s.fast.height) * s.fast.pitch) == 0;
 }
 
 struct Drawn {
@@ -60,7 +60,8 @@ struct Drawn {
 
 // Draws one step on one of the two screens; `fresh` empties the box first,
 // otherwise the box of the step before is grown.
-template <typename Draw> Drawn draw_on(const PixelBuffer &surface, const RasterRuns &runs, bool fresh, Draw draw) {
+template <typename Draw>
+Drawn draw_on(const PixelBuffer &surface, const RasterRuns &runs, bool fresh, Draw draw) {
     screen = surface;
     raster = runs;
     if (fresh) draw_begin();
