@@ -19,7 +19,7 @@ void layout_playfield() {
     int side_outer, left, top;
 
     lock_screen();
-    current_colour = COLOUR_RED;
+    pen.colour = COLOUR_RED;
     // The border is drawn in plain window coordinates, clipped to the window.
     layout.field_left  = 0;
     layout.field_top   = 0;

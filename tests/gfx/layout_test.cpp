@@ -82,7 +82,7 @@ TEST(GfxLayout, PlayfieldAndBorderForEachWindowShape) {
         EXPECT_EQ(layout.field_left, c.left);
         EXPECT_EQ(layout.field_top, c.top);
         EXPECT_EQ(layout.field_half, c.half);
-        EXPECT_EQ(current_colour, COLOUR_RED);
+        EXPECT_EQ(pen.colour, COLOUR_RED);
         EXPECT_EQ(border_pixels(), outline(c.border_x0, c.border_y0, c.border_x1, c.border_y1, c.w, c.h));
     }
 }

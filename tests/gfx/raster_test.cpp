@@ -66,18 +66,18 @@ Drawn draw_on(const PixelBuffer &surface, const RasterRuns &runs, bool fresh, Dr
     raster = runs;
     if (fresh) draw_begin();
     draw();
-    return Drawn{dirty_box, pen_x, pen_y};
+    return Drawn{pen.box, pen.x, pen.y};
 }
 
 // Runs one step on both screens, from the same box and pen, and compares
 // what the two left; `fresh` as for draw_on.
 template <typename Draw> void draw_both(TwoScreens &s, bool fresh, Draw draw) {
-    const DirtyBox box_before = dirty_box;
-    const int pen_before[2]   = {pen_x, pen_y};
+    const DirtyBox box_before = pen.box;
+    const int pen_before[2]   = {pen.x, pen.y};
     const Drawn fast          = draw_on(s.fast, s.fast_runs, fresh, draw);
-    dirty_box                 = box_before;
-    pen_x                     = pen_before[0];
-    pen_y                     = pen_before[1];
+    pen.box                   = box_before;
+    pen.x                     = pen_before[0];
+    pen.y                     = pen_before[1];
     const Drawn reference     = draw_on(s.reference, raster_runs_for(0), fresh, draw);
     ASSERT_EQ(fast.box.left, reference.box.left);
     ASSERT_EQ(fast.box.top, reference.box.top);
