@@ -24,7 +24,7 @@ void start_media(const int table[16][3]) {
     if (platform_start(&settings)) exit_after_output(0);
 
     if (options.geometry_width != 0) reset_layout(options.geometry_width, options.geometry_height);
-    if (!use_window_pixels(platform_open_window(layout.view_width, layout.view_height)) ||
+    if (!use_window_pixels(platform_open_window(layout.window_width, layout.window_height)) ||
         !choose_pixel_format(screen_bytes_per_pixel())) {
         std::fprintf(stderr, "Unknown video bytes-per-pixel!\n");
         std::exit(1);

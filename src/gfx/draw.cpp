@@ -7,39 +7,36 @@
 #include "gfx/dirty.h"
 #include "gfx/layout.h"
 
-int pen_x = 0;
-int pen_y = 0;
-
 // Starts a drawing step with an empty bounding box.
 void draw_begin() {
-    dirty_box = DirtyBox{-1, -1, 0, 0};
+    pen.box = DirtyBox{-1, -1, 0, 0};
 }
 
 // Ends a drawing step: whatever it plotted becomes one dirty rectangle.
 void draw_end() {
-    if (dirty_box.left >= 0)
-        dirty_add(dirty_box.left, dirty_box.top, dirty_box.right - dirty_box.left + 1,
-                  dirty_box.bottom - dirty_box.top + 1);
+    if (pen.box.left >= 0)
+        dirty_add(pen.box.left, pen.box.top, pen.box.right - pen.box.left + 1,
+                  pen.box.bottom - pen.box.top + 1);
 }
 
 // Chooses the colour index of the following plots.
 void set_colour(int c) {
-    current_colour = c;
+    pen.colour = c;
 }
 
 // Puts the pen on the pixel of a world point without drawing.
 void move_to(int x, int y) {
-    pen_x = world_column(x);
-    pen_y = world_row(y);
+    pen.x = world_column(x);
+    pen.y = world_row(y);
 }
 
 // Draws from the pen to the pixel of a world point and moves the pen there.
 void line_to(int x, int y) {
     const int px = world_column(x);
     const int py = world_row(y);
-    draw_line(pen_x, pen_y, px, py);
-    pen_x = px;
-    pen_y = py;
+    draw_line(pen.x, pen.y, px, py);
+    pen.x = px;
+    pen.y = py;
 }
 
 // An open chain through the world points in order: the same lines as
@@ -47,13 +44,13 @@ void line_to(int x, int y) {
 void draw_polyline(const Point *points, int count) {
     if (count < 2) return;
     const PenPosition end = raster.polyline(points, count);
-    pen_x                 = end.x;
-    pen_y                 = end.y;
+    pen.x                 = end.x;
+    pen.y                 = end.y;
 }
 
 // One world point in colour c (which stays the current colour).
 void draw_point(std::int16_t x, std::int16_t y, int c) {
-    current_colour = c;
+    pen.colour = c;
     plot(world_column(x), world_row(y));
 }
 

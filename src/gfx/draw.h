@@ -10,9 +10,6 @@ struct Point {
     std::int32_t x, y;
 };
 
-extern int pen_x; // pen position in playfield pixels
-extern int pen_y;
-
 // World-coordinate entry points used by the object drawing.
 void draw_begin();
 void draw_end();

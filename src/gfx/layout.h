@@ -10,8 +10,9 @@ constexpr int MAP_SIZE = MAP_MAX - MAP_MIN + 1;
 
 // The screen layout, for as long as the window keeps its size.
 struct Layout {
-    // Before a layout: the window size. After it: the playfield side, the
-    // clipping bounds of plot().
+    int window_width; // the window's size that the layout is for
+    int window_height;
+    // The playfield's side, the clipping bounds of plot(); 0 before a layout.
     int view_width;
     int view_height;
     int field_left; // window column of playfield pixel (0, 0)

@@ -11,17 +11,20 @@
 
 constexpr int PANEL_STRIP = 16; // rows above the playfield kept for the status panel
 
-// Lays out the playfield for the window size held in view_width and
-// view_height, then leaves the playfield side in both.
+// Lays out the playfield for the window size the layout holds, leaving the
+// playfield side in view_width and view_height.
 void layout_playfield() {
-    const int w = layout.view_width;
-    const int h = layout.view_height;
+    const int w = layout.window_width;
+    const int h = layout.window_height;
     int side_outer, left, top;
 
     lock_screen();
-    current_colour    = COLOUR_RED;
-    layout.field_left = 0;
-    layout.field_top  = 0;
+    pen.colour = COLOUR_RED;
+    // The border is drawn in plain window coordinates, clipped to the window.
+    layout.field_left  = 0;
+    layout.field_top   = 0;
+    layout.view_width  = w;
+    layout.view_height = h;
     if (h - PANEL_STRIP > w) {
         // Tall: a w by w square centred in the rows below the strip.
         side_outer = w;

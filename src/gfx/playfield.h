@@ -3,9 +3,9 @@
 
 struct WindowPixels;
 
-// Called at start-up and after every resize, with the window size in
-// view_width and view_height: draws the playfield's border, fills the
-// layout and the world-to-screen tables (leaving the playfield side in
+// Called at start-up and after every resize, with the window size in the
+// layout's window_width and window_height: draws the playfield's border,
+// fills the layout and the world-to-screen tables (the playfield side in
 // view_width and view_height), and has the whole window shown at the next
 // present.
 void layout_playfield();

@@ -11,18 +11,19 @@
 #include "gfx/pixels.h"
 #include "gfx/screen.h"
 
-int current_colour = COLOUR_BLACK;
-DirtyBox dirty_box = {-1, -1, 0, 0};
+Pen pen = {
+    COLOUR_BLACK, 0, 0, DirtyBox{-1, -1, 0, 0}
+};
 
 void plot(int x, int y) {
     if (x >= layout.view_width || x < 0 || y >= layout.view_height || y < 0) return;
     x += layout.field_left;
     y += layout.field_top;
-    if (x > dirty_box.right) dirty_box.right = x;
-    if (y > dirty_box.bottom) dirty_box.bottom = y;
-    if (dirty_box.left < 0 || x < dirty_box.left) dirty_box.left = x;
-    if (dirty_box.top < 0 || y < dirty_box.top) dirty_box.top = y;
-    put_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), mapped_colours[current_colour]);
+    if (x > pen.box.right) pen.box.right = x;
+    if (y > pen.box.bottom) pen.box.bottom = y;
+    if (pen.box.left < 0 || x < pen.box.left) pen.box.left = x;
+    if (pen.box.top < 0 || y < pen.box.top) pen.box.top = y;
+    put_pixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), mapped_colours[pen.colour]);
 }
 
 namespace {
@@ -46,7 +47,7 @@ PixelRun begin_run() {
     PixelRun r;
     r.pixels         = screen.pixels;
     r.pitch          = screen.pitch;
-    r.value          = mapped_colours[current_colour];
+    r.value          = mapped_colours[pen.colour];
     const bool empty = layout.view_width <= 0 || layout.view_height <= 0;
     r.width          = empty ? 0u : static_cast<unsigned>(layout.view_width);
     r.height         = empty ? 0u : static_cast<unsigned>(layout.view_height);
@@ -54,18 +55,18 @@ PixelRun begin_run() {
     r.top            = layout.field_top;
     // The box's left and top are -1 until something is plotted; every
     // window coordinate is positive, so they are plain minimums after that.
-    r.min_x = dirty_box.left < 0 ? NOTHING_PLOTTED : dirty_box.left;
-    r.min_y = dirty_box.top < 0 ? NOTHING_PLOTTED : dirty_box.top;
-    r.max_x = dirty_box.right;
-    r.max_y = dirty_box.bottom;
+    r.min_x = pen.box.left < 0 ? NOTHING_PLOTTED : pen.box.left;
+    r.min_y = pen.box.top < 0 ? NOTHING_PLOTTED : pen.box.top;
+    r.max_x = pen.box.right;
+    r.max_y = pen.box.bottom;
     return r;
 }
 
 // Hands the run's bounds back to the drawing step. A run through plot()
-// (BYTES 0) has grown dirty_box itself, and its own bounds never moved.
+// (BYTES 0) has grown pen.box itself, and its own bounds never moved.
 template <int BYTES> void end_run(const PixelRun &r) {
     if constexpr (BYTES != 0) {
-        if (r.min_x != NOTHING_PLOTTED) dirty_box = DirtyBox{r.min_x, r.min_y, r.max_x, r.max_y};
+        if (r.min_x != NOTHING_PLOTTED) pen.box = DirtyBox{r.min_x, r.min_y, r.max_x, r.max_y};
     }
 }
 
@@ -390,9 +391,8 @@ template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
             }
             if (low_x >= 0 && low_y >= 0 && high_x < layout.view_width && high_y < layout.view_height) {
                 const int pitch           = screen.pitch;
-                const std::uint32_t value = mapped_colours[current_colour];
-                std::uint8_t *p           = screen.pixels +
-                                  (first.y + layout.field_top) * pitch +
+                const std::uint32_t value = mapped_colours[pen.colour];
+                std::uint8_t *p           = screen.pixels + (first.y + layout.field_top) * pitch +
                                   (first.x + layout.field_left) * BYTES;
                 store_pixel<BYTES>(p, value);
                 for (int i = 1; i < count; i++)
@@ -400,10 +400,10 @@ template <int BYTES> PenPosition polyline_run(const Point *points, int count) {
                 // Grown as plot() grows it, pixel by pixel.
                 const int left = low_x + layout.field_left, right = high_x + layout.field_left;
                 const int top = low_y + layout.field_top, bottom = high_y + layout.field_top;
-                if (dirty_box.left < 0 || left < dirty_box.left) dirty_box.left = left;
-                if (dirty_box.top < 0 || top < dirty_box.top) dirty_box.top = top;
-                if (right > dirty_box.right) dirty_box.right = right;
-                if (bottom > dirty_box.bottom) dirty_box.bottom = bottom;
+                if (pen.box.left < 0 || left < pen.box.left) pen.box.left = left;
+                if (pen.box.top < 0 || top < pen.box.top) pen.box.top = top;
+                if (right > pen.box.right) pen.box.right = right;
+                if (bottom > pen.box.bottom) pen.box.bottom = bottom;
                 return PenPosition{xs[count - 1], ys[count - 1]};
             }
         }

@@ -12,8 +12,16 @@ struct DirtyBox {
     int bottom;
 };
 
-extern int current_colour; // index into mapped_colours used by plot()
-extern DirtyBox dirty_box;
+// The drawing state of the primitives, for as long as the program runs: the
+// colour plot() draws in, where a chain of lines has got to, and the box of
+// what the current drawing step plotted.
+struct Pen {
+    int colour;   // index into mapped_colours used by plot()
+    int x, y;     // the pen's position in playfield pixels (move_to, line_to)
+    DirtyBox box; // window-coordinate bounds of every pixel plotted since draw_begin
+};
+
+extern Pen pen;
 
 // Sets one playfield pixel in the current colour, dropping it outside the
 // playfield, and grows dirty_box around it.

@@ -55,8 +55,8 @@ Pixels lit_window_pixels() {
 // The default 480 by 480 window, laid out, with an empty rectangle list.
 void default_window() {
     make_test_screen(480, 480, 32);
-    layout.view_width  = 480;
-    layout.view_height = 480;
+    layout.window_width  = 480;
+    layout.window_height = 480;
     layout_playfield();
     dirty.count        = 0;
     dirty.whole_window = 0;
@@ -158,10 +158,10 @@ TEST(GfxDraw, ClippedToThePlayfield) {
                                           {2, 1},
                                           {3, 1}
     }));
-    EXPECT_EQ(dirty_box.left, LEFT);
-    EXPECT_EQ(dirty_box.top, TOP);
-    EXPECT_EQ(dirty_box.right, LEFT + 3);
-    EXPECT_EQ(dirty_box.bottom, TOP + 1);
+    EXPECT_EQ(pen.box.left, LEFT);
+    EXPECT_EQ(pen.box.top, TOP);
+    EXPECT_EQ(pen.box.right, LEFT + 3);
+    EXPECT_EQ(pen.box.bottom, TOP + 1);
 
     small_playfield();
     draw_hline(17, 23, 19); // leaves at the right edge of the bottom row
@@ -180,8 +180,8 @@ TEST(GfxDraw, ClippedToThePlayfield) {
     draw_line(-5, -5, -1, 30);
     draw_line(SIDE, 0, SIDE + 5, SIDE + 5);
     EXPECT_TRUE(lit_playfield_pixels().empty());
-    EXPECT_EQ(dirty_box.left, -1);
-    EXPECT_EQ(dirty_box.top, -1);
+    EXPECT_EQ(pen.box.left, -1);
+    EXPECT_EQ(pen.box.top, -1);
 }
 
 // A point at world (0, 0) of the default window, and what one drawing step
@@ -192,7 +192,7 @@ TEST(GfxDraw, DirtyRectanglePerDrawingStep) {
     draw_point(0, 0, COLOUR_WHITE);
     draw_end();
     EXPECT_EQ(colour_at(240, 248), COLOUR_WHITE);
-    EXPECT_EQ(current_colour, COLOUR_WHITE);
+    EXPECT_EQ(pen.colour, COLOUR_WHITE);
     ASSERT_EQ(dirty.count, 1);
     expect_rect(dirty.rects[0], 240, 248, 1, 1);
 
@@ -252,8 +252,8 @@ TEST(GfxDraw, PolylineIsAnOpenChain) {
     EXPECT_EQ(colour_at(9 + 287, 17 + 231), COLOUR_WHITE); // on the first side
     EXPECT_EQ(colour_at(9 + 343, 17 + 175), COLOUR_WHITE); // on the second side
     EXPECT_EQ(colour_at(9 + 287, 17 + 175), COLOUR_BLACK); // on the missing third side
-    EXPECT_EQ(pen_x, 343);
-    EXPECT_EQ(pen_y, 119);
+    EXPECT_EQ(pen.x, 343);
+    EXPECT_EQ(pen.y, 119);
 
     default_window();
     const std::uint64_t blank = surface_checksum(screen);
@@ -263,12 +263,12 @@ TEST(GfxDraw, PolylineIsAnOpenChain) {
     draw_polyline(triangle, 1);
     draw_polyline(triangle, 0);
     EXPECT_EQ(surface_checksum(screen), blank);
-    EXPECT_EQ(dirty_box.left, -1);
-    EXPECT_EQ(pen_x, map_x[-2000]);
-    EXPECT_EQ(pen_y, map_y[3000]);
+    EXPECT_EQ(pen.box.left, -1);
+    EXPECT_EQ(pen.x, map_x[-2000]);
+    EXPECT_EQ(pen.y, map_y[3000]);
     set_colour(COLOUR_WHITE);
     line_to(2000, 3000);
-    EXPECT_EQ(pen_x, map_x[2000]);
+    EXPECT_EQ(pen.x, map_x[2000]);
     EXPECT_EQ(colour_at(9 + map_x[0], 17 + map_y[3000]), COLOUR_WHITE);
 }
 
@@ -336,11 +336,11 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
                 int expected_pen[2] = {}, drawn_pen[2] = {};
                 for (const bool one_run : {false, true}) {
                     make_test_screen(480, 480, bpp);
-                    layout.view_width = layout.view_height = 480;
+                    layout.window_width = layout.window_height = 480;
                     layout_playfield();
                     ASSERT_EQ(layout.field_half, f);
                     raster = raster_runs_for(one_run ? screen.format.bytes_per_pixel : 0);
-                    pen_x = pen_y = -7;
+                    pen.x = pen.y = -7;
                     draw_begin();
                     if (boxed) draw_point(-8192, 8191, COLOUR_GREEN);
                     set_colour(COLOUR_WHITE);
@@ -354,10 +354,10 @@ TEST(GfxDraw, PolylineEqualsLinesThroughPlot) {
                     const auto *pixels = screen.pixels;
                     (one_run ? drawn : expected)
                         .assign(pixels, pixels + static_cast<std::size_t>(screen.height) * screen.pitch);
-                    (one_run ? drawn_box : expected_box) = dirty_box;
-                    int *pen                             = one_run ? drawn_pen : expected_pen;
-                    pen[0]                               = pen_x;
-                    pen[1]                               = pen_y;
+                    (one_run ? drawn_box : expected_box) = pen.box;
+                    int *at                              = one_run ? drawn_pen : expected_pen;
+                    at[0]                                = pen.x;
+                    at[1]                                = pen.y;
                 }
                 choose_pixel_format(screen.format.bytes_per_pixel);
                 EXPECT_TRUE(drawn == expected) << "the pixels differ";

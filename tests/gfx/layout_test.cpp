@@ -18,8 +18,8 @@ using Pixels = std::set<std::pair<int, int>>;
 // Lays out a fresh w by h 32-bit window as start-up does.
 void lay_out(int w, int h) {
     make_test_screen(w, h, 32);
-    layout.view_width  = w;
-    layout.view_height = h;
+    layout.window_width  = w;
+    layout.window_height = h;
     layout_playfield();
 }
 
@@ -82,7 +82,7 @@ TEST(GfxLayout, PlayfieldAndBorderForEachWindowShape) {
         EXPECT_EQ(layout.field_left, c.left);
         EXPECT_EQ(layout.field_top, c.top);
         EXPECT_EQ(layout.field_half, c.half);
-        EXPECT_EQ(current_colour, COLOUR_RED);
+        EXPECT_EQ(pen.colour, COLOUR_RED);
         EXPECT_EQ(border_pixels(), outline(c.border_x0, c.border_y0, c.border_x1, c.border_y1, c.w, c.h));
     }
 }

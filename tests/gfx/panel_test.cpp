@@ -302,7 +302,7 @@ TEST(GfxPanel, MissingGlyphDrawsNothing) {
         GlyphsReplaced replaced(glyph);
         bitmaps[BMP_SCORE] = PixelBuffer{};
         make_test_screen(300, 300, 32);
-        layout.view_width = layout.view_height = 300;
+        layout.window_width = layout.window_height = 300;
         layout_playfield();
         panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
@@ -319,7 +319,7 @@ TEST(GfxPanel, NarrowWindowShrinksEveryGlyph) {
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(300, 300, 32);
-        layout.view_width = layout.view_height = 300;
+        layout.window_width = layout.window_height = 300;
         layout_playfield();
         panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7);
@@ -339,7 +339,7 @@ TEST(GfxPanel, HugeValuesDrawFortyShrunkGlyphs) {
     {
         GlyphsReplaced replaced(glyph);
         make_test_screen(480, 480, 32);
-        layout.view_width = layout.view_height = 480;
+        layout.window_width = layout.window_height = 480;
         layout_playfield();
         panel.full_redraw = 1;
         draw_panel(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX);
@@ -371,8 +371,8 @@ TEST(GfxPanel, ScaledGlyphsStayInsideALowWindow) {
         const PixelBuffer test_screen = screen;
         screen = PixelBuffer{reinterpret_cast<std::uint8_t *>(buffer.data()), 300 * 4, 300, 8, format};
         fill_pixels(&screen, nullptr, 0);
-        layout.view_width  = 300;
-        layout.view_height = 8;
+        layout.window_width  = 300;
+        layout.window_height = 8;
         layout_playfield();
         panel.full_redraw = 1;
         draw_panel(3, 12345, 2, 150, 7); // g = 10 at row 5: rows 5 to 7 inside

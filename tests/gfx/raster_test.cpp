@@ -32,9 +32,9 @@ TwoScreens two_screens(int w, int h, int bpp) {
     TwoScreens s;
     s.fast = *make_test_screen(w, h, bpp);
     EXPECT_TRUE(allocate_pixels(&s.reference, w, h, s.fast.format));
-    s.fast_runs        = raster_runs_for(s.fast.format.bytes_per_pixel);
-    layout.view_width  = w;
-    layout.view_height = h;
+    s.fast_runs          = raster_runs_for(s.fast.format.bytes_per_pixel);
+    layout.window_width  = w;
+    layout.window_height = h;
     layout_playfield();
     s.fast = screen;
     std::memcpy(s.reference.pixels, s.fast.pixels, static_cast<std::size_t>(h) * s.fast.pitch);
@@ -49,8 +49,8 @@ void release(TwoScreens &s) {
 }
 
 bool same_pixels(const TwoScreens &s) {
-    return std::memcmp(s.fast.pixels, s.reference.pixels, static_cast<std::size_t>(s.fast.height) * s.fast.pitch) ==
-           0;
+    return std::memcmp(s.fast.pixels, s.reference.pixels,
+                       static_cast<std::size_t>(s.fast.height) * s.fast.pitch) == 0;
 }
 
 struct Drawn {
@@ -60,23 +60,24 @@ struct Drawn {
 
 // Draws one step on one of the two screens; `fresh` empties the box first,
 // otherwise the box of the step before is grown.
-template <typename Draw> Drawn draw_on(const PixelBuffer &surface, const RasterRuns &runs, bool fresh, Draw draw) {
+template <typename Draw>
+Drawn draw_on(const PixelBuffer &surface, const RasterRuns &runs, bool fresh, Draw draw) {
     screen = surface;
     raster = runs;
     if (fresh) draw_begin();
     draw();
-    return Drawn{dirty_box, pen_x, pen_y};
+    return Drawn{pen.box, pen.x, pen.y};
 }
 
 // Runs one step on both screens, from the same box and pen, and compares
 // what the two left; `fresh` as for draw_on.
 template <typename Draw> void draw_both(TwoScreens &s, bool fresh, Draw draw) {
-    const DirtyBox box_before = dirty_box;
-    const int pen_before[2]   = {pen_x, pen_y};
+    const DirtyBox box_before = pen.box;
+    const int pen_before[2]   = {pen.x, pen.y};
     const Drawn fast          = draw_on(s.fast, s.fast_runs, fresh, draw);
-    dirty_box                 = box_before;
-    pen_x                     = pen_before[0];
-    pen_y                     = pen_before[1];
+    pen.box                   = box_before;
+    pen.x                     = pen_before[0];
+    pen.y                     = pen_before[1];
     const Drawn reference     = draw_on(s.reference, raster_runs_for(0), fresh, draw);
     ASSERT_EQ(fast.box.left, reference.box.left);
     ASSERT_EQ(fast.box.top, reference.box.top);

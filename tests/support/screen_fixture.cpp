@@ -54,8 +54,8 @@ PixelBuffer *open_display(int w, int h) {
         program_dir       = dir;
         load_bitmaps();
     }
-    layout.view_width  = w;
-    layout.view_height = h;
+    layout.window_width  = w;
+    layout.window_height = h;
     layout_playfield();
     dirty_clear();
     panel.full_redraw = 1;
