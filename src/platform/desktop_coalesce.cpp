@@ -5,6 +5,8 @@
 
 #include "platform/desktop_coalesce.h"
 
+#include <bit>
+
 namespace {
 
 // The rectangles are taken down the surface in this many bands of rows, by
@@ -38,13 +40,16 @@ bool surface_box(const ScreenRect &r, int width, int height, int column_step, Co
 }
 
 // The rectangles of one present, taken onto the surface, and a list of them
-// per band (by index, -1 ending a list).
+// per band (by index, -1 ending a list) for the bands whose bit is set.
 struct Sweep {
     CopyBox boxes[PRESENT_RECTS_MAX];
     std::int16_t next[PRESENT_RECTS_MAX];
     std::int16_t first[BANDS];
+    std::uint64_t filled;
     OpenBox open[COALESCE_OPEN_MAX];
 };
+
+static_assert(BANDS == 64, "a bit of Sweep::filled for each band");
 
 Sweep sweep;
 
@@ -61,18 +66,19 @@ std::int64_t copy_cost(const CopyBox &box) {
 int coalesce_rects(const ScreenRect *rects, int count, int width, int height, int column_step, CopyBox *out) {
     if (width <= 0 || height <= 0) return 0;
     if (count > PRESENT_RECTS_MAX) count = PRESENT_RECTS_MAX;
-    for (std::int16_t &f : sweep.first)
-        f = -1;
+    sweep.filled = 0;
     for (int i = 0; i < count; i++) {
         if (!surface_box(rects[i], width, height, column_step, &sweep.boxes[i])) continue;
-        const int band    = sweep.boxes[i].top * BANDS / height;
-        sweep.next[i]     = sweep.first[band];
-        sweep.first[band] = static_cast<std::int16_t>(i);
+        const int band          = sweep.boxes[i].top * BANDS / height;
+        const std::uint64_t bit = std::uint64_t{1} << band;
+        sweep.next[i]           = (sweep.filled & bit) != 0 ? sweep.first[band] : std::int16_t{-1};
+        sweep.first[band]       = static_cast<std::int16_t>(i);
+        sweep.filled |= bit;
     }
 
     int done = 0, open = 0;
-    for (int band = 0; band < BANDS; band++) {
-        for (int i = sweep.first[band]; i >= 0; i = sweep.next[i]) {
+    for (std::uint64_t bands = sweep.filled; bands != 0; bands &= bands - 1) {
+        for (int i = sweep.first[std::countr_zero(bands)]; i >= 0; i = sweep.next[i]) {
             CopyBox box       = sweep.boxes[i];
             std::int64_t cost = copy_cost(box);
             for (int k = 0; k < open;) {
