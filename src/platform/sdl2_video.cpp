@@ -471,12 +471,13 @@ int platform_iconify() {
 // The window shows the pause in the game's frozen picture alone.
 void platform_game_paused(int) {}
 
-// The columns of 16 bytes of the surface's rows: the X server copies a row
-// in aligned blocks of 16 bytes, and a row that starts or ends inside one
-// costs it a few pixels' copies one by one.
+// The columns of 64 bytes of the surface's rows (of 192 for 3-byte pixels):
+// the X server copies a row fastest in whole aligned blocks of 64 bytes, and
+// a row that starts or ends inside one costs it its ragged ends piece by
+// piece, more than the few pixels more that whole blocks copy.
 static int column_step_of(const SDL_Surface *surface) {
     const int bytes = surface->format->BytesPerPixel;
-    return bytes == 1 ? 16 : bytes == 2 ? 8 : bytes == 4 ? 4 : 16;
+    return bytes == 2 ? 32 : bytes == 4 ? 16 : 64;
 }
 
 // Presenting needs the window; before it opens (a test's own surface) there
