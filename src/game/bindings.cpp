@@ -103,19 +103,22 @@ float axis_level(int value) {
     return value > AXIS_DEAD_ZONE || value < -AXIS_DEAD_ZONE ? static_cast<float>(value * AXIS_SCALE) : 0.0f;
 }
 
-// 1.0 while a key bound to the control or the pad button chosen for it counts.
-float button_level(int control, std::int32_t button) {
+// The controls some input of the fixed bindings counts for, in one pass
+// over the table.
+void mark_bound_controls(bool (&on)[CTRL_COUNT]) {
     for (const InputBinding &b : input_bindings)
-        if (b.control == control && counts(b.input)) return 1.0f;
-    return counts(pad_button_input(button)) || counts(joy_button_input(button)) ? 1.0f : 0.0f;
+        on[b.control] = on[b.control] || inputs.held[b.input] || inputs.tapped[b.input];
+}
+
+// 1.0 while a key bound to the control or the pad button chosen for it counts.
+float button_level(bool bound, std::int32_t button) {
+    return bound || counts(pad_button_input(button)) || counts(joy_button_input(button)) ? 1.0f : 0.0f;
 }
 
 // 1.0 while a key or d-pad button bound to the control counts, else the
 // stick's half given.
-float axis_control_level(int control, float stick_half) {
-    for (const InputBinding &b : input_bindings)
-        if (b.control == control && counts(b.input)) return 1.0f;
-    return stick_half;
+float axis_control_level(bool bound, float stick_half) {
+    return bound ? 1.0f : stick_half;
 }
 
 // The pad was unplugged: every one of its buttons is up, also one pressed
@@ -181,18 +184,20 @@ void take_input(const PlatformEvent &event) {
 }
 
 void build_controls(Controls *controls) {
+    bool bound[CTRL_COUNT] = {};
+    mark_bound_controls(bound);
     const float x        = inputs.axis_x;
     const float y        = inputs.axis_y;
     float *level         = controls->level;
-    level[CTRL_NEW_GAME] = button_level(CTRL_NEW_GAME, -1);
-    level[CTRL_SHIELDS]  = button_level(CTRL_SHIELDS, options.shields_button);
-    level[CTRL_BOMB]     = button_level(CTRL_BOMB, options.bomb_button);
-    level[CTRL_FIRE]     = button_level(CTRL_FIRE, options.fire_button);
-    level[CTRL_LEFT]     = axis_control_level(CTRL_LEFT, x < 0.0f ? -x : 0.0f);
-    level[CTRL_RIGHT]    = axis_control_level(CTRL_RIGHT, x > 0.0f ? x : 0.0f);
-    level[CTRL_REVERSE]  = axis_control_level(CTRL_REVERSE, y > 0.0f ? y : 0.0f);
-    level[CTRL_THRUST]   = axis_control_level(CTRL_THRUST, y < 0.0f ? -y : 0.0f);
-    level[CTRL_QUIT]     = button_level(CTRL_QUIT, -1);
+    level[CTRL_NEW_GAME] = button_level(bound[CTRL_NEW_GAME], -1);
+    level[CTRL_SHIELDS]  = button_level(bound[CTRL_SHIELDS], options.shields_button);
+    level[CTRL_BOMB]     = button_level(bound[CTRL_BOMB], options.bomb_button);
+    level[CTRL_FIRE]     = button_level(bound[CTRL_FIRE], options.fire_button);
+    level[CTRL_LEFT]     = axis_control_level(bound[CTRL_LEFT], x < 0.0f ? -x : 0.0f);
+    level[CTRL_RIGHT]    = axis_control_level(bound[CTRL_RIGHT], x > 0.0f ? x : 0.0f);
+    level[CTRL_REVERSE]  = axis_control_level(bound[CTRL_REVERSE], y > 0.0f ? y : 0.0f);
+    level[CTRL_THRUST]   = axis_control_level(bound[CTRL_THRUST], y < 0.0f ? -y : 0.0f);
+    level[CTRL_QUIT]     = button_level(bound[CTRL_QUIT], -1);
 }
 
 int key_action(const PlatformEvent &event) {

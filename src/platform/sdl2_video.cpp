@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/datafile.h"
+#include "platform/desktop_coalesce.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
 
@@ -470,15 +471,28 @@ int platform_iconify() {
 // The window shows the pause in the game's frozen picture alone.
 void platform_game_paused(int) {}
 
+// The columns of 64 bytes of the surface's rows (of 192 for 3-byte pixels):
+// the X server copies a row fastest in whole aligned blocks of 64 bytes, and
+// a row that starts or ends inside one costs it its ragged ends piece by
+// piece, more than the few pixels more that whole blocks copy.
+static int column_step_of(const SDL_Surface *surface) {
+    const int bytes = surface->format->BytesPerPixel;
+    return bytes == 2 ? 32 : bytes == 4 ? 16 : 64;
+}
+
 // Presenting needs the window; before it opens (a test's own surface) there
-// is nothing to show.
+// is nothing to show. The rectangles go to the display gathered into fewer
+// boxes (desktop_coalesce.h).
 void platform_present_rects(const ScreenRect *rects, int count) {
+    static CopyBox boxes[PRESENT_RECTS_MAX];
     static SDL_Rect sdl_rects[PRESENT_RECTS_MAX];
-    if (!window || count <= 0) return;
-    if (count > PRESENT_RECTS_MAX) count = PRESENT_RECTS_MAX;
-    for (int i = 0; i < count; i++)
-        sdl_rects[i] = SDL_Rect{rects[i].x, rects[i].y, rects[i].w, rects[i].h};
-    SDL_UpdateWindowSurfaceRects(window, sdl_rects, count);
+    if (!window || !window_surface || count <= 0) return;
+    const int n = coalesce_rects(rects, count, window_surface->w, window_surface->h,
+                                 column_step_of(window_surface), boxes);
+    for (int i = 0; i < n; i++)
+        sdl_rects[i] = SDL_Rect{boxes[i].left, boxes[i].top, boxes[i].right - boxes[i].left,
+                                boxes[i].bottom - boxes[i].top};
+    SDL_UpdateWindowSurfaceRects(window, sdl_rects, n);
     present_calls++;
 }
 
