@@ -119,7 +119,7 @@ Match follow(const std::vector<std::int16_t> &mixed, std::size_t start,
 // The frames a second and the channels SDL's disk driver runs at for the
 // game's request (8000 frames a second of stereo, any other rate or channels
 // taken), opened here the same way on a scratch file.
-SDL_AudioSpec disk_driver_spec(const std::string &scratch) {
+SDL_AudioSpec disk_driver_format(const std::string &scratch) {
     SDL_AudioSpec want{}, got{};
     want.freq     = 8000;
     want.format   = AUDIO_S16LSB;
@@ -153,9 +153,9 @@ TEST(E2eSound, DiskDriverCarriesTheTitleSample) {
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
     TempDir dir;
-    const SDL_AudioSpec spec = disk_driver_spec(dir.path() + "/probe.raw");
-    ASSERT_GT(spec.freq, 0) << SDL_GetError();
-    const long long wanted  = 23LL * spec.freq * spec.channels * 2 / 10;
+    const SDL_AudioSpec device = disk_driver_format(dir.path() + "/probe.raw");
+    ASSERT_GT(device.freq, 0) << SDL_GetError();
+    const long long wanted  = 23LL * device.freq * device.channels * 2 / 10;
     const std::string audio = dir.path() + "/audio.raw";
     GameProcess game(x, {fixed_seed_binary()}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio});
     const std::string window = find_window(x);
