@@ -1,7 +1,6 @@
 // Events: the frame's pump, which feeds the binding table; then pause and the
 // audio with it, the window keys, the thrust sound, resizes and the close
-// request, handled in the order they came after the update; then the frame's
-// presentation.
+// request, handled in the order they came after the update.
 
 #include "game/events.h"
 
@@ -118,19 +117,5 @@ void process_events() {
         }
     }
     pumped_count = 0;
-    if (resized) {
-        screen_resized(platform_resize_window(resize_width, resize_height));
-    }
-    present_frame();
-}
-
-// The game's one presenter: sends what changed since the last present to
-// the display, the whole window when the list asks for it, and empties the
-// list.
-void present_frame() {
-    if (dirty.whole_window)
-        platform_present_all();
-    else if (dirty.count != 0)
-        platform_present_rects(dirty.rects, dirty.count);
-    dirty_clear();
+    if (resized) screen_resized(platform_resize_window(resize_width, resize_height));
 }

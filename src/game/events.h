@@ -1,7 +1,7 @@
 // The game's side of the events: the frame's pump of the system's events,
 // which feeds the binding table before the update, and their handling after
 // it (what the player's window keys and the window's own events do to the
-// game), then the frame's presentation.
+// game).
 #pragma once
 
 // Pauses or resumes the game, the audio device with it, and tells the
@@ -13,9 +13,7 @@ void set_paused(int flag);
 // builds the frame's controls from it. The events wait for process_events.
 void pump_events();
 // Called once a frame by the frame loop after the update (twice in a frame
-// that starts a new game): handles the events the latest pump took, in the
-// order they came, then presents what the frame changed.
+// that starts a new game), before the frame is presented: handles the events
+// the latest pump took, in the order they came. A resize among them lays the
+// window out anew; a close request ends the program.
 void process_events();
-// The one presenter: shows what changed since the last present (the dirty
-// list, or the whole window when it asks for that) and empties the list.
-void present_frame();

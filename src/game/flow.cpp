@@ -1,8 +1,10 @@
-// The game flow: one frame of the world in its fixed order, and the steps
-// from one phase to the next (new game, level, lives, messages).
+// The game flow: one frame of the world in its fixed order, the steps from
+// one phase to the next (new game, level, lives, messages), and the flow's
+// part at the end of every frame.
 
 #include "game/flow.h"
 
+#include "game/events.h"
 #include "game/version.h"
 
 #include "gfx/panel.h"
@@ -15,6 +17,7 @@
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "platform/sound.h"
+#include "world/controls.h"
 #include "world/explode.h"
 #include "world/letters.h"
 #include "world/motion.h"
@@ -119,4 +122,28 @@ void start_round() {
             create_rock(x, y, 0, 0, size, colour, heading, speed, 0);
         }
     }
+}
+
+// The running message counts down even while paused; its end resumes the
+// game (and the audio with it) and decides what comes next. Then a game over
+// that the frame asked for ends the game, and F1 is not looked at in that
+// frame; else F1 held ends it, and a new one follows when the message it
+// started runs out.
+bool end_of_frame() {
+    if (play.message_active) {
+        play.message_timer -= 1;
+        if (play.message_timer <= 0) {
+            play.message_active = 0;
+            set_paused(0);
+            start_round();
+        }
+    }
+
+    if (play.game_over_pending) {
+        end_game(MSG_GAME_OVER);
+        return false;
+    }
+    if (controls.level[CTRL_NEW_GAME] == 0.0f) return false;
+    end_game(MSG_NONE);
+    return true;
 }

@@ -1,6 +1,7 @@
 // The game flow: the frame's world update in its fixed order, the status
-// panel, and the steps from one phase of play to the next (new game, level,
-// lives). Called by the frame loop; nothing below the game layer calls it.
+// panel, the steps from one phase of play to the next (new game, level,
+// lives), and the flow's part at the end of every frame. Called by the frame
+// loop; nothing below the game layer calls it.
 #pragma once
 
 #include <cstdint>
@@ -18,3 +19,7 @@ void update_status();
 void start_round();
 // Ends the running game with the message of that kind.
 void end_game(int kind);
+// Called by the frame loop at the end of every frame, after the frame was
+// presented: the message countdown, a game over asked for, F1. Returns true
+// when F1 ended the game: the frame then handles the events once more.
+bool end_of_frame();

@@ -11,6 +11,7 @@
 #include "game/flow.h"
 #include "game/media.h"
 #include "game/options.h"
+#include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
 #include "platform/datafile.h"
@@ -22,15 +23,18 @@
 
 FramePacing frame_pacing = {false, 0};
 
-// The loop's own state, for the whole run: frames counted in benchmark mode,
-// the tick count at the first frame, and whether the loop is done.
+// The loop's own state, for the whole run: how a frame waits for its turn,
+// frames counted in benchmark mode, the tick count at the first frame, and
+// whether the loop is done. Until start-up chooses, frames do not wait (the
+// tests run frames back to back).
 struct LoopState {
+    FrameTurn turn;
     std::int32_t frames;
     std::uint32_t start_ticks;
     bool done;
 };
 
-static LoopState loop = {0, 0, false};
+static LoopState loop = {TURN_AT_ONCE, 0, 0, false};
 
 void reset_frame_pacing() {
     frame_pacing = FramePacing{false, 0};
@@ -56,44 +60,43 @@ void frame_pace() {
     frame_pacing = FramePacing{true, step.next_deadline};
 }
 
-int run_frame() {
-    update_frame();
-    return finish_frame();
+// The frame's turn: paced in normal play; in benchmark mode counted instead,
+// and the frame that reaches the count still runs in full.
+static void take_turn() {
+    switch (loop.turn) {
+    case TURN_PACED:
+        frame_pace();
+        break;
+    case TURN_COUNTED:
+        loop.frames += 1;
+        if (loop.frames >= options.benchmark_frames) loop.done = true;
+        break;
+    case TURN_AT_ONCE:
+        break;
+    }
 }
 
-// The system's events are pumped right after the pacing, so that the update
-// sees the keys, taps and stick of that moment; the events themselves are
-// handled after it.
-void update_frame() {
+// One frame, every step in its order. The system's events are pumped right
+// after the turn, so that the update sees the keys, taps and stick of that
+// moment; the events themselves are handled after the update, and what the
+// frame changed is presented once they are. A frame in which F1 ended the
+// game handles the events once more and presents again, so that the new
+// game's start shows at once.
+int run_frame(void (*before_events)()) {
+    take_turn();
     pump_events();
     if (!play.paused) {
         update_world();
         update_status();
     }
-}
-
-int finish_frame() {
+    if (before_events) before_events();
     process_events();
-
-    // The running message counts down even while paused; its end resumes
-    // the game (and the audio with it) and decides what comes next.
-    if (play.message_active) {
-        play.message_timer -= 1;
-        if (play.message_timer <= 0) {
-            play.message_active = 0;
-            set_paused(0);
-            start_round();
-        }
-    }
-
-    if (play.game_over_pending) {
-        end_game(MSG_GAME_OVER);
-    } else if (controls.level[CTRL_NEW_GAME] != 0.0f) {
-        end_game(MSG_NONE);
+    present_frame();
+    if (end_of_frame()) {
         pump_events();
         process_events();
+        present_frame();
     }
-
     return controls.level[CTRL_QUIT] != 0.0f;
 }
 
@@ -120,17 +123,10 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
     reset_play();
     start_round();
 
-    loop = LoopState{0, platform_ticks(), false};
+    loop = LoopState{options.benchmark_frames == 0 ? TURN_PACED : TURN_COUNTED, 0, platform_ticks(), false};
 }
 
-// In benchmark mode the frame that reaches the count still runs in full.
 int game_frame() {
-    if (options.benchmark_frames == 0) {
-        frame_pace();
-    } else {
-        loop.frames += 1;
-        if (loop.frames >= options.benchmark_frames) loop.done = true;
-    }
     if (run_frame()) loop.done = true;
     return loop.done;
 }

@@ -37,15 +37,23 @@ PaceStep pace_step(std::uint32_t now, std::uint32_t deadline);
 // passed.
 void frame_pace();
 
-// One frame after the pacing: world, status, events, messages, new game.
-// Returns 1 when the player asked to quit.
-int run_frame();
+// How a frame waits for its turn: paced to its deadline in normal play,
+// counted without a wait in a benchmark run, or not at all until start-up
+// has chosen (tests run frames back to back).
+enum FrameTurn {
+    TURN_AT_ONCE = 0,
+    TURN_PACED   = 1,
+    TURN_COUNTED = 2,
+};
 
-// The two halves of run_frame: the controls and the world's update with the
-// panel, then the events, the presentation and the game flow. Returns 1 as
-// run_frame does.
-void update_frame();
-int finish_frame();
+// One frame of the game, its steps in their order: the frame's turn, the
+// pump of the system's events into the controls, the world and the status
+// panel (unless paused), the events handled, the frame presented, and the
+// flow's end of the frame (the message countdown, game over, new game).
+// before_events, when given, is called between the update and the events,
+// for a test to look at what the frame is about to present. Returns 1 when
+// the player asked to quit.
+int run_frame(void (*before_events)() = nullptr);
 
 // Everything a run of play changes, as the program starts it: the world, the
 // hostiles' spawn clocks, the inputs and the frame pacing. Called once by
@@ -53,9 +61,10 @@ int finish_frame();
 void reset_play();
 
 // The program: start-up in its fixed order (main calls it first, with its
-// arguments and the random seed), one iteration of the frame loop with its pacing or benchmark
-// count (returns 1 when the loop is done), and shutdown, which ends the
-// process with status 0.
+// arguments and the random seed; it chooses the frames' turn), one iteration
+// of the frame loop (returns 1 when the loop is done: quit, or the
+// benchmark's count reached), and shutdown, which ends the process with
+// status 0.
 void game_start(int argc, char **argv, std::uint32_t seed);
 int game_frame();
 [[noreturn]] void game_stop();

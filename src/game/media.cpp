@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/events.h"
 #include "game/options.h"
 #include "game/version.h"
+#include "gfx/dirty.h"
 #include "gfx/images.h"
 #include "gfx/layout.h"
 #include "gfx/playfield.h"

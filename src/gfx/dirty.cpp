@@ -25,3 +25,11 @@ void dirty_add(int x, int y, int w, int h) {
     r.w           = static_cast<std::uint16_t>(w);
     r.h           = static_cast<std::uint16_t>(h);
 }
+
+void present_frame() {
+    if (dirty.whole_window)
+        platform_present_all();
+    else if (dirty.count != 0)
+        platform_present_rects(dirty.rects, dirty.count);
+    dirty_clear();
+}

@@ -1,7 +1,7 @@
 // The one list of what changed on the screen since the last present: the
 // rectangles the drawing and the status panel add, or the whole window when
-// a layout drew it anew, it was uncovered, or the list ran full. The game's
-// event handling presents it once per call and empties it.
+// a layout drew it anew, it was uncovered, or the list ran full. The frame
+// presents it once per handling of the events and empties it.
 #pragma once
 
 #include "platform/platform.h"
@@ -27,3 +27,8 @@ void dirty_add(int x, int y, int w, int h);
 void dirty_whole_window();
 // Empties the list: after a present, and before a test draws.
 void dirty_clear();
+// The game's one presenter, called by the frame loop after each handling of
+// the events and by start-up after the first layout: sends what changed
+// since the last present to the display (the whole window when the list
+// asks for it) and empties the list.
+void present_frame();

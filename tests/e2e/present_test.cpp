@@ -15,6 +15,7 @@
 #include "game/media.h"
 #include "game/options.h"
 #include "gfx/blit.h"
+#include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "platform/datafile.h"
 #include "platform/platform.h"
@@ -77,6 +78,7 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
         SCOPED_TRACE(when);
         SDL_PumpEvents();
         process_events();
+        present_frame();
         std::string first;
         EXPECT_EQ(differing_pixels(screenshot(x, id), first), 0) << first;
     };

@@ -871,7 +871,7 @@ TEST_F(Events, PresentingEmptiesTheDirtyList) {
         dirty_add(10, 20, 5, 5);
         dirty_add(100, 200, 3, 4);
         ASSERT_EQ(dirty.count, 2);
-        process_events();
+        present_frame();
         EXPECT_EQ(dirty.count, 0) << full_redraw;
         EXPECT_EQ(dirty.whole_window, 0);
     }

@@ -88,6 +88,11 @@ void writer_through_plot(std::uint16_t x, std::uint16_t y, std::uint32_t value) 
     screen_writer(x, y, value);
 }
 
+// The window as the display shows it, and the playfield pixels it lacks of
+// the screen's once the frame's rectangles reach it.
+std::vector<std::uint8_t> shown;
+int unshown = 0;
+
 // Copies what present_frame is about to send from the screen into `shown`,
 // as the display does: the frame's rectangles, or the whole window.
 void present_into(std::vector<std::uint8_t> &shown) {
@@ -136,13 +141,13 @@ TEST(Present, PresentedRectanglesHoldEveryChangedPixel) {
             raster    = raster_runs_for(0);
         }
         start_round();
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(screen.height) * screen.pitch);
+        shown.assign(static_cast<std::size_t>(screen.height) * screen.pitch, 0);
         std::memcpy(shown.data(), screen.pixels, shown.size());
         for (int frame = 0; frame < 1000; frame++) {
-            update_frame();
-            present_into(shown);
-            const int unshown = unshown_pixels(shown);
-            finish_frame();
+            run_frame([] {
+                present_into(shown);
+                unshown = unshown_pixels(shown);
+            });
             if (unshown != 0) {
                 ADD_FAILURE() << unshown << " changed pixels not presented in frame " << frame;
                 break;

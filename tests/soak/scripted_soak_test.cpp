@@ -3,6 +3,7 @@
 // palette, every record is accounted for, and no frame's drawing outgrows
 // the list of dirty rectangles.
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <cstdio>
@@ -48,6 +49,9 @@ struct SoakFigures {
     int highest_level = 0;
 };
 
+// The figures the running frame adds to.
+SoakFigures *frame_figures = nullptr;
+
 } // namespace
 
 class ScriptedSoak : public GameTest, public ::testing::WithParamInterface<int> {};
@@ -66,11 +70,13 @@ TEST_P(ScriptedSoak, StaysInBounds) {
     for (int f = 0; f < SOAK_FRAMES; f++) {
         script(f);
         if (game.level < start_level) game.level = start_level; // every new game plays at this level too
-        update_frame();
-        ASSERT_LE(dirty.count, DIRTY_MAX);
-        if (dirty.count > figures.worst_dirty) figures.worst_dirty = dirty.count;
-        figures.overflows += dirty.whole_window;
-        finish_frame();
+        frame_figures = &figures;
+        run_frame([] {
+            // What the frame is about to present.
+            frame_figures->worst_dirty = std::max(frame_figures->worst_dirty, dirty.count);
+            frame_figures->overflows += dirty.whole_window;
+        });
+        ASSERT_LE(figures.worst_dirty, DIRTY_MAX);
 
         for (const ObjectList *list :
              {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses})
