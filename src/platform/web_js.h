@@ -17,39 +17,16 @@
 extern "C" {
 #endif
 
-// The page's inputs, as indices of its input table: the keys the game knows,
-// then the touch controls a touch screen shows beside the canvas. A touch
+// One of the page's inputs by the browser's name for it, and the game's
+// input (InputId) it is: a key by its KeyboardEvent.key (letters in lower
+// case), a touch control by the data-touch name of its element. A touch
 // control is an input of its own, held and tapped as a key is: a finger on
 // Fire and the Space key are two inputs of one control. The pad's zones are
 // inputs too; a finger on a diagonal holds two of them.
-enum WebKey {
-    WEB_KEY_LEFT      = 0,
-    WEB_KEY_RIGHT     = 1,
-    WEB_KEY_UP        = 2,
-    WEB_KEY_DOWN      = 3,
-    WEB_KEY_SPACE     = 4,
-    WEB_KEY_TAB       = 5,
-    WEB_KEY_S         = 6,
-    WEB_KEY_ESCAPE    = 7,
-    WEB_KEY_Q         = 8,
-    WEB_KEY_PAUSE     = 9,
-    WEB_KEY_F1        = 10,
-    WEB_KEY_RETURN    = 11,
-    WEB_KEY_BACKSPACE = 12,
-    WEB_KEY_Z         = 13,
-    WEB_KEY_G         = 14,
-    WEB_KEY_COUNT     = 15, // the keys; the touch controls follow them
-
-    WEB_TOUCH_LEFT       = 15,
-    WEB_TOUCH_RIGHT      = 16,
-    WEB_TOUCH_THRUST     = 17,
-    WEB_TOUCH_REVERSE    = 18,
-    WEB_TOUCH_FIRE       = 19,
-    WEB_TOUCH_SHIELDS    = 20,
-    WEB_TOUCH_BOMB       = 21,
-    WEB_TOUCH_PAUSE      = 22,
-    WEB_TOUCH_FULLSCREEN = 23,
-    WEB_INPUT_COUNT      = 24,
+struct WebInput {
+    const char *name;
+    int32_t input;
+    int32_t touch; // 1 for a touch control, 0 for a key
 };
 
 // Modifier bits of a key event.
@@ -60,7 +37,7 @@ enum WebModifier {
 
 enum WebEventType {
     WEB_EVENT_NONE       = 0,
-    WEB_EVENT_KEY_DOWN   = 1, // key (an input of the table), mods
+    WEB_EVENT_KEY_DOWN   = 1, // key (the game's input, InputId), mods
     WEB_EVENT_KEY_UP     = 2, // key, mods; a touch control's a: 1 lifted from it, 0 slid off or cancelled
     WEB_EVENT_VISIBILITY = 3, // a: 1 shown, 0 hidden
     WEB_EVENT_RESIZE     = 4, // a, b: the stage's new width and height in canvas pixels
@@ -84,10 +61,11 @@ struct WebRect {
 };
 
 // Installs the page's listeners (keys, touch controls, visibility, the
-// stage's size). Called once at start-up, before the first frame. Events
-// before it are not seen. The game's exit removes them again and closes the
-// audio.
-void web_init(void);
+// stage's size) for the count inputs given (the browser's names of the
+// game's inputs; input_count bounds their ids). Called once at start-up,
+// before the first frame. Events before it are not seen. The game's exit
+// removes them again and closes the audio.
+void web_init(const struct WebInput *inputs, int32_t count, int32_t input_count);
 
 // Takes the oldest queued event into *event; returns 0 (and leaves *event
 // alone) when the queue is empty. Key repeats are not queued: a key's down

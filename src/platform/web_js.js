@@ -13,28 +13,26 @@
 mergeInto(LibraryManager.library, {
   $WEB__postset: 'WEB.expose();',
   $WEB: {
-    // The page's keys by KeyboardEvent.key (letters in lower case), as
-    // indices of the key table in web_js.h.
-    keyTable: {
-      'ArrowLeft': 0, 'ArrowRight': 1, 'ArrowUp': 2, 'ArrowDown': 3, ' ': 4, 'Tab': 5,
-      's': 6, 'Escape': 7, 'q': 8, 'Pause': 9, 'F1': 10, 'Enter': 11, 'Backspace': 12,
-      'z': 13, 'g': 14,
-    },
-    keyCount: 15,
-    // The touch controls by their data-touch names, the inputs after the
-    // keys in this order; the pad's zones are found from the finger's
-    // direction.
-    touchNames: ['left', 'right', 'thrust', 'reverse', 'fire', 'shields', 'bomb', 'pause', 'fullscreen'],
-    inputCount: 24,
-    // The pad's eight zones, counter-clockwise from the right, as masks of
-    // touch inputs (bit 0 the first touch input, left): right, thrust and
-    // right, thrust, thrust and left, left, reverse and left, reverse,
-    // reverse and right. A finger near the centre holds none.
-    padZones: [2, 6, 4, 5, 1, 9, 8, 10],
+    // The game's inputs by the browser's names for them, as the back end
+    // hands them over at start-up (web_init): keys by KeyboardEvent.key
+    // (letters in lower case), and the touch controls by their data-touch
+    // names, each touch control a bit of a mask in the order given.
+    keyTable: null,    // input by key name
+    touchNames: null,  // the touch controls' names, bit i for the i-th
+    touchInputs: null, // the input of each touch control, by its bit
+    inputNames: null,  // the browser's name of each input, by input
+    inputCount: 0,
+    // The pad's eight zones, counter-clockwise from the right, by the touch
+    // controls each holds: right, thrust and right, thrust, thrust and left,
+    // left, reverse and left, reverse, reverse and right. A finger near the
+    // centre holds none. Made masks of touch bits at start-up.
+    padZoneNames: [['right'], ['thrust', 'right'], ['thrust'], ['thrust', 'left'], ['left'],
+                   ['reverse', 'left'], ['reverse'], ['reverse', 'right']],
+    padZones: null,
     padDeadZone: 0.25, // of the pad's radius
     held: null,       // 1 while the input is down
     fingers: null,    // the touch inputs under each finger on the controls, by identifier
-    touchMask: 0,     // the touch inputs held now, bit i for input keyCount + i
+    touchMask: 0,     // the touch inputs held now, bit i for touchInputs[i]
     stageSize: null,  // [w, h] in canvas pixels, as last reported
     listening: false,
 
@@ -177,15 +175,15 @@ mergeInto(LibraryManager.library, {
       WEB.touchMask = mask;
       // Releases first: a finger sliding from thrust to reverse stops the
       // thrust sound before it starts again.
-      for (var bit = 0; bit < WEB.inputCount - WEB.keyCount; bit++) {
-        var input = WEB.keyCount + bit;
+      for (var bit = 0; bit < WEB.touchInputs.length; bit++) {
+        var input = WEB.touchInputs[bit];
         if ((changed >> bit & 1) && !(mask >> bit & 1) && WEB.held[input]) {
           WEB.held[input] = 0;
           WEB.post(2, input, 0, (lifted & ~mask) >> bit & 1, 0);
         }
       }
-      for (var bit = 0; bit < WEB.inputCount - WEB.keyCount; bit++) {
-        var input = WEB.keyCount + bit;
+      for (var bit = 0; bit < WEB.touchInputs.length; bit++) {
+        var input = WEB.touchInputs[bit];
         if ((changed >> bit & 1) && (mask >> bit & 1) && !WEB.held[input]) {
           WEB.held[input] = 1;
           WEB.post(1, input, 0, 0, 0);
@@ -342,10 +340,11 @@ mergeInto(LibraryManager.library, {
           return out;
         },
         frameCount: function() { return WEB.stampCount; },
-        // The inputs held now, by their indices in web_js.h.
+        // The inputs held now, by the browser's names for them, in the
+        // order of the game's inputs.
         heldInputs: function() {
           var out = [];
-          for (var i = 0; WEB.held && i < WEB.inputCount; i++) if (WEB.held[i]) out.push(i);
+          for (var i = 0; WEB.held && i < WEB.inputCount; i++) if (WEB.held[i]) out.push(WEB.inputNames[i]);
           return out;
         },
         // The page calls this after it laid itself out anew.
@@ -380,7 +379,25 @@ mergeInto(LibraryManager.library, {
   },
 
   web_init__deps: ['$WEB'],
-  web_init: function() {
+  web_init: function(inputs, count, inputCount) {
+    WEB.keyTable = {};
+    WEB.touchNames = [];
+    WEB.touchInputs = [];
+    WEB.inputNames = [];
+    WEB.inputCount = inputCount;
+    for (var i = 0, at = inputs >> 2; i < count; i++, at += 3) {
+      var name = UTF8ToString(HEAP32[at]), input = HEAP32[at + 1];
+      WEB.inputNames[input] = name;
+      if (HEAP32[at + 2]) {
+        WEB.touchNames.push(name);
+        WEB.touchInputs.push(input);
+      } else {
+        WEB.keyTable[name] = input;
+      }
+    }
+    WEB.padZones = WEB.padZoneNames.map(function(names) {
+      return names.reduce(function(mask, name) { return mask | 1 << WEB.touchNames.indexOf(name); }, 0);
+    });
     WEB.held = new Uint8Array(WEB.inputCount);
     WEB.fingers = new Map();
     WEB.queue = new Int32Array(WEB.queueSize * 5);

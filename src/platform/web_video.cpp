@@ -35,15 +35,25 @@ constexpr int standard_pad_buttons[] = {
 // clang-format on
 constexpr int STANDARD_BUTTONS = sizeof standard_pad_buttons / sizeof standard_pad_buttons[0];
 
-// The game's code of each of the page's keys and touch controls, by WebKey.
+// The page's inputs by the browser's names for them: its keys by
+// KeyboardEvent.key, its touch controls by their data-touch names. The one
+// mapping of the page's inputs to the game's; the page's listeners learn it
+// at start-up.
 // clang-format off
-constexpr int web_key_inputs[WEB_INPUT_COUNT] = {
-    INPUT_KEY_LEFT,       INPUT_KEY_RIGHT,       INPUT_KEY_UP,         INPUT_KEY_DOWN,
-    INPUT_KEY_SPACE,      INPUT_KEY_TAB,         INPUT_KEY_S,          INPUT_KEY_ESCAPE,
-    INPUT_KEY_Q,          INPUT_KEY_PAUSE,       INPUT_KEY_F1,         INPUT_KEY_RETURN,
-    INPUT_KEY_BACKSPACE,  INPUT_KEY_Z,           INPUT_KEY_G,          INPUT_TOUCH_LEFT,
-    INPUT_TOUCH_RIGHT,    INPUT_TOUCH_THRUST,    INPUT_TOUCH_REVERSE,  INPUT_TOUCH_FIRE,
-    INPUT_TOUCH_SHIELDS,  INPUT_TOUCH_BOMB,      INPUT_TOUCH_PAUSE,    INPUT_TOUCH_FULLSCREEN,
+constexpr WebInput web_inputs[] = {
+    {"ArrowLeft", INPUT_KEY_LEFT,       0}, {"ArrowRight", INPUT_KEY_RIGHT,        0},
+    {"ArrowUp",   INPUT_KEY_UP,         0}, {"ArrowDown",  INPUT_KEY_DOWN,         0},
+    {" ",         INPUT_KEY_SPACE,      0}, {"Tab",        INPUT_KEY_TAB,          0},
+    {"s",         INPUT_KEY_S,          0}, {"Escape",     INPUT_KEY_ESCAPE,       0},
+    {"q",         INPUT_KEY_Q,          0}, {"Pause",      INPUT_KEY_PAUSE,        0},
+    {"F1",        INPUT_KEY_F1,         0}, {"Enter",      INPUT_KEY_RETURN,       0},
+    {"Backspace", INPUT_KEY_BACKSPACE,  0}, {"z",          INPUT_KEY_Z,            0},
+    {"g",         INPUT_KEY_G,          0},
+    {"left",      INPUT_TOUCH_LEFT,     1}, {"right",      INPUT_TOUCH_RIGHT,      1},
+    {"thrust",    INPUT_TOUCH_THRUST,   1}, {"reverse",    INPUT_TOUCH_REVERSE,    1},
+    {"fire",      INPUT_TOUCH_FIRE,     1}, {"shields",    INPUT_TOUCH_SHIELDS,    1},
+    {"bomb",      INPUT_TOUCH_BOMB,     1}, {"pause",      INPUT_TOUCH_PAUSE,      1},
+    {"fullscreen", INPUT_TOUCH_FULLSCREEN, 1},
 };
 // clang-format on
 
@@ -155,7 +165,7 @@ void platform_quit() {}
 // desktop.
 int platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
-    web_init();
+    web_init(web_inputs, sizeof web_inputs / sizeof web_inputs[0], INPUT_TOUCH_END);
     start_ticks = web_ticks();
 
     const int count = web_gamepad_count();
@@ -269,9 +279,9 @@ int platform_next_event(PlatformEvent *event) {
         switch (e.type) {
         case WEB_EVENT_KEY_DOWN:
         case WEB_EVENT_KEY_UP:
-            if (e.key < 0 || e.key >= WEB_INPUT_COUNT) break;
+            if (e.key < 0 || e.key >= INPUT_TOUCH_END) break;
             event->kind  = EVENT_KEY;
-            event->code  = web_key_inputs[e.key];
+            event->code  = e.key;
             event->value = e.type == WEB_EVENT_KEY_DOWN;
             event->mods  = ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) |
                           ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |

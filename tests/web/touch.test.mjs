@@ -27,8 +27,6 @@ const PORTRAIT = {width: 390, height: 844, scale: 3, mobile: true, touch: true};
 const LANDSCAPE = {width: 844, height: 390, scale: 3, mobile: true, touch: true};
 const RED = '255,0,0', CYAN = '0,255,255', GREEN = '0,255,0';
 
-// The inputs of the page's table (web_js.h) that touches hold.
-const TOUCH = {left: 15, right: 16, thrust: 17, reverse: 18, fire: 19, shields: 20, bomb: 21, pause: 22};
 
 // The fixed-seed game on a phone, running, without sound unless asked.
 const openPhone = (viewport = PORTRAIT, query = {autostart: '', s: ''}) =>
@@ -212,14 +210,14 @@ test('two fingers at once: one turns and thrusts on the pad, the other fires', a
   const pad = await at(page, 'pad', 135, 1), fire = await at(page, 'fire', null, 2);
   await page.touchscreen.start([pad]);
   await page.touchscreen.start([pad, fire]);
-  assert.deepEqual(await heldInputs(page), [TOUCH.left, TOUCH.thrust, TOUCH.fire]);
+  assert.deepEqual(await heldInputs(page), ['left', 'thrust', 'fire']);
   assert.ok(await within(page, 15, async () => {
     const now = await ship(page);
     return now.heading > start.heading + 10 && Math.hypot(now.x, now.y) > 3 && await fieldColour(page, CYAN) > 0;
   }), `turned, moved and fired: ${JSON.stringify(await ship(page))}, ${await fieldColour(page, CYAN)} shot pixels`);
   // Lifting the firing finger leaves the other one steering.
   await page.touchscreen.end([fire]);
-  assert.deepEqual(await heldInputs(page), [TOUCH.left, TOUCH.thrust]);
+  assert.deepEqual(await heldInputs(page), ['left', 'thrust']);
   await page.touchscreen.end();
   assert.deepEqual(await heldInputs(page), []);
   await page.close();
@@ -250,7 +248,7 @@ test('Shield raises the shield while held and spends its energy; Bomb spends a b
 test('each finger holds the control under it: zones and diagonals, sliding on and off, lifts, cancel, a hidden page', async () => {
   const page = await openPhone();
   await waitFrames(page, 2);
-  const {left, right, thrust, reverse, fire, shields} = TOUCH;
+  const [left, right, thrust, reverse, fire, shields] = ['left', 'right', 'thrust', 'reverse', 'fire', 'shields'];
   for (const [degrees, inputs] of [[0, [right]], [45, [right, thrust]], [90, [thrust]], [135, [left, thrust]],
                                    [180, [left]], [225, [left, reverse]], [270, [reverse]], [315, [right, reverse]]]) {
     await page.touchscreen.start([await at(page, 'pad', degrees)]);
