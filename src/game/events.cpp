@@ -28,6 +28,7 @@ static int pumped_count = 0;
 
 void pump_events() {
     begin_input_pump();
+    platform_pump_events();
     pumped_count = 0;
     PlatformEvent event;
     while (pumped_count < PUMP_EVENTS_MAX && platform_next_event(&event)) {

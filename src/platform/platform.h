@@ -12,13 +12,9 @@
 
 // What start-up hands the platform, taken from the command line.
 struct PlatformSettings {
-    std::int32_t fullscreen;     // open full screen instead of in a window
-    std::int32_t list_joysticks; // list the joysticks, then end the program with status 0
-    std::int32_t joystick_index; // the joystick to open
-    std::int32_t fire_button;    // joystick buttons of the three button controls
-    std::int32_t shields_button;
-    std::int32_t bomb_button;
-    std::int32_t joystick_index_given; // 1 when the player chose joystick_index: only that pad is opened
+    std::int32_t fullscreen           = 0; // open full screen instead of in a window
+    std::int32_t joystick_index       = 0; // the pad to use
+    std::int32_t joystick_index_given = 0; // 1 when the player chose joystick_index: only that pad is used
 };
 
 // Called by main before anything else: puts /dev/null on whichever of the
@@ -26,24 +22,37 @@ struct PlatformSettings {
 // number.
 void platform_hold_standard_streams();
 
-// Called once by start-up, first of all. Starts the system's video, audio and
-// joystick support, lists the joysticks and opens the chosen one. Prints the
-// program's one line and ends the process with status 1 when that fails or a
-// chosen button is out of the joystick's range. Returns 1 when the settings
-// asked only for the list: start-up then ends the program.
+// Called once by start-up, first of all. Starts the system's video and pad
+// support (the audio starts with the sound). Prints the program's one line
+// and ends the process with status 1 when that fails.
 //
-// One pad is open at a time. When none is, the events open the next one
-// plugged in (with joystick_index_given, only one that comes at that
-// index), silently; the open one unplugged is closed and reported as
+// One pad is used at a time: the one start-up opens (platform_open_pad),
+// and when none is open, the next one plugged in (with
+// joystick_index_given, only one that comes at that index), opened by the
+// events silently; the open one unplugged is closed and reported as
 // EVENT_PAD_GONE.
-int platform_start(const PlatformSettings *settings);
+void platform_start(const PlatformSettings *settings);
 
-// Called once at shutdown: closes the joystick. The system itself is shut
+// Called once at shutdown: closes the open pad. The system itself is shut
 // down by the exit hook platform_start installed.
 void platform_stop();
 
 // Shuts the system down; called at every exit once platform_start ran.
 void platform_quit();
+
+// ---- Pads at start-up -------------------------------------------------------
+
+// Called by start-up after platform_start, which lists the pads and opens
+// the chosen one: how many pads are attached, the name of one (nullptr when
+// the system has none for it), and opening the one to use, which returns 1
+// when it opened. The pad opened is the open pad of the events until it
+// goes.
+int platform_pad_count();
+const char *platform_pad_name(int index);
+int platform_open_pad(int index);
+// The range of the open pad's button ids: every PadButton for a pad of a
+// layout the system knows, its own buttons for another; 0 when none is open.
+int platform_pad_button_range();
 
 // ---- The window and its pixels --------------------------------------------
 
@@ -235,13 +244,15 @@ struct PlatformEvent {
     int width, height;
 };
 
-// Called by the game at the top of every frame (right after the pacing), and
-// again in a frame that starts a new game, until it returns 0: takes the next
-// pending event into *event and returns 1. The calls up to that 0 are one
-// pump: the system's queue is read once, at the first of them, so events
-// that come later wait for the next pump. A key's repeats are not reported.
-// A frame that stops taking events before the 0 leaves the rest of the pump
-// to the next frame's calls.
+// Called by the game at the start of every pump (right after the frame's
+// turn, and again in a frame that starts a new game): reads the system's
+// queue and the pads once. The events pending then come from
+// platform_next_event; events that come later wait for the next pump.
+void platform_pump_events();
+// Called after platform_pump_events until it returns 0: takes the next
+// pending event into *event and returns 1. A key's repeats are not reported.
+// A frame that stops taking events before the 0 leaves the rest to the next
+// pump, before what that one reads.
 int platform_next_event(PlatformEvent *event);
 
 // ---- Clock and audio ------------------------------------------------------

@@ -11,9 +11,13 @@
 #include "platform/sdl2.h"
 #include "platform/sound.h"
 
-int sound_enabled          = 0;
-std::uint32_t sound_device = 0;
-Mix_Chunk *samples[SOUND_COUNT];
+int sound_enabled = 0;
+
+namespace sdl2 {
+AudioState audio;
+} // namespace sdl2
+
+using sdl2::audio;
 
 constexpr int GAME_CHANNELS = 6;
 
@@ -34,7 +38,7 @@ void init_sound() {
         return;
     }
     sound_enabled = 1;
-    sound_device  = find_mixer_device();
+    audio.device  = find_mixer_device();
     for (int channel = 0; channel < GAME_CHANNELS; channel++)
         Mix_Volume(channel, SOUND_VOLUME);
     read_all_samples();
@@ -179,32 +183,32 @@ static void *load_wav(const std::uint8_t *bytes, std::size_t size, void *) {
 
 // Loads one sample from the first place of the data search that has it.
 int read_sample(int id) {
-    samples[id] =
+    audio.samples[id] =
         static_cast<Mix_Chunk *>(open_data_file(sound_files[id], SAMPLE_FILE_MAX, load_wav, nullptr));
-    return samples[id] != nullptr;
+    return audio.samples[id] != nullptr;
 }
 
 // Plays a sample once on a channel, cutting off what the channel played.
 void play_sound(int channel, int sound) {
     if (!sound_enabled) return;
-    Mix_PlayChannelTimed(channel, samples[sound], 0, -1);
+    Mix_PlayChannelTimed(channel, audio.samples[sound], 0, -1);
 }
 
 // The mixer mixes a period with the device locked; holding the lock over
 // both starts keeps a period from falling between them, and only over them.
 void play_sound_pair(int first_channel, int second_channel, int sound) {
     if (!sound_enabled) return;
-    if (sound_device != 0) SDL_LockAudioDevice(sound_device);
-    Mix_PlayChannelTimed(first_channel, samples[sound], 0, -1);
-    Mix_PlayChannelTimed(second_channel, samples[sound], 0, -1);
-    if (sound_device != 0) SDL_UnlockAudioDevice(sound_device);
+    if (audio.device != 0) SDL_LockAudioDevice(audio.device);
+    Mix_PlayChannelTimed(first_channel, audio.samples[sound], 0, -1);
+    Mix_PlayChannelTimed(second_channel, audio.samples[sound], 0, -1);
+    if (audio.device != 0) SDL_UnlockAudioDevice(audio.device);
 }
 
 // Loops a sample on a channel without end; a negative sound stops it.
 void loop_sound(int channel, int sound) {
     if (!sound_enabled) return;
     if (sound >= 0)
-        Mix_PlayChannelTimed(channel, samples[sound], -1, -1);
+        Mix_PlayChannelTimed(channel, audio.samples[sound], -1, -1);
     else
         Mix_HaltChannel(channel);
 }
@@ -212,7 +216,7 @@ void loop_sound(int channel, int sound) {
 // Frees the samples; SDL_Quit closes the device itself.
 void free_samples() {
     if (sound_enabled != 1) return;
-    for (Mix_Chunk *&chunk : samples) {
+    for (Mix_Chunk *&chunk : audio.samples) {
         Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
@@ -221,5 +225,5 @@ void free_samples() {
 // Pauses or resumes the mixer's audio device: channels keep their state, and
 // one started while paused plays once the device resumes.
 void platform_pause_audio(int paused) {
-    if (sound_device != 0) SDL_PauseAudioDevice(sound_device, paused);
+    if (audio.device != 0) SDL_PauseAudioDevice(audio.device, paused);
 }

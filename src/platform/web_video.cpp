@@ -14,9 +14,9 @@ namespace {
 
 // The screen's pixels in the wasm heap, in the canvas's own byte order (red,
 // green, blue, alpha) and always opaque: the page shows them as they are.
-WindowPixels window_pixels         = {};
-PlatformSettings platform_settings = {0, 0, 0, 0, 1, 2, 0};
-std::uint32_t start_ticks          = 0;
+WindowPixels window_pixels = {};
+PlatformSettings platform_settings;
+std::uint32_t start_ticks = 0;
 
 constexpr int PAD_BUTTONS = 32;
 constexpr int PAD_AXES    = 2;
@@ -57,8 +57,6 @@ constexpr WebInput web_inputs[] = {
 };
 // clang-format on
 
-bool pumping = false;
-
 // The page was hidden, and its return has not been reported yet.
 bool page_hidden = false;
 
@@ -70,6 +68,8 @@ std::uint8_t reported_buttons[PAD_BUTTONS];
 std::int32_t pad_axes[PAD_AXES];
 std::int32_t reported_axes[PAD_AXES];
 int pad_button_count = 0;
+// Whether start-up found the chosen pad there.
+bool pad_opened = false;
 // Whether the pad has the standard layout, as read and as reported.
 bool pad_standard      = false;
 bool reported_standard = false;
@@ -157,40 +157,36 @@ bool open_screen(int w, int h) {
 
 void platform_quit() {}
 
-// Lists the connected pads as the desktop lists its joysticks. A browser
-// reports a pad only after one of its buttons was pressed on the page, so
-// the chosen pad is read whenever it is connected, and its buttons are
-// checked against the choice only when it is there at start-up: a standard
-// pad's ids range over all the game's pad buttons, as a mapped pad's on the
-// desktop.
-int platform_start(const PlatformSettings *chosen) {
+// A browser reports a pad only after one of its buttons was pressed on the
+// page, so the chosen pad is read whenever it is connected.
+void platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
     web_init(web_inputs, sizeof web_inputs / sizeof web_inputs[0], INPUT_TOUCH_END);
     start_ticks = web_ticks();
+}
 
-    const int count = web_gamepad_count();
-    if (count > 0 || platform_settings.list_joysticks)
-        std::printf("There are %d joysticks attached\n", count);
-    for (int i = 0; i < count; i++) {
-        char name[128];
-        if (!web_gamepad_name(i, name, sizeof name)) name[0] = '\0';
-        const bool opened = !platform_settings.list_joysticks && i == platform_settings.joystick_index;
-        std::printf("Joystick %d = %s%s\n", i, name[0] ? name : "Unknown Joystick",
-                    opened ? " (opened)" : "");
-    }
-    if (!platform_settings.list_joysticks && platform_settings.joystick_index < count) {
-        read_gamepad();
-        const int range      = pad_standard ? PAD_BUTTON_COUNT : pad_button_count;
-        const int buttons[3] = {platform_settings.fire_button, platform_settings.shields_button,
-                                platform_settings.bomb_button};
-        for (int b : buttons) {
-            if (b < 0 || b >= range) {
-                std::fprintf(stderr, "Selected joystick button out of range (0-%d)\n", range - 1);
-                std::exit(1);
-            }
-        }
-    }
-    return platform_settings.list_joysticks != 0;
+int platform_pad_count() {
+    return web_gamepad_count();
+}
+
+const char *platform_pad_name(int index) {
+    static char name[128];
+    return web_gamepad_name(index, name, sizeof name) && name[0] ? name : nullptr;
+}
+
+// The chosen pad is the one read whenever it is there: opening it only
+// says it is there now.
+int platform_open_pad(int index) {
+    pad_opened = index >= 0 && index < web_gamepad_count();
+    return pad_opened ? 1 : 0;
+}
+
+// A standard pad's ids range over all the game's pad buttons, as a mapped
+// pad's on the desktop.
+int platform_pad_button_range() {
+    if (!pad_opened) return 0;
+    read_gamepad();
+    return pad_standard ? PAD_BUTTON_COUNT : pad_button_count;
 }
 
 void platform_stop() {}
@@ -264,13 +260,13 @@ void platform_present_all() {
     web_present_all(window_pixels.pixels, window_pixels.pitch, window_pixels.height);
 }
 
-// Takes the pad's changes since the last pump, then the page's events in
-// order. The first call of a pump reads the gamepad.
+void platform_pump_events() {
+    read_gamepad();
+}
+
+// Takes the pad's changes since the pump read it, then the page's events in
+// order.
 int platform_next_event(PlatformEvent *event) {
-    if (!pumping) {
-        read_gamepad();
-        pumping = true;
-    }
     *event = PlatformEvent{};
     if (pad_event(event)) return 1;
     WebEvent e;
@@ -305,7 +301,6 @@ int platform_next_event(PlatformEvent *event) {
             break;
         }
     }
-    pumping = false;
     return 0;
 }
 

@@ -81,7 +81,7 @@ void push(SDL_Event event) {
 void push_axis(int axis, int value) {
     SDL_Event event{};
     event.type        = SDL_CONTROLLERAXISMOTION;
-    event.caxis.which = SDL_JoystickInstanceID(joystick);
+    event.caxis.which = SDL_JoystickInstanceID(sdl2::pad.joystick);
     event.caxis.axis  = static_cast<Uint8>(axis);
     event.caxis.value = static_cast<Sint16>(value);
     push(event);
@@ -107,7 +107,7 @@ void push_window_event(SDL_WindowEventID id) {
 // The window given a new size, as a window manager would: SDL reports the
 // new size as an event.
 void push_resize(int w, int h) {
-    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowSize(sdl2::video.window, w, h);
 }
 
 class Events : public ::testing::Test {
@@ -168,10 +168,10 @@ const KeyBinding KEY_BINDINGS[] = {
 
 TEST(PadAtStartUp, ListsAndOpensTheChosenJoystick) {
     EXPECT_EQ(start_up_output, "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n");
-    EXPECT_NE(joystick, nullptr);
-    EXPECT_NE(controller, nullptr) << "opened as the game controller SDL knows it as";
-    EXPECT_EQ(joystick_button_count, PAD_BUTTON_COUNT);
-    EXPECT_EQ(video_flags, static_cast<Uint32>(SDL_WINDOW_RESIZABLE));
+    EXPECT_NE(sdl2::pad.joystick, nullptr);
+    EXPECT_NE(sdl2::pad.controller, nullptr) << "opened as the game controller SDL knows it as";
+    EXPECT_EQ(sdl2::pad.button_count, PAD_BUTTON_COUNT);
+    EXPECT_EQ(sdl2::window_flags(), static_cast<Uint32>(SDL_WINDOW_RESIZABLE));
     EXPECT_EQ(sound_enabled, 1);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Events, ButtonNumbersOutsideTheJoysticksNeverCount) {
     for (int b = 0; b < VIRTUAL_PAD_BUTTONS; b++)
         ASSERT_TRUE(set_virtual_button(0, b, true));
     handle_events();
-    for (int number : {-1, -100, joystick_button_count, 31, JOY_BUTTONS_MAX, 1 << 30}) {
+    for (int number : {-1, -100, sdl2::pad.button_count, 31, JOY_BUTTONS_MAX, 1 << 30}) {
         options.fire_button = options.shields_button = options.bomb_button = number;
         EXPECT_EQ(read_control(CTRL_FIRE), 0.0f) << number;
         EXPECT_EQ(read_control(CTRL_SHIELDS), 0.0f) << number;
@@ -370,7 +370,7 @@ int pad_inputs_held() {
 
 // The open pad is the virtual pad in slot.
 bool pad_open_in_slot(int slot) {
-    return joystick && SDL_JoystickInstanceID(joystick) == virtual_pad_instance(slot);
+    return sdl2::pad.joystick && SDL_JoystickInstanceID(sdl2::pad.joystick) == virtual_pad_instance(slot);
 }
 
 // Plugs a pad like the start-up's in, in slot 0, and lets the game open it.
@@ -378,7 +378,7 @@ void plug_in_start_up_pad() {
     ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_MAPPED, VIRTUAL_PAD_BUTTONS), 0);
     handle_events();
     ASSERT_TRUE(pad_open_in_slot(0));
-    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(sdl2::pad.controller, nullptr);
 }
 
 // A mapped pad's d-pad turns and thrusts at full level, as the cursor keys
@@ -433,9 +433,9 @@ TEST_F(Events, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
 
     ASSERT_TRUE(unplug_virtual_pad(0));
     handle_events();
-    EXPECT_EQ(joystick, nullptr);
-    EXPECT_EQ(controller, nullptr);
-    EXPECT_EQ(joystick_button_count, 0);
+    EXPECT_EQ(sdl2::pad.joystick, nullptr);
+    EXPECT_EQ(sdl2::pad.controller, nullptr);
+    EXPECT_EQ(sdl2::pad.button_count, 0);
     EXPECT_EQ(pad_inputs_held(), 0);
     EXPECT_EQ(pad_controls_sum(), 0.0f);
     EXPECT_EQ(inputs.axis_x, 0.0f);
@@ -443,7 +443,7 @@ TEST_F(Events, APadUnpluggedMidPressGoesIdleAndCountsAgainPluggedIn) {
     plug_in_start_up_pad();
     SDL_Event press{};
     press.type           = SDL_CONTROLLERBUTTONDOWN;
-    press.cbutton.which  = SDL_JoystickInstanceID(joystick);
+    press.cbutton.which  = SDL_JoystickInstanceID(sdl2::pad.joystick);
     press.cbutton.button = PAD_BUTTON_B;
     press.cbutton.state  = SDL_PRESSED;
     push(press);
@@ -482,8 +482,8 @@ TEST_F(Events, AnUnmappedJoystickCountsByItsOwnButtonsAndAxes) {
     ASSERT_EQ(plug_in_virtual_pad(VIRTUAL_UNMAPPED, 4), 0);
     handle_events();
     ASSERT_TRUE(pad_open_in_slot(0));
-    EXPECT_EQ(controller, nullptr);
-    EXPECT_EQ(joystick_button_count, 4);
+    EXPECT_EQ(sdl2::pad.controller, nullptr);
+    EXPECT_EQ(sdl2::pad.button_count, 4);
 
     options.shields_button = 3;
     const struct {
@@ -531,7 +531,7 @@ TEST_F(Events, SetPausedPausesTheAudioWithTheGame) {
     for (const auto &c : cases) {
         set_paused(c.flag);
         EXPECT_EQ(play.paused, c.paused) << c.flag;
-        EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), c.audio) << c.flag;
+        EXPECT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), c.audio) << c.flag;
     }
 }
 
@@ -572,7 +572,7 @@ TEST_F(Events, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
     EXPECT_EQ(play.paused, 1);
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), SDL_AUDIO_PAUSED);
     push_key(SDL_KEYUP, SDLK_PAUSE);
     push_key(SDL_KEYDOWN, SDLK_PAUSE);
     handle_events();
@@ -582,16 +582,16 @@ TEST_F(Events, PauseKeyTogglesAndAMinimiseThatNeverComesEndsUnpaused) {
     push_key(SDL_KEYDOWN, SDLK_z, KMOD_LCTRL);
     handle_events();
     EXPECT_EQ(play.paused, 1) << "paused while the minimise is awaited";
-    SDL_Delay(MINIMISE_WAIT_MS + 50);
+    SDL_Delay(sdl2::MINIMISE_WAIT_MS + 50);
     handle_events();
     EXPECT_EQ(play.paused, 0);
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), SDL_AUDIO_PLAYING);
 
     push_key(SDL_KEYDOWN, SDLK_z, KMOD_RCTRL);
     handle_events();
     push_window_event(SDL_WINDOWEVENT_MINIMIZED);
     handle_events();
-    SDL_Delay(MINIMISE_WAIT_MS + 50);
+    SDL_Delay(sdl2::MINIMISE_WAIT_MS + 50);
     handle_events();
     EXPECT_EQ(play.paused, 1) << "a minimise that came was taken back";
     push_window_event(SDL_WINDOWEVENT_RESTORED);
@@ -614,7 +614,7 @@ TEST_F(Events, UpAndDownRunTheThrustLoop) {
     push_key(SDL_KEYDOWN, SDLK_UP);
     handle_events();
     EXPECT_TRUE(Mix_Playing(1));
-    EXPECT_EQ(Mix_GetChunk(1), samples[SOUND_THRUST]);
+    EXPECT_EQ(Mix_GetChunk(1), sdl2::audio.samples[SOUND_THRUST]);
 
     push_key(SDL_KEYDOWN, SDLK_DOWN);
     push_key(SDL_KEYUP, SDLK_DOWN);
@@ -632,7 +632,7 @@ TEST_F(Events, UpAndDownRunTheThrustLoop) {
     push_key(SDL_KEYDOWN, SDLK_UP);
     handle_events();
     EXPECT_TRUE(Mix_Playing(1));
-    EXPECT_EQ(Mix_GetChunk(1), samples[SOUND_THRUST]);
+    EXPECT_EQ(Mix_GetChunk(1), sdl2::audio.samples[SOUND_THRUST]);
 
     // The stick's thrust makes no sound.
     loop_sound(1, -1);
@@ -659,36 +659,36 @@ TEST_F(Events, FullScreenAndGrabKeys) {
     };
     for (const Toggle &t : toggles) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(t.key)) + " with " + std::to_string(t.mod));
-        ASSERT_FALSE(window_is_fullscreen());
+        ASSERT_FALSE(sdl2::window_is_fullscreen());
         push_key(SDL_KEYDOWN, t.key, t.mod);
         handle_events();
-        EXPECT_TRUE(window_is_fullscreen());
+        EXPECT_TRUE(sdl2::window_is_fullscreen());
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
-        EXPECT_EQ(input_grabbed(), 1);
+        EXPECT_EQ(sdl2::input_grabbed(), 1);
 
         push_key(SDL_KEYDOWN, SDLK_g, KMOD_RCTRL);
         handle_events();
-        EXPECT_EQ(input_grabbed(), 1) << "Ctrl+g let go in full screen";
+        EXPECT_EQ(sdl2::input_grabbed(), 1) << "Ctrl+g let go in full screen";
 
         push_key(SDL_KEYDOWN, t.key, t.mod);
         handle_events();
-        EXPECT_FALSE(window_is_fullscreen());
+        EXPECT_FALSE(sdl2::window_is_fullscreen());
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-        EXPECT_EQ(input_grabbed(), 0);
+        EXPECT_EQ(sdl2::input_grabbed(), 0);
     }
 
     // Return alone is no toggle.
     push_key(SDL_KEYDOWN, SDLK_RETURN);
     handle_events();
-    EXPECT_FALSE(window_is_fullscreen());
+    EXPECT_FALSE(sdl2::window_is_fullscreen());
 
     push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
     handle_events();
-    EXPECT_EQ(input_grabbed(), 1);
+    EXPECT_EQ(sdl2::input_grabbed(), 1);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
     handle_events();
-    EXPECT_EQ(input_grabbed(), 0);
+    EXPECT_EQ(sdl2::input_grabbed(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
@@ -738,8 +738,8 @@ TEST_F(Events, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
             push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
             handle_events();
         }
-        ASSERT_EQ(window_is_fullscreen() != 0, c.start_full);
-        ASSERT_EQ(input_grabbed(), c.start_grabbed ? 1 : 0);
+        ASSERT_EQ(sdl2::window_is_fullscreen() != 0, c.start_full);
+        ASSERT_EQ(sdl2::input_grabbed(), c.start_grabbed ? 1 : 0);
         handle_events(); // the size changes of getting there
 
         mode_switches = 0;
@@ -756,21 +756,21 @@ TEST_F(Events, QueuedFullScreenTogglesSwitchAtMostOnceAFrame) {
         }
         handle_events();
         EXPECT_EQ(mode_switches, c.switches);
-        EXPECT_EQ(window_is_fullscreen() != 0, c.full);
-        EXPECT_EQ(input_grabbed(), c.grabbed ? 1 : 0);
+        EXPECT_EQ(sdl2::window_is_fullscreen() != 0, c.full);
+        EXPECT_EQ(sdl2::input_grabbed(), c.grabbed ? 1 : 0);
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor_shown ? SDL_ENABLE : SDL_DISABLE);
         EXPECT_EQ(play.paused, c.paused);
 
         // Back to a window with the input let go, for the next case.
-        if (window_is_fullscreen()) push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
+        if (sdl2::window_is_fullscreen()) push_key(SDL_KEYDOWN, SDLK_BACKSPACE);
         handle_events();
-        if (input_grabbed()) push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
+        if (sdl2::input_grabbed()) push_key(SDL_KEYDOWN, SDLK_g, KMOD_LCTRL);
         handle_events();
         handle_events();
         set_paused(0);
     }
     SDL_DelEventWatch(count_mode_switches, nullptr);
-    EXPECT_FALSE(window_is_fullscreen());
+    EXPECT_FALSE(sdl2::window_is_fullscreen());
 }
 
 // A resize opens a new surface of the new size, lays the playfield out in it
@@ -792,7 +792,7 @@ TEST_F(Events, ResizesReplaceTheScreenAndRedoTheLayout) {
         push_resize(c.w, c.h);
         handle_events();
         ASSERT_NE(screen.pixels, nullptr);
-        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(sdl2::video.window)->pixels));
         EXPECT_EQ(screen.width, c.w);
         EXPECT_EQ(screen.height, c.h);
         EXPECT_EQ(layout.view_width, c.side);
@@ -830,19 +830,19 @@ TEST_F(Events, OnlyTheNewestOfQueuedResizesIsCarriedOut) {
     push_resize(640, 480);
     push_resize(500, 300);
     handle_events();
-    EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+    EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(sdl2::video.window)->pixels));
     EXPECT_EQ(screen.width, 500);
     EXPECT_EQ(layout.view_width, 282);
     EXPECT_EQ(panel.full_redraw, 1);
     const SDL_Rect rect = {0, 0, 8, 8};
-    EXPECT_EQ(SDL_UpdateWindowSurfaceRects(window, &rect, 1), 0) << SDL_GetError();
+    EXPECT_EQ(SDL_UpdateWindowSurfaceRects(sdl2::video.window, &rect, 1), 0) << SDL_GetError();
 }
 
 // SDL counts the locks of a surface: the window's plain surface is never
 // locked for the game's drawing; made run-length encoded (the kind SDL
 // requires locking for), it is locked and unlocked again.
 TEST_F(Events, TheWindowIsLockedOnlyWhenSdlRequiresIt) {
-    SDL_Surface *s = SDL_GetWindowSurface(window);
+    SDL_Surface *s = SDL_GetWindowSurface(sdl2::video.window);
     ASSERT_NE(s, nullptr);
     ASSERT_FALSE(SDL_MUSTLOCK(s));
     lock_screen();
@@ -915,11 +915,11 @@ TEST_F(Events, ResizeBeyondWhatASurfaceHoldsKeepsThePreviousSize) {
         const std::string err = captured_fd(STDERR_FILENO, [] { handle_events(); });
         EXPECT_EQ(err, "");
         ASSERT_NE(screen.pixels, nullptr);
-        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels));
+        EXPECT_EQ(screen.pixels, static_cast<Uint8 *>(SDL_GetWindowSurface(sdl2::video.window)->pixels));
         EXPECT_EQ(screen.width, 640);
         EXPECT_EQ(screen.height, 480);
         int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
+        SDL_GetWindowSize(sdl2::video.window, &w, &h);
         EXPECT_EQ(w, 640);
         EXPECT_EQ(h, 480);
         EXPECT_EQ(layout.view_width, 462);

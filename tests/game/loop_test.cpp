@@ -147,15 +147,15 @@ TEST_F(Frame, MessageEndResumesTheGameAndTheAudio) {
     ASSERT_EQ(play.message_active, 1);
     play.message_timer = 3;
     set_paused(1);
-    ASSERT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
+    ASSERT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), SDL_AUDIO_PAUSED);
     run_frames(2);
     EXPECT_EQ(play.message_timer, 1);
     EXPECT_EQ(play.paused, 1);
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), SDL_AUDIO_PAUSED);
     run_frame();
     EXPECT_EQ(play.message_active, 0);
     EXPECT_EQ(play.paused, 0);
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(sound_device), SDL_AUDIO_PLAYING);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(sdl2::audio.device), SDL_AUDIO_PLAYING);
 }
 
 // The frame asks to quit while Escape or q is held, and not otherwise.
@@ -189,7 +189,7 @@ TEST_F(Frame, EachHandlingOfTheEventsPresentsOnce) {
     hold_key(INPUT_KEY_TAB); // the shield's energy counts down on the panel
     int panel_frames = 0;
     for (int frame = 0; frame < 300; frame++) {
-        const int before    = present_calls;
+        const int before    = sdl2::video.present_calls;
         const int score     = game.score;
         const int shields   = panel.last[3];
         const bool new_game = frame == 250;
@@ -199,9 +199,9 @@ TEST_F(Frame, EachHandlingOfTheEventsPresentsOnce) {
         const bool panel_changed = game.score != score || panel.last[3] != shields;
         if (panel_changed) {
             panel_frames++;
-            EXPECT_EQ(present_calls - before, handlings) << "frame " << frame;
+            EXPECT_EQ(sdl2::video.present_calls - before, handlings) << "frame " << frame;
         } else {
-            EXPECT_LE(present_calls - before, handlings) << "frame " << frame;
+            EXPECT_LE(sdl2::video.present_calls - before, handlings) << "frame " << frame;
         }
     }
     EXPECT_GT(panel_frames, 100) << "the panel changed in too few frames to tell";

@@ -76,7 +76,7 @@ bool pressed_as(int raw_button, int id) {
 
 // The open pad is the one in a slot of the virtual pads.
 bool opened_slot(int slot) {
-    return joystick && SDL_JoystickInstanceID(joystick) == virtual_pad_instance(slot);
+    return sdl2::pad.joystick && SDL_JoystickInstanceID(sdl2::pad.joystick) == virtual_pad_instance(slot);
 }
 
 // A mapping file in SDL's format for the virtual pad in slot 0, in the
@@ -115,22 +115,22 @@ TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
     // clang-format off
     const MediaCase cases[] = {
         {"no joystick", {}, [] {}, 0, WINDOWED,
-         [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
+         [] { return sdl2::pad.joystick == nullptr && sdl2::pad.button_count == 0 && screen.pixels != nullptr; }},
         {"no joystick, -l", {}, [] { options.list_joysticks = 1; }, 0, "There are 0 joysticks attached\n",
          [] { return false; }},
         {"a mapped pad opened as a game controller", {{MAPPED, 4}}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n",
-         [] { return controller != nullptr && joystick != nullptr && joystick_button_count == PAD_BUTTON_COUNT; }},
+         [] { return sdl2::pad.controller != nullptr && sdl2::pad.joystick != nullptr && sdl2::pad.button_count == PAD_BUTTON_COUNT; }},
         {"an unmapped joystick opened as a joystick", {{UNMAPPED, 4}}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
-         [] { return controller == nullptr && joystick != nullptr && joystick_button_count == 4; }},
+         [] { return sdl2::pad.controller == nullptr && sdl2::pad.joystick != nullptr && sdl2::pad.button_count == 4; }},
         {"two joysticks, index 1", {{MAPPED, 3}, {UNMAPPED, 5}}, [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\n"
          "Joystick 1 = Virtual Joystick (opened)\n",
-         [] { return opened_slot(1) && joystick_button_count == 5; }},
+         [] { return opened_slot(1) && sdl2::pad.button_count == 5; }},
         {"an index no joystick has", {{MAPPED, 4}}, [] { options.joystick_index = 5; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
-         [] { return joystick == nullptr && joystick_button_count == 0 && screen.pixels != nullptr; }},
+         [] { return sdl2::pad.joystick == nullptr && sdl2::pad.button_count == 0 && screen.pixels != nullptr; }},
         {"-l lists all and opens none", {{MAPPED, 4}, {UNMAPPED, 2}}, [] { options.list_joysticks = 1; options.joystick_index = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller\nJoystick 1 = Virtual Joystick\n",
          [] { return false; }},
@@ -139,13 +139,13 @@ TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
          "Selected joystick button out of range (0-1)\n"},
         {"a mapped pad of two buttons: the buttons are its ids", {{MAPPED, 2}}, [] {}, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller (opened)\n",
-         [] { return controller != nullptr; }},
+         [] { return sdl2::pad.controller != nullptr; }},
         {"no buttons", {{UNMAPPED, 0}}, [] {}, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n"
          "Selected joystick button out of range (0--1)\n"},
         {"buttons chosen within four", {{UNMAPPED, 4}}, [] { options.fire_button = 3; options.shields_button = 0; options.bomb_button = 0; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
-         [] { return joystick != nullptr; }},
+         [] { return sdl2::pad.joystick != nullptr; }},
         {"a bomb button past four", {{UNMAPPED, 4}}, [] { options.bomb_button = 4; }, 1,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n"
          "Selected joystick button out of range (0-3)\n"},
@@ -160,16 +160,16 @@ TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
         {"a mapping file maps an unmapped joystick", {{UNMAPPED, 4}},
          [] { write_mapping_file(",File Pad,a:b3,b:b2,leftx:a0,lefty:a1,platform:Linux,"); }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
-         [] { return controller != nullptr && pressed_as(3, PAD_BUTTON_A); }},
+         [] { return sdl2::pad.controller != nullptr && pressed_as(3, PAD_BUTTON_A); }},
         {"a mapping file SDL cannot read is passed over", {{UNMAPPED, 4}},
          [] { std::ofstream("gamecontrollerdb.txt") << "\x01\x02,,:\n\xff\n"; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
-         [] { return controller == nullptr && joystick != nullptr; }},
+         [] { return sdl2::pad.controller == nullptr && sdl2::pad.joystick != nullptr; }},
         {"a window of the default size", {}, [] {}, 0, WINDOWED,
          [] {
-             return window && screen.pixels == static_cast<Uint8 *>(SDL_GetWindowSurface(window)->pixels) && screen.width == 480 &&
-                    screen.height == 480 && !window_is_fullscreen() && video_flags == SDL_WINDOW_RESIZABLE &&
-                    std::string(SDL_GetWindowTitle(window)) == GAME_CAPTION &&
+             return sdl2::video.window && screen.pixels == static_cast<Uint8 *>(SDL_GetWindowSurface(sdl2::video.window)->pixels) && screen.width == 480 &&
+                    screen.height == 480 && !sdl2::window_is_fullscreen() && sdl2::window_flags() == SDL_WINDOW_RESIZABLE &&
+                    std::string(SDL_GetWindowTitle(sdl2::video.window)) == GAME_CAPTION &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE && layout.view_width == 462 && layout.field_left == 9;
          }},
         {"-g 640x400", {}, [] { options.geometry_width = 640; options.geometry_height = 400; }, 0, WINDOWED,
@@ -178,8 +178,8 @@ TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] {
              SDL_DisplayMode mode;
              SDL_GetDesktopDisplayMode(0, &mode);
-             return video_flags == (SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP) &&
-                    window_is_fullscreen() && !input_grabbed() &&
+             return sdl2::window_flags() == (SDL_WINDOW_RESIZABLE | SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+                    sdl2::window_is_fullscreen() && !sdl2::input_grabbed() &&
                     SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE && screen.width == mode.w && screen.height == mode.h &&
                     layout.view_width == std::min(mode.w, mode.h - 16) - 2;
          }},
@@ -200,31 +200,31 @@ TEST(MediaDeathTest, PadsPluggedInAfterStartUp) {
     // clang-format off
     const MediaCase cases[] = {
         {"no pad at start-up: the first plugged in is opened", {}, [] {}, 0, WINDOWED,
-         [] { return plug_in_virtual_pad(MAPPED, 4) == 0 && !joystick && (pump(), opened_slot(0)) && controller; }},
+         [] { return plug_in_virtual_pad(MAPPED, 4) == 0 && !sdl2::pad.joystick && (pump(), opened_slot(0)) && sdl2::pad.controller; }},
         {"a joystick plugged in is opened as one, whatever its buttons", {}, [] { options.bomb_button = 5; }, 0, WINDOWED,
-         [] { return plug_in_virtual_pad(UNMAPPED, 2) == 0 && (pump(), opened_slot(0)) && !controller; }},
+         [] { return plug_in_virtual_pad(UNMAPPED, 2) == 0 && (pump(), opened_slot(0)) && !sdl2::pad.controller; }},
         {"-n 1 with one pad waits for a second", {{MAPPED, 4}}, [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
-         [] { return (pump(), !joystick) && plug_in_virtual_pad(MAPPED, 4) == 1 && (pump(), opened_slot(1)); }},
+         [] { return (pump(), !sdl2::pad.joystick) && plug_in_virtual_pad(MAPPED, 4) == 1 && (pump(), opened_slot(1)); }},
         {"-n 1 with no pad: the first plugged in, at index 0, stays closed", {},
          [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0, WINDOWED,
          [] {
-             return plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), !joystick) &&
+             return plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), !sdl2::pad.joystick) &&
                     plug_in_virtual_pad(UNMAPPED, 4) == 1 && (pump(), opened_slot(1));
          }},
         {"without -n: the pad that goes is closed, and the next plugged in opens at any index",
          {{MAPPED, 4}, {MAPPED, 4}}, [] {}, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller (opened)\nJoystick 1 = Virtual Controller\n",
          [] {
-             return opened_slot(0) && unplug_virtual_pad(0) && (pump(), !joystick && !controller) &&
+             return opened_slot(0) && unplug_virtual_pad(0) && (pump(), !sdl2::pad.joystick && !sdl2::pad.controller) &&
                     plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), opened_slot(0));
          }},
         {"-n 0 given: after its pad goes, a pad plugged in at index 1 stays closed",
          {{MAPPED, 4}, {MAPPED, 4}}, [] { options.joystick_index_given = 1; }, 0,
          "There are 2 joysticks attached\nJoystick 0 = Virtual Controller (opened)\nJoystick 1 = Virtual Controller\n",
          [] {
-             return opened_slot(0) && unplug_virtual_pad(0) && (pump(), !joystick) &&
-                    plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), !joystick);
+             return opened_slot(0) && unplug_virtual_pad(0) && (pump(), !sdl2::pad.joystick) &&
+                    plug_in_virtual_pad(MAPPED, 4) == 0 && (pump(), !sdl2::pad.joystick);
          }},
     };
     // clang-format on

@@ -55,8 +55,8 @@ class TitleSound : public ::testing::Test {
         Mix_SetPostMix(nullptr, nullptr);
         free_samples();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sound_enabled = 0;
-        sound_device  = 0;
+        sound_enabled      = 0;
+        sdl2::audio.device = 0;
     }
 };
 
@@ -65,16 +65,16 @@ class TitleSound : public ::testing::Test {
 // period may find one channel of the title playing without the other.
 TEST_F(TitleSound, BothChannelsStartInOneMixingPeriod) {
     ASSERT_EQ(sound_enabled, 1);
-    ASSERT_NE(sound_device, 0u);
+    ASSERT_NE(sdl2::audio.device, 0u);
     fresh_game();
     Mix_SetPostMix(watch_title_channels, nullptr);
     constexpr long PERIODS = 2000;
     long starts            = 0;
     for (; periods.load() < PERIODS && starts < 100000000; starts++) {
-        SDL_LockAudioDevice(sound_device);
+        SDL_LockAudioDevice(sdl2::audio.device);
         Mix_HaltChannel(3);
         Mix_HaltChannel(4);
-        SDL_UnlockAudioDevice(sound_device);
+        SDL_UnlockAudioDevice(sdl2::audio.device);
         ship->life = 0;
         start_round();
     }

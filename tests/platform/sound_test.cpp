@@ -65,10 +65,11 @@ TEST_F(Sound, OpensTheDeviceAndLoadsEverySample) {
         EXPECT_EQ(Mix_Volume(channel, -1), SOUND_VOLUME) << channel;
     EXPECT_EQ(SOUND_VOLUME, 100);
     for (int id = 0; id < SOUND_COUNT; id++) {
-        ASSERT_NE(samples[id], nullptr) << sound_files[id];
+        ASSERT_NE(sdl2::audio.samples[id], nullptr) << sound_files[id];
         for (int other = 0; other < id; other++)
-            EXPECT_NE(samples[id]->alen == samples[other]->alen &&
-                          std::memcmp(samples[id]->abuf, samples[other]->abuf, samples[id]->alen) == 0,
+            EXPECT_NE(sdl2::audio.samples[id]->alen == sdl2::audio.samples[other]->alen &&
+                          std::memcmp(sdl2::audio.samples[id]->abuf, sdl2::audio.samples[other]->abuf,
+                                      sdl2::audio.samples[id]->alen) == 0,
                       true)
                 << sound_files[id] << " sounds like " << sound_files[other];
     }
@@ -81,23 +82,23 @@ TEST_F(Sound, ChannelsPlayAndCutOff) {
     play_sound(4, SOUND_TITLE);
     EXPECT_TRUE(Mix_Playing(3));
     EXPECT_TRUE(Mix_Playing(4));
-    EXPECT_EQ(Mix_GetChunk(3), samples[SOUND_TITLE]);
-    EXPECT_EQ(Mix_GetChunk(4), samples[SOUND_TITLE]);
+    EXPECT_EQ(Mix_GetChunk(3), sdl2::audio.samples[SOUND_TITLE]);
+    EXPECT_EQ(Mix_GetChunk(4), sdl2::audio.samples[SOUND_TITLE]);
     play_sound(3, SOUND_BONUSGOT);
-    EXPECT_EQ(Mix_GetChunk(3), samples[SOUND_BONUSGOT]);
-    EXPECT_EQ(Mix_GetChunk(4), samples[SOUND_TITLE]);
+    EXPECT_EQ(Mix_GetChunk(3), sdl2::audio.samples[SOUND_BONUSGOT]);
+    EXPECT_EQ(Mix_GetChunk(4), sdl2::audio.samples[SOUND_TITLE]);
     EXPECT_EQ(Mix_Playing(-1), 2);
 
     loop_sound(1, SOUND_THRUST);
     EXPECT_TRUE(Mix_Playing(1));
-    EXPECT_EQ(Mix_GetChunk(1), samples[SOUND_THRUST]);
+    EXPECT_EQ(Mix_GetChunk(1), sdl2::audio.samples[SOUND_THRUST]);
     loop_sound(1, -1);
     EXPECT_FALSE(Mix_Playing(1));
 }
 
 // play_sound plays once; loop_sound goes on past the sample's end.
 TEST_F(Sound, OnceEndsAndALoopGoesOn) {
-    const Uint32 shot_ms = samples[SOUND_PSHOT]->alen * 1000u / (8000u * 4u);
+    const Uint32 shot_ms = sdl2::audio.samples[SOUND_PSHOT]->alen * 1000u / (8000u * 4u);
     ASSERT_LT(shot_ms, 300u);
     play_sound(0, SOUND_PSHOT);
     loop_sound(1, SOUND_PSHOT);
@@ -111,18 +112,18 @@ TEST_F(Sound, NothingHappensWithSoundOff) {
     play_sound(3, SOUND_TITLE);
     loop_sound(1, SOUND_THRUST);
     EXPECT_EQ(Mix_Playing(-1), 0);
-    Mix_PlayChannelTimed(1, samples[SOUND_THRUST], -1, -1);
+    Mix_PlayChannelTimed(1, sdl2::audio.samples[SOUND_THRUST], -1, -1);
     loop_sound(1, -1);
     EXPECT_TRUE(Mix_Playing(1)) << "a halt went through with sound off";
     free_samples();
     for (int id = 0; id < SOUND_COUNT; id++)
-        EXPECT_NE(samples[id], nullptr) << "freed with sound off: " << sound_files[id];
+        EXPECT_NE(sdl2::audio.samples[id], nullptr) << "freed with sound off: " << sound_files[id];
 }
 
 TEST_F(Sound, FreeingReleasesEverySample) {
     free_samples();
     for (int id = 0; id < SOUND_COUNT; id++)
-        EXPECT_EQ(samples[id], nullptr);
+        EXPECT_EQ(sdl2::audio.samples[id], nullptr);
     for (int id = 0; id < SOUND_COUNT; id++)
         ASSERT_EQ(read_sample(id), 1);
 }
@@ -156,7 +157,7 @@ TEST_F(Sound, SamplesAreLookedForInThreePlaces) {
             EXPECT_EQ(read_sample(id), 1) << sound_files[id];
         fs::remove(fs::path(dir.path()) / c.subdir / "bshot.wav");
         EXPECT_EQ(read_sample(SOUND_BSHOT), 0);
-        EXPECT_EQ(samples[SOUND_BSHOT], nullptr);
+        EXPECT_EQ(sdl2::audio.samples[SOUND_BSHOT], nullptr);
         ASSERT_EQ(chdir(cwd.c_str()), 0);
     }
     program_dir = build_dir;
@@ -268,7 +269,7 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
         {"the device's format, a frame beyond",         beyond,      false},
         {"a data chunk that claims more than it holds", cut,         true },
     };
-    const Uint32 own_length = samples[SOUND_PSHOT]->alen;
+    const Uint32 own_length = sdl2::audio.samples[SOUND_PSHOT]->alen;
     const std::string cwd   = fs::current_path().string();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +282,8 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
         }
         program_dir = nullptr;
         EXPECT_EQ(read_sample(SOUND_PSHOT), c.loads ? 1 : 0);
-        if (c.loads && samples[SOUND_PSHOT]) {
-            EXPECT_GT(samples[SOUND_PSHOT]->alen, 0u);
+        if (c.loads && sdl2::audio.samples[SOUND_PSHOT]) {
+            EXPECT_GT(sdl2::audio.samples[SOUND_PSHOT]->alen, 0u);
         }
 
         // With the game's own sample beside the program, a refused file
@@ -292,9 +293,9 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
         std::snprintf(there, sizeof there, "%s/", beside.path().c_str());
         program_dir = there;
         ASSERT_EQ(read_sample(SOUND_PSHOT), 1);
-        ASSERT_NE(samples[SOUND_PSHOT], nullptr);
+        ASSERT_NE(sdl2::audio.samples[SOUND_PSHOT], nullptr);
         if (!c.loads) {
-            EXPECT_EQ(samples[SOUND_PSHOT]->alen, own_length) << "not the game's own sample";
+            EXPECT_EQ(sdl2::audio.samples[SOUND_PSHOT]->alen, own_length) << "not the game's own sample";
         }
         ASSERT_EQ(chdir(cwd.c_str()), 0);
     }

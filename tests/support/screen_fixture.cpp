@@ -44,7 +44,7 @@ PixelBuffer *make_test_screen(int w, int h, int bpp) {
 
 PixelBuffer *open_display(int w, int h) {
     video_up();
-    video_flags = SDL_WINDOW_RESIZABLE;
+    sdl2::settings.fullscreen = 0;
     use_window_pixels(platform_open_window(w, h));
     choose_pixel_format(screen.format.bytes_per_pixel);
     release_colours();

@@ -266,8 +266,8 @@ static void close_game_sound() {
     free_samples();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sound_enabled = 0;
-    sound_device  = 0;
+    sound_enabled      = 0;
+    sdl2::audio.device = 0;
 }
 
 bool open_game_sound() {
@@ -293,7 +293,7 @@ int sound_on(int channel) {
     if (!Mix_Playing(channel)) return -1;
     const Mix_Chunk *chunk = Mix_GetChunk(channel);
     for (int id = 0; id < SOUND_COUNT; id++)
-        if (samples[id] == chunk) return id;
+        if (sdl2::audio.samples[id] == chunk) return id;
     return -1;
 }
 

@@ -1,0 +1,68 @@
+// The SDL2 back end's start-up and shutdown: SDL's video and game
+// controller support, the exit hook, the display required, and the pads'
+// layouts.
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/sdl2.h"
+
+namespace sdl2 {
+PlatformSettings settings;
+} // namespace sdl2
+
+using namespace sdl2;
+
+void platform_quit() {
+    if (!display_lost()) SDL_Quit();
+}
+
+// The game draws every pixel itself and presents rectangles of the window's
+// own surface, so SDL is asked to keep that surface in the display's own
+// memory (X shared memory) instead of behind a GPU renderer, which without a
+// GPU would redraw the whole window for every frame. A choice the player
+// made through SDL's own settings is kept.
+static void prefer_plain_framebuffer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+// SDL starts on an invisible driver (offscreen, dummy) when no display can
+// be reached. Unless the player chose that driver, there is no one to see
+// the game: that is a failure, not a run. An empty choice, which SDL takes
+// for none, is none here too.
+static void require_display() {
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && chosen[0] != '\0') return;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "Couldn't initialize SDL: no display available\n");
+        std::exit(1);
+    }
+}
+
+void platform_start(const PlatformSettings *chosen) {
+    settings = *chosen;
+    prefer_plain_framebuffer();
+    // The audio side starts with the sound (init_sound): with sound off, SDL's
+    // watcher thread for audio devices would cost more than a frame's drawing.
+    // The game controller side brings the joysticks with it.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) < 0) {
+        std::fprintf(stderr, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    std::atexit(platform_quit);
+    require_display();
+    handle_display_loss();
+    if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    load_pad_mappings();
+    // Start-up decides about every pad there is now; only pads plugged in
+    // from now on are news.
+    SDL_FlushEvent(SDL_JOYDEVICEADDED);
+}
+
+void platform_stop() {
+    close_pad();
+}
