@@ -99,7 +99,7 @@ int finish_frame() {
 
 void reset_play() {
     reset_world();
-    reset_spawn_clocks();
+    reset_hostiles();
     reset_inputs();
     reset_frame_pacing();
 }

@@ -48,7 +48,7 @@ void update_frame();
 int finish_frame();
 
 // Everything a run of play changes, as the program starts it: the world, the
-// hostiles' spawn clocks, the inputs and the frame pacing. Called once by
+// hostiles (their lists and spawn clocks), the inputs and the frame pacing. Called once by
 // start-up, and by tests for a fresh game.
 void reset_play();
 

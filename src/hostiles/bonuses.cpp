@@ -16,6 +16,8 @@
 #include "world/ship.h"
 #include "world/state.h"
 
+ObjectList bonuses;
+
 static constexpr const KindInfo &BONUS = KIND_INFO[KIND_BONUS];
 
 // A new bonus of a random kind on the bottom edge.

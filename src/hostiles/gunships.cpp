@@ -12,6 +12,9 @@
 #include "world/state.h"
 #include "world/trig.h"
 
+ObjectList gunships;
+ObjectList enemy_shots;
+
 static constexpr const KindInfo &GUNSHIP    = KIND_INFO[KIND_GUNSHIP];
 static constexpr const KindInfo &ENEMY_SHOT = KIND_INFO[KIND_ENEMY_SHOT];
 

@@ -23,7 +23,9 @@ constexpr SpawnClocks START_CLOCKS = {
 
 SpawnClocks spawn_clocks = START_CLOCKS;
 
-void reset_spawn_clocks() {
+void reset_hostiles() {
+    for (const KindInfo &kind : KIND_INFO)
+        *kind.list = ObjectList{nullptr, nullptr};
     spawn_clocks = START_CLOCKS;
 }
 

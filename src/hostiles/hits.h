@@ -58,8 +58,10 @@ struct SpawnClocks {
 
 extern SpawnClocks spawn_clocks;
 
-// The clocks as the program starts: each kind's first wait.
-void reset_spawn_clocks();
+// The hostiles as the program starts them, after the world's reset: every
+// kind's list empty (the records are the world's, back in its pool) and
+// each spawn clock at its kind's first wait.
+void reset_hostiles();
 
 // Counts a spawn clock down one frame while a level is in play; true when it
 // has run out, and the caller spawns and winds it up again.

@@ -10,6 +10,11 @@
 #include <cstdint>
 
 #include "gfx/screen.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
 #include "platform/sound.h"
 #include "world/objects.h"
 

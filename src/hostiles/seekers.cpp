@@ -10,6 +10,8 @@
 #include "world/random.h"
 #include "world/state.h"
 
+ObjectList seekers;
+
 static constexpr const KindInfo &SEEKER = KIND_INFO[KIND_SEEKER];
 
 // A seeker's colour shows its hit points: 15 - hit points, and black for

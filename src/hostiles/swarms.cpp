@@ -11,6 +11,8 @@
 #include "world/state.h"
 #include "world/trig.h"
 
+ObjectList swarms;
+
 static constexpr const KindInfo &SWARM = KIND_INFO[KIND_SWARM];
 
 // A swarm of members at (x, y), launched from rest along angle; its square

@@ -9,6 +9,7 @@
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
+#include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"

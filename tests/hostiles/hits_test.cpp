@@ -1,6 +1,6 @@
 // The hit rules every hostile shares: the half-open hit box, the shot
-// search behind shot_box, the contact response, and the one way a hostile
-// is killed whatever kills it.
+// search behind shot_box, the contact response, the one way a hostile is
+// killed whatever kills it, and the hostiles' reset.
 
 #include <vector>
 
@@ -314,6 +314,25 @@ TEST_F(HostileTest, KillDuringAnotherMessage) {
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(play.message_timer, 40);
     EXPECT_EQ(list_length(letters), letters_before);
+}
+
+// The world's reset gives every record back to its pool; the hostiles'
+// reset after it leaves no kind's list holding one, and winds every spawn
+// clock back to its kind's first wait, whatever play left there.
+TEST_F(HostileTest, ResetEmptiesEveryKindsListAndWindsTheClocksBack) {
+    for (const KindInfo &kind : KIND_INFO)
+        add_object(kind.list, 0, 0, kind.mass, 1);
+    spawn_clocks = SpawnClocks{7, 7, 7, 7};
+    fresh_hostiles();
+    for (const KindInfo &kind : KIND_INFO) {
+        EXPECT_EQ(kind.list->head, nullptr);
+        EXPECT_EQ(kind.list->tail, nullptr);
+    }
+    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    EXPECT_EQ(spawn_clocks.seeker_timer, KIND_INFO[KIND_SEEKER].clock.first);
+    EXPECT_EQ(spawn_clocks.swarm_timer, KIND_INFO[KIND_SWARM].clock.first);
+    EXPECT_EQ(spawn_clocks.gunship_timer, KIND_INFO[KIND_GUNSHIP].clock.first);
+    EXPECT_EQ(spawn_clocks.bonus_timer, KIND_INFO[KIND_BONUS].clock.first);
 }
 
 enum KillWay {
