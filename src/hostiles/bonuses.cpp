@@ -82,10 +82,7 @@ static void bonus_ends(Object *bonus, const SoundCue &cue) {
 
 // One frame of bonus spawning and of every bonus.
 void update_bonuses() {
-    if (spawn_due(&spawn_clocks.bonus_timer)) {
-        spawn_bonus();
-        spawn_clocks.bonus_timer = next_spawn_wait(BONUS.clock);
-    }
+    run_spawn_clock(KIND_BONUS, spawn_bonus);
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {
         next                 = bonus->next;

@@ -75,10 +75,7 @@ static bool take_hit(Object *gunship) {
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
-    if (spawn_due(&spawn_clocks.gunship_timer)) {
-        spawn_gunship();
-        spawn_clocks.gunship_timer = next_spawn_wait(GUNSHIP.clock);
-    }
+    run_spawn_clock(KIND_GUNSHIP, spawn_gunship);
 
     for (Object *gunship = gunships.head, *next; gunship; gunship = next) {
         next                 = gunship->next;

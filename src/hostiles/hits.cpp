@@ -14,12 +14,15 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-constexpr SpawnClocks START_CLOCKS = {
-    .seeker_timer  = KIND_INFO[KIND_SEEKER].clock.first,
-    .swarm_timer   = KIND_INFO[KIND_SWARM].clock.first,
-    .gunship_timer = KIND_INFO[KIND_GUNSHIP].clock.first,
-    .bonus_timer   = KIND_INFO[KIND_BONUS].clock.first,
-};
+// Each clock at its row's first wait.
+static constexpr SpawnClocks start_clocks() {
+    SpawnClocks clocks = {};
+    for (int kind = 0; kind < KIND_COUNT; kind++)
+        clocks.wait[kind] = KIND_INFO[kind].clock.first;
+    return clocks;
+}
+
+constexpr SpawnClocks START_CLOCKS = start_clocks();
 
 SpawnClocks spawn_clocks = START_CLOCKS;
 
@@ -29,10 +32,13 @@ void reset_hostiles() {
     spawn_clocks = START_CLOCKS;
 }
 
-bool spawn_due(std::int32_t *clock) {
-    if (game.hostiles_left == 0) return false;
-    *clock -= 1;
-    return *clock < 0;
+void run_spawn_clock(HostileKind kind, void (*spawn)()) {
+    std::int32_t &wait = spawn_clocks.wait[kind];
+    if (game.hostiles_left == 0) return;
+    wait -= 1;
+    if (wait >= 0) return;
+    spawn();
+    wait = next_spawn_wait(KIND_INFO[kind].clock);
 }
 
 void enter_at_bottom_edge(Object *obj) {

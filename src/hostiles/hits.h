@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-struct KindInfo;
-struct Object;
-struct SoundCue;
+#include "hostiles/kinds.h"
 
 enum ContactKind {
     CONTACT_ENEMY = 0, // a seeker, swarm or gunship
@@ -47,13 +45,11 @@ Object *find_shot_hit(const Object *obj, std::int32_t h);
 // makes the ship's sparks, in that order.
 ContactResult collide_with_ship(Object *obj, ContactKind contact);
 
-// Frames until the next enemy ship or bonus of each kind comes, for the
-// whole run: a new game does not wind them back.
+// Frames until the next of each kind its row's clock brings into play (an
+// enemy ship, a bonus), for the whole run: a new game does not wind them
+// back. A kind that something else makes stays at 0.
 struct SpawnClocks {
-    std::int32_t seeker_timer;
-    std::int32_t swarm_timer;
-    std::int32_t gunship_timer;
-    std::int32_t bonus_timer;
+    std::int32_t wait[KIND_COUNT];
 };
 
 extern SpawnClocks spawn_clocks;
@@ -63,9 +59,10 @@ extern SpawnClocks spawn_clocks;
 // each spawn clock at its kind's first wait.
 void reset_hostiles();
 
-// Counts a spawn clock down one frame while a level is in play; true when it
-// has run out, and the caller spawns and winds it up again.
-bool spawn_due(std::int32_t *clock);
+// Counts the kind's spawn clock down one frame while a level is in play;
+// when it has run out, spawn brings a newcomer (or none, with the pool
+// empty), and then the clock is wound up again from the row.
+void run_spawn_clock(HostileKind kind, void (*spawn)());
 
 // A newcomer joins play at the head of its kind's list; a rock or enemy
 // ship also joins the count of hostiles left. The one place that raises it.

@@ -60,10 +60,7 @@ static bool take_hit(Object *seeker) {
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
-    if (spawn_due(&spawn_clocks.seeker_timer)) {
-        spawn_seeker();
-        spawn_clocks.seeker_timer = next_spawn_wait(SEEKER.clock);
-    }
+    run_spawn_clock(KIND_SEEKER, spawn_seeker);
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {
         next                 = seeker->next;

@@ -39,16 +39,19 @@ void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_
     join_play(swarm, SWARM);
 }
 
+// A new swarm of the level's members at a random place of the bottom edge,
+// with a random heading.
+static void spawn_swarm_at_bottom_edge() {
+    const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
+    const std::int32_t angle = rnd(256);
+    spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
+}
+
 // One frame of swarm spawning and of every swarm. A split empties the old
 // swarm, which stays one more turn and then dies with the split's sound and
 // debris.
 void update_swarms() {
-    if (spawn_due(&spawn_clocks.swarm_timer)) {
-        const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
-        const std::int32_t angle = rnd(256);
-        spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
-        spawn_clocks.swarm_timer = next_spawn_wait(SWARM.clock);
-    }
+    run_spawn_clock(KIND_SWARM, spawn_swarm_at_bottom_edge);
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
         next                 = swarm->next;

@@ -322,17 +322,17 @@ TEST_F(HostileTest, KillDuringAnotherMessage) {
 TEST_F(HostileTest, ResetEmptiesEveryKindsListAndWindsTheClocksBack) {
     for (const KindInfo &kind : KIND_INFO)
         add_object(kind.list, 0, 0, kind.mass, 1);
-    spawn_clocks = SpawnClocks{7, 7, 7, 7};
+    for (std::int32_t &wait : spawn_clocks.wait)
+        wait = 7;
     fresh_hostiles();
     for (const KindInfo &kind : KIND_INFO) {
         EXPECT_EQ(kind.list->head, nullptr);
         EXPECT_EQ(kind.list->tail, nullptr);
     }
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-    EXPECT_EQ(spawn_clocks.seeker_timer, KIND_INFO[KIND_SEEKER].clock.first);
-    EXPECT_EQ(spawn_clocks.swarm_timer, KIND_INFO[KIND_SWARM].clock.first);
-    EXPECT_EQ(spawn_clocks.gunship_timer, KIND_INFO[KIND_GUNSHIP].clock.first);
-    EXPECT_EQ(spawn_clocks.bonus_timer, KIND_INFO[KIND_BONUS].clock.first);
+    const std::int32_t first[KIND_COUNT] = {0, 1000, 1000, 200, 0, 1000};
+    for (int kind = 0; kind < KIND_COUNT; kind++)
+        EXPECT_EQ(spawn_clocks.wait[kind], first[kind]) << "kind " << kind;
 }
 
 enum KillWay {

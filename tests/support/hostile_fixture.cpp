@@ -53,10 +53,14 @@ std::uint64_t world_checksum() {
     for (std::int64_t v : {std::int64_t{game.level}, std::int64_t{game.score},
                            std::int64_t{game.hostiles_left}, std::int64_t{play.message_active},
                            std::int64_t{play.message_timer}, std::int64_t{ship_state.shield_energy},
-                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons},
-                           std::int64_t{spawn_clocks.seeker_timer}, std::int64_t{spawn_clocks.swarm_timer},
-                           std::int64_t{spawn_clocks.gunship_timer}, std::int64_t{spawn_clocks.bonus_timer}})
+                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons}})
         f.value(v);
+    // The clocks of the kinds a clock brings, in the order of their rows;
+    // the others stand still at 0.
+    for (int kind = 0; kind < KIND_COUNT; kind++) {
+        const SpawnClock &clock = KIND_INFO[kind].clock;
+        if (clock.first != 0 || clock.base != 0 || clock.spread != 0) f.value(spawn_clocks.wait[kind]);
+    }
     return f.h;
 }
 
