@@ -1,10 +1,16 @@
 // One row per kind of thing the hostile updaters move: rocks, the three
 // enemy ships, enemy shots and bonuses. A row holds the list the kind lives
-// in, its hit box, weight and outline, its colours and score, the clock that
-// brings it into play and the beat it acts on, and its sounds on their
-// channels. Each kind's file reads its own row; what is more than a number
-// of the row (hit points from the level, a rock's pieces and outline from
-// its size, a swarm's outline from its members) stays code in that file.
+// in and its update, its hit box, weight and outline, its colours and score,
+// the clock that brings it into play and the beat it acts on, and its sounds
+// on their channels. Each kind's file reads its own row; what is more than a
+// number of the row (hit points from the level, a rock's pieces and outline
+// from its size, a swarm's outline from its members) stays code in that file.
+//
+// A new kind is its enumerator and its row here, at its place in the
+// frame's order (with its header's include and its line in the order check
+// below), and its own file holding its list, its spawner and its update;
+// the frame, the hostiles' reset, the spawn clocks, the smart bomb and a
+// game's end take it from the row.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +71,7 @@ constexpr std::uint8_t NO_COLOUR = 0xff;
 // colour, no sound, no clock) is the code's, or does not happen.
 struct KindInfo {
     ObjectList *list               = nullptr;
+    void (*update)()               = nullptr; // one frame of it: its clock if any, then each of its objects
     std::int32_t box               = 0;
     std::int32_t box_per_life      = 0;
     std::int32_t mass              = 0;
@@ -99,6 +106,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // hit box and its score; it breaks into smaller rocks.
     {
         .list              = &rocks,
+        .update            = update_rocks,
         .box_per_life      = 1,
         .mass_per_strength = 128,
         .score             = 1,
@@ -108,6 +116,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // KIND_SEEKER: homes in on the ship; its colour shows its hit points.
     {
         .list              = &seekers,
+        .update            = update_seekers,
         .box               = 150,
         .mass              = 64,
         .mass_per_strength = 32,
@@ -125,6 +134,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // and one shot or touch destroys all of its members.
     {
         .list              = &swarms,
+        .update            = update_swarms,
         .box               = 150,
         .box_per_life      = 10,
         .mass              = 32,
@@ -141,6 +151,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // KIND_GUNSHIP: thrusts without pause and fires on its beat.
     {
         .list              = &gunships,
+        .update            = update_gunships,
         .box               = 200,
         .mass              = 256,
         .shape             = GUNSHIP_SHAPE,
@@ -162,6 +173,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // can meet it.
     {
         .list              = &enemy_shots,
+        .update            = update_enemy_shots,
         .box               = 200,
         .mass              = 8,
         .shape             = ENEMY_SHOT_SHAPE,
@@ -174,6 +186,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // until it burns out.
     {
         .list              = &bonuses,
+        .update            = update_bonuses,
         .box               = 150,
         .mass              = 1,
         .shape             = BONUS_SHAPE,
@@ -193,6 +206,14 @@ static_assert(KIND_INFO[KIND_ROCK].list == &rocks && KIND_INFO[KIND_SEEKER].list
                   KIND_INFO[KIND_SWARM].list == &swarms && KIND_INFO[KIND_GUNSHIP].list == &gunships &&
                   KIND_INFO[KIND_ENEMY_SHOT].list == &enemy_shots && KIND_INFO[KIND_BONUS].list == &bonuses,
               "the rows stand in the order of the kinds");
+
+// Every row names the list its kind lives in and the update the frame runs.
+constexpr bool every_row_has_list_and_update() {
+    for (const KindInfo &kind : KIND_INFO)
+        if (!kind.list || !kind.update) return false;
+    return true;
+}
+static_assert(every_row_has_list_and_update(), "a kind without a list or an update");
 
 // Plays the cue's sample on its channel; a cue without a sound is silent.
 void play_cue(const SoundCue &cue);
