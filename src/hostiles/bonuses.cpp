@@ -85,15 +85,15 @@ void update_bonuses() {
     run_spawn_clock(KIND_BONUS, spawn_bonus);
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {
-        next                 = bonus->next;
-        const std::int32_t h = hit_box(bonus, BONUS);
-        if (ship_in_box(bonus, h)) {
+        next                = bonus->next;
+        const Encounter met = meet_ship_or_shot(bonus, BONUS);
+        if (met == MET_SHIP) {
             // A ship that is not flying uses the bonus up for nothing.
             if (ship->life > 0) collect(bonus->life);
             bonus_ends(bonus, BONUS.pickup);
             continue;
         }
-        if (find_shot_hit(bonus, h)) {
+        if (met == MET_SHOT) {
             bonus_ends(bonus, BONUS.death);
             continue;
         }

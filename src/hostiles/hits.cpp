@@ -117,6 +117,17 @@ ContactResult collide_with_ship(Object *obj, ContactKind contact) {
     return SHIP_HIT;
 }
 
+Encounter meet_ship_or_shot(Object *obj, const KindInfo &kind) {
+    const std::int32_t h = hit_box(obj, kind);
+    if (ship_in_box(obj, h)) {
+        if (kind.rams) collide_with_ship(obj, CONTACT_ENEMY);
+        return MET_SHIP;
+    }
+    if (!find_shot_hit(obj, h)) return MET_NOTHING;
+    game.score += kind.score * obj->life;
+    return MET_SHOT;
+}
+
 void join_play(Object *obj, const KindInfo &kind) {
     list_push_front(kind.list, obj);
     if (kind.counted) game.hostiles_left += 1;

@@ -1,5 +1,6 @@
 // The rules every hostile shares: hit boxes, the shot search, contact with
-// the ship, and the count that ends a level.
+// the ship and the meeting that opens an enemy ship's or a bonus's frame,
+// the spawn clocks, the count that ends a level, and the hostiles' reset.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,20 @@ Object *find_shot_hit(const Object *obj, std::int32_t h);
 // that meets the shield is only pushed: its updater breaks it and then
 // makes the ship's sparks, in that order.
 ContactResult collide_with_ship(Object *obj, ContactKind contact);
+
+// What met an enemy ship or a bonus, as meet_ship_or_shot reports it.
+enum Encounter {
+    MET_NOTHING = 0,
+    MET_SHIP    = 1, // the ship's position lies in its hit box
+    MET_SHOT    = 2, // not the ship, but a ship shot in its box
+};
+
+// The opening of an enemy ship's or a bonus's frame, before it moves: the
+// ship in its hit box (a kind that rams collides with it, as an enemy
+// ship), or else the first ship shot in the box, spent, with the kind's
+// score per unit of life paid for the hit. What the meeting then does to
+// obj is its own kind's.
+Encounter meet_ship_or_shot(Object *obj, const KindInfo &kind);
 
 // Frames until the next of each kind its row's clock brings into play (an
 // enemy ship, a bonus), for the whole run: a new game does not wind them

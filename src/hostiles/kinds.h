@@ -84,6 +84,7 @@ struct KindInfo {
     std::int32_t score             = 0;         // points per unit of life when a shot hits it
     bool counted                   = false;     // in hostiles_left: the level ends when the last goes
     bool bombed                    = false;     // the smart bomb destroys it
+    bool rams                      = false;     // it and the ship collide when they touch
     SpawnClock clock               = {};        // none where something else makes it
     Span first_beat                = {};        // at birth
     Span beat                      = {};        // after each act
@@ -125,6 +126,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 500,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 1000, .base = 100, .spread = 900, .level_step = 2},
         .arrive            = {CHANNEL_ALERTS, SOUND_NEWBAD},
         .wound             = {CHANNEL_HITS,   SOUND_BWOUND},
@@ -143,6 +145,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 25,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 1000, .base = 1000, .spread = 500, .level_step = 4},
         .first_beat        = {.base = 64, .spread = 64},
         .arrive            = {CHANNEL_ALERTS, SOUND_NEWBAD},
@@ -162,6 +165,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 1000,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 200, .base = 1000, .spread = 1000, .level_step = 8},
         .first_beat        = {.base = 2, .spread = 10},
         .beat              = {.base = 0, .spread = 10},

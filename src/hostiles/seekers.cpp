@@ -63,16 +63,11 @@ void update_seekers() {
     run_spawn_clock(KIND_SEEKER, spawn_seeker);
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {
-        next                 = seeker->next;
-        const std::int32_t h = hit_box(seeker, SEEKER);
-        if (ship_in_box(seeker, h)) {
-            collide_with_ship(seeker, CONTACT_ENEMY);
+        next                = seeker->next;
+        const Encounter met = meet_ship_or_shot(seeker, SEEKER);
+        if (met != MET_NOTHING) {
             if (!take_hit(seeker)) continue;
-            play_cue(SEEKER.wound);
-        } else if (find_shot_hit(seeker, h)) {
-            game.score += SEEKER.score * seeker->life;
-            if (!take_hit(seeker)) continue;
-            make_sparks(seeker);
+            if (met == MET_SHOT) make_sparks(seeker);
             play_cue(SEEKER.wound);
         }
         home_on_ship(seeker);

@@ -54,15 +54,8 @@ void update_swarms() {
     run_spawn_clock(KIND_SWARM, spawn_swarm_at_bottom_edge);
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
-        next                 = swarm->next;
-        const std::int32_t h = hit_box(swarm, SWARM);
-        if (ship_in_box(swarm, h)) {
-            collide_with_ship(swarm, CONTACT_ENEMY);
-            swarm->life = 0;
-        } else if (find_shot_hit(swarm, h)) {
-            game.score += SWARM.score * swarm->life;
-            swarm->life = 0;
-        }
+        next = swarm->next;
+        if (meet_ship_or_shot(swarm, SWARM) != MET_NOTHING) swarm->life = 0;
 
         if (swarm->life <= 0) {
             kill_hostile(swarm);
