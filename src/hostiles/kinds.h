@@ -206,18 +206,16 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
 };
 // clang-format on
 
-static_assert(KIND_INFO[KIND_ROCK].list == &rocks && KIND_INFO[KIND_SEEKER].list == &seekers &&
-                  KIND_INFO[KIND_SWARM].list == &swarms && KIND_INFO[KIND_GUNSHIP].list == &gunships &&
-                  KIND_INFO[KIND_ENEMY_SHOT].list == &enemy_shots && KIND_INFO[KIND_BONUS].list == &bonuses,
-              "the rows stand in the order of the kinds");
-
-// Every row names the list its kind lives in and the update the frame runs.
-constexpr bool every_row_has_list_and_update() {
-    for (const KindInfo &kind : KIND_INFO)
-        if (!kind.list || !kind.update) return false;
-    return true;
+// A row in its kind's place, with its kind's list and update.
+constexpr bool row_is(HostileKind kind, const ObjectList *list, void (*update)()) {
+    return KIND_INFO[kind].list == list && KIND_INFO[kind].update == update;
 }
-static_assert(every_row_has_list_and_update(), "a kind without a list or an update");
+static_assert(row_is(KIND_ROCK, &rocks, update_rocks) && row_is(KIND_SEEKER, &seekers, update_seekers) &&
+                  row_is(KIND_SWARM, &swarms, update_swarms) &&
+                  row_is(KIND_GUNSHIP, &gunships, update_gunships) &&
+                  row_is(KIND_ENEMY_SHOT, &enemy_shots, update_enemy_shots) &&
+                  row_is(KIND_BONUS, &bonuses, update_bonuses),
+              "the rows stand in the order of the kinds, each with its list and its update");
 
 // Plays the cue's sample on its channel; a cue without a sound is silent.
 void play_cue(const SoundCue &cue);
