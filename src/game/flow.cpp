@@ -10,12 +10,8 @@
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"
-#include "hostiles/bonuses.h"
-#include "hostiles/gunships.h"
 #include "hostiles/kinds.h"
 #include "hostiles/rocks.h"
-#include "hostiles/seekers.h"
-#include "hostiles/swarms.h"
 #include "platform/sound.h"
 #include "world/controls.h"
 #include "world/explode.h"
@@ -32,8 +28,9 @@ std::int32_t first_level = 1;
 
 // One frame of the world. The ship moves and fires first, so that its new
 // shots are in shot_box before any hostile is tested; the smart bomb goes
-// between its shield and its flight, as a control of the ship; letters come
-// last, drawn over everything else.
+// between its shield and its flight, as a control of the ship; then each
+// kind of hostile in the order of its row; letters come last, drawn over
+// everything else.
 void update_world() {
     lock_screen();
     update_ship_shield();
@@ -41,12 +38,8 @@ void update_world() {
     update_ship_flight();
     update_sparks();
     update_ship_shots();
-    update_rocks();
-    update_seekers();
-    update_swarms();
-    update_gunships();
-    update_enemy_shots();
-    update_bonuses();
+    for (const KindInfo &kind : KIND_INFO)
+        kind.update();
     update_letters();
     unlock_screen();
 }

@@ -102,7 +102,7 @@ int run_frame(void (*before_events)()) {
 
 void reset_play() {
     reset_world();
-    reset_spawn_clocks();
+    reset_hostiles();
     reset_inputs();
     reset_frame_pacing();
 }

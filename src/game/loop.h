@@ -56,7 +56,7 @@ enum FrameTurn {
 int run_frame(void (*before_events)() = nullptr);
 
 // Everything a run of play changes, as the program starts it: the world, the
-// hostiles' spawn clocks, the inputs and the frame pacing. Called once by
+// hostiles (their lists and spawn clocks), the inputs and the frame pacing. Called once by
 // start-up, and by tests for a fresh game.
 void reset_play();
 

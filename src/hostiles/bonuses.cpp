@@ -16,6 +16,8 @@
 #include "world/ship.h"
 #include "world/state.h"
 
+ObjectList bonuses;
+
 static constexpr const KindInfo &BONUS = KIND_INFO[KIND_BONUS];
 
 // A new bonus of a random kind on the bottom edge.
@@ -80,21 +82,18 @@ static void bonus_ends(Object *bonus, const SoundCue &cue) {
 
 // One frame of bonus spawning and of every bonus.
 void update_bonuses() {
-    if (spawn_due(&spawn_clocks.bonus_timer)) {
-        spawn_bonus();
-        spawn_clocks.bonus_timer = next_spawn_wait(BONUS.clock);
-    }
+    run_spawn_clock(KIND_BONUS, spawn_bonus);
 
     for (Object *bonus = bonuses.head, *next; bonus; bonus = next) {
-        next                 = bonus->next;
-        const std::int32_t h = hit_box(bonus, BONUS);
-        if (ship_in_box(bonus, h)) {
+        next                = bonus->next;
+        const Encounter met = meet_ship_or_shot(bonus, BONUS);
+        if (met == MET_SHIP) {
             // A ship that is not flying uses the bonus up for nothing.
             if (ship->life > 0) collect(bonus->life);
             bonus_ends(bonus, BONUS.pickup);
             continue;
         }
-        if (find_shot_hit(bonus, h)) {
+        if (met == MET_SHOT) {
             bonus_ends(bonus, BONUS.death);
             continue;
         }

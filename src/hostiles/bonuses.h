@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "world/objects.h"
+
 enum BonusKind {
     BONUS_POINTS = 1,
     BONUS_SHIELD = 2,
@@ -13,6 +15,8 @@ enum BonusKind {
 };
 
 constexpr std::int32_t BONUS_KINDS = BONUS_RANGE - BONUS_POINTS + 1;
+
+extern ObjectList bonuses;
 
 void spawn_bonus();
 void update_bonuses();

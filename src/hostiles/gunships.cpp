@@ -12,6 +12,9 @@
 #include "world/state.h"
 #include "world/trig.h"
 
+ObjectList gunships;
+ObjectList enemy_shots;
+
 static constexpr const KindInfo &GUNSHIP    = KIND_INFO[KIND_GUNSHIP];
 static constexpr const KindInfo &ENEMY_SHOT = KIND_INFO[KIND_ENEMY_SHOT];
 
@@ -72,23 +75,16 @@ static bool take_hit(Object *gunship) {
 
 // One frame of gunship spawning and of every gunship.
 void update_gunships() {
-    if (spawn_due(&spawn_clocks.gunship_timer)) {
-        spawn_gunship();
-        spawn_clocks.gunship_timer = next_spawn_wait(GUNSHIP.clock);
-    }
+    run_spawn_clock(KIND_GUNSHIP, spawn_gunship);
 
     for (Object *gunship = gunships.head, *next; gunship; gunship = next) {
-        next                 = gunship->next;
-        const std::int32_t h = hit_box(gunship, GUNSHIP);
-        if (ship_in_box(gunship, h)) {
-            collide_with_ship(gunship, CONTACT_ENEMY);
+        next                = gunship->next;
+        const Encounter met = meet_ship_or_shot(gunship, GUNSHIP);
+        if (met != MET_NOTHING) {
             if (!take_hit(gunship)) continue;
-            if (gunship->life == 1) play_cue(GUNSHIP.wound);
-        } else if (find_shot_hit(gunship, h)) {
-            game.score += GUNSHIP.score * gunship->life;
-            if (!take_hit(gunship)) continue;
-            make_sparks(gunship);
-            play_cue(GUNSHIP.wound);
+            // A touch sounds only when it leaves the gunship faded; a shot always.
+            if (met == MET_SHOT) make_sparks(gunship);
+            if (met == MET_SHOT || gunship->life == 1) play_cue(GUNSHIP.wound);
         }
 
         // Thrust along the heading against a drag of one sixteenth.

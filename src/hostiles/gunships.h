@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-struct Object;
+#include "world/objects.h"
+
+extern ObjectList gunships;
+extern ObjectList enemy_shots;
 
 void spawn_gunship();
 void fire_enemy_shot(const Object *gunship);

@@ -14,23 +14,31 @@
 #include "world/state.h"
 #include "world/trig.h"
 
-constexpr SpawnClocks START_CLOCKS = {
-    .seeker_timer  = KIND_INFO[KIND_SEEKER].clock.first,
-    .swarm_timer   = KIND_INFO[KIND_SWARM].clock.first,
-    .gunship_timer = KIND_INFO[KIND_GUNSHIP].clock.first,
-    .bonus_timer   = KIND_INFO[KIND_BONUS].clock.first,
-};
+// Each clock at its row's first wait.
+static constexpr SpawnClocks start_clocks() {
+    SpawnClocks clocks = {};
+    for (int kind = 0; kind < KIND_COUNT; kind++)
+        clocks.wait[kind] = KIND_INFO[kind].clock.first;
+    return clocks;
+}
+
+constexpr SpawnClocks START_CLOCKS = start_clocks();
 
 SpawnClocks spawn_clocks = START_CLOCKS;
 
-void reset_spawn_clocks() {
+void reset_hostiles() {
+    for (const KindInfo &kind : KIND_INFO)
+        *kind.list = ObjectList{nullptr, nullptr};
     spawn_clocks = START_CLOCKS;
 }
 
-bool spawn_due(std::int32_t *clock) {
-    if (game.hostiles_left == 0) return false;
-    *clock -= 1;
-    return *clock < 0;
+void run_spawn_clock(HostileKind kind, void (*spawn)()) {
+    std::int32_t &wait = spawn_clocks.wait[kind];
+    if (game.hostiles_left == 0) return;
+    wait -= 1;
+    if (wait >= 0) return;
+    spawn();
+    wait = next_spawn_wait(KIND_INFO[kind].clock);
 }
 
 void enter_at_bottom_edge(Object *obj) {
@@ -107,6 +115,17 @@ ContactResult collide_with_ship(Object *obj, ContactKind contact) {
     make_sparks(s);
     play_sound(CHANNEL_ALERTS, SOUND_PHIT);
     return SHIP_HIT;
+}
+
+Encounter meet_ship_or_shot(Object *obj, const KindInfo &kind) {
+    const std::int32_t h = hit_box(obj, kind);
+    if (ship_in_box(obj, h)) {
+        if (kind.rams) collide_with_ship(obj, CONTACT_ENEMY);
+        return MET_SHIP;
+    }
+    if (!find_shot_hit(obj, h)) return MET_NOTHING;
+    game.score += kind.score * obj->life;
+    return MET_SHOT;
 }
 
 void join_play(Object *obj, const KindInfo &kind) {

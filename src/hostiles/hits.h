@@ -1,12 +1,11 @@
 // The rules every hostile shares: hit boxes, the shot search, contact with
-// the ship, and the count that ends a level.
+// the ship and the meeting that opens an enemy ship's or a bonus's frame,
+// the spawn clocks, the count that ends a level, and the hostiles' reset.
 #pragma once
 
 #include <cstdint>
 
-struct KindInfo;
-struct Object;
-struct SoundCue;
+#include "hostiles/kinds.h"
 
 enum ContactKind {
     CONTACT_ENEMY = 0, // a seeker, swarm or gunship
@@ -47,23 +46,38 @@ Object *find_shot_hit(const Object *obj, std::int32_t h);
 // makes the ship's sparks, in that order.
 ContactResult collide_with_ship(Object *obj, ContactKind contact);
 
-// Frames until the next enemy ship or bonus of each kind comes, for the
-// whole run: a new game does not wind them back.
+// What met an enemy ship or a bonus, as meet_ship_or_shot reports it.
+enum Encounter {
+    MET_NOTHING = 0,
+    MET_SHIP    = 1, // the ship's position lies in its hit box
+    MET_SHOT    = 2, // not the ship, but a ship shot in its box
+};
+
+// The opening of an enemy ship's or a bonus's frame, before it moves: the
+// ship in its hit box (a kind that rams collides with it, as an enemy
+// ship), or else the first ship shot in the box, spent, with the kind's
+// score per unit of life paid for the hit. What the meeting then does to
+// obj is its own kind's.
+Encounter meet_ship_or_shot(Object *obj, const KindInfo &kind);
+
+// Frames until the next of each kind its row's clock brings into play (an
+// enemy ship, a bonus), for the whole run: a new game does not wind them
+// back. A kind that something else makes stays at 0.
 struct SpawnClocks {
-    std::int32_t seeker_timer;
-    std::int32_t swarm_timer;
-    std::int32_t gunship_timer;
-    std::int32_t bonus_timer;
+    std::int32_t wait[KIND_COUNT];
 };
 
 extern SpawnClocks spawn_clocks;
 
-// The clocks as the program starts: each kind's first wait.
-void reset_spawn_clocks();
+// The hostiles as the program starts them, after the world's reset: every
+// kind's list empty (the records are the world's, back in its pool) and
+// each spawn clock at its kind's first wait.
+void reset_hostiles();
 
-// Counts a spawn clock down one frame while a level is in play; true when it
-// has run out, and the caller spawns and winds it up again.
-bool spawn_due(std::int32_t *clock);
+// Counts the kind's spawn clock down one frame while a level is in play;
+// when it has run out, spawn brings a newcomer (or none, with the pool
+// empty), and then the clock is wound up again from the row.
+void run_spawn_clock(HostileKind kind, void (*spawn)());
 
 // A newcomer joins play at the head of its kind's list; a rock or enemy
 // ship also joins the count of hostiles left. The one place that raises it.

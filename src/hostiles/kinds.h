@@ -1,15 +1,26 @@
 // One row per kind of thing the hostile updaters move: rocks, the three
 // enemy ships, enemy shots and bonuses. A row holds the list the kind lives
-// in, its hit box, weight and outline, its colours and score, the clock that
-// brings it into play and the beat it acts on, and its sounds on their
-// channels. Each kind's file reads its own row; what is more than a number
-// of the row (hit points from the level, a rock's pieces and outline from
-// its size, a swarm's outline from its members) stays code in that file.
+// in and its update, its hit box, weight and outline, its colours and score,
+// the clock that brings it into play and the beat it acts on, and its sounds
+// on their channels. Each kind's file reads its own row; what is more than a
+// number of the row (hit points from the level, a rock's pieces and outline
+// from its size, a swarm's outline from its members) stays code in that file.
+//
+// A new kind is its enumerator and its row here, at its place in the
+// frame's order (with its header's include and its line in the order check
+// below), and its own file holding its list, its spawner and its update;
+// the frame, the hostiles' reset, the spawn clocks, the smart bomb and a
+// game's end take it from the row.
 #pragma once
 
 #include <cstdint>
 
 #include "gfx/screen.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
 #include "platform/sound.h"
 #include "world/objects.h"
 
@@ -60,6 +71,7 @@ constexpr std::uint8_t NO_COLOUR = 0xff;
 // colour, no sound, no clock) is the code's, or does not happen.
 struct KindInfo {
     ObjectList *list               = nullptr;
+    void (*update)()               = nullptr; // one frame of it: its clock if any, then each of its objects
     std::int32_t box               = 0;
     std::int32_t box_per_life      = 0;
     std::int32_t mass              = 0;
@@ -72,6 +84,7 @@ struct KindInfo {
     std::int32_t score             = 0;         // points per unit of life when a shot hits it
     bool counted                   = false;     // in hostiles_left: the level ends when the last goes
     bool bombed                    = false;     // the smart bomb destroys it
+    bool rams                      = false;     // it and the ship collide when they touch
     SpawnClock clock               = {};        // none where something else makes it
     Span first_beat                = {};        // at birth
     Span beat                      = {};        // after each act
@@ -94,6 +107,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // hit box and its score; it breaks into smaller rocks.
     {
         .list              = &rocks,
+        .update            = update_rocks,
         .box_per_life      = 1,
         .mass_per_strength = 128,
         .score             = 1,
@@ -103,6 +117,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // KIND_SEEKER: homes in on the ship; its colour shows its hit points.
     {
         .list              = &seekers,
+        .update            = update_seekers,
         .box               = 150,
         .mass              = 64,
         .mass_per_strength = 32,
@@ -111,6 +126,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 500,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 1000, .base = 100, .spread = 900, .level_step = 2},
         .arrive            = {CHANNEL_ALERTS, SOUND_NEWBAD},
         .wound             = {CHANNEL_HITS,   SOUND_BWOUND},
@@ -120,6 +136,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // and one shot or touch destroys all of its members.
     {
         .list              = &swarms,
+        .update            = update_swarms,
         .box               = 150,
         .box_per_life      = 10,
         .mass              = 32,
@@ -128,6 +145,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 25,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 1000, .base = 1000, .spread = 500, .level_step = 4},
         .first_beat        = {.base = 64, .spread = 64},
         .arrive            = {CHANNEL_ALERTS, SOUND_NEWBAD},
@@ -136,6 +154,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // KIND_GUNSHIP: thrusts without pause and fires on its beat.
     {
         .list              = &gunships,
+        .update            = update_gunships,
         .box               = 200,
         .mass              = 256,
         .shape             = GUNSHIP_SHAPE,
@@ -146,6 +165,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
         .score             = 1000,
         .counted           = true,
         .bombed            = true,
+        .rams              = true,
         .clock             = {.first = 200, .base = 1000, .spread = 1000, .level_step = 8},
         .first_beat        = {.base = 2, .spread = 10},
         .beat              = {.base = 0, .spread = 10},
@@ -157,6 +177,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // can meet it.
     {
         .list              = &enemy_shots,
+        .update            = update_enemy_shots,
         .box               = 200,
         .mass              = 8,
         .shape             = ENEMY_SHOT_SHAPE,
@@ -169,6 +190,7 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
     // until it burns out.
     {
         .list              = &bonuses,
+        .update            = update_bonuses,
         .box               = 150,
         .mass              = 1,
         .shape             = BONUS_SHAPE,
@@ -184,10 +206,16 @@ inline constexpr KindInfo KIND_INFO[KIND_COUNT] = {
 };
 // clang-format on
 
-static_assert(KIND_INFO[KIND_ROCK].list == &rocks && KIND_INFO[KIND_SEEKER].list == &seekers &&
-                  KIND_INFO[KIND_SWARM].list == &swarms && KIND_INFO[KIND_GUNSHIP].list == &gunships &&
-                  KIND_INFO[KIND_ENEMY_SHOT].list == &enemy_shots && KIND_INFO[KIND_BONUS].list == &bonuses,
-              "the rows stand in the order of the kinds");
+// A row in its kind's place, with its kind's list and update.
+constexpr bool row_is(HostileKind kind, const ObjectList *list, void (*update)()) {
+    return KIND_INFO[kind].list == list && KIND_INFO[kind].update == update;
+}
+static_assert(row_is(KIND_ROCK, &rocks, update_rocks) && row_is(KIND_SEEKER, &seekers, update_seekers) &&
+                  row_is(KIND_SWARM, &swarms, update_swarms) &&
+                  row_is(KIND_GUNSHIP, &gunships, update_gunships) &&
+                  row_is(KIND_ENEMY_SHOT, &enemy_shots, update_enemy_shots) &&
+                  row_is(KIND_BONUS, &bonuses, update_bonuses),
+              "the rows stand in the order of the kinds, each with its list and its update");
 
 // Plays the cue's sample on its channel; a cue without a sound is silent.
 void play_cue(const SoundCue &cue);

@@ -14,6 +14,8 @@
 #include "world/state.h"
 #include "world/trig.h"
 
+ObjectList rocks;
+
 static constexpr const KindInfo &ROCK = KIND_INFO[KIND_ROCK];
 
 constexpr std::int32_t LIFE_PER_SIZE = 100; // a rock's life is its score and its hit box

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-struct Object;
+#include "world/objects.h"
+
+extern ObjectList rocks;
 
 void create_rock(std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t dy, std::int32_t size,
                  int colour, std::int32_t angle, std::int32_t speed, std::int32_t spin);

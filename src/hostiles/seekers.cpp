@@ -10,6 +10,8 @@
 #include "world/random.h"
 #include "world/state.h"
 
+ObjectList seekers;
+
 static constexpr const KindInfo &SEEKER = KIND_INFO[KIND_SEEKER];
 
 // A seeker's colour shows its hit points: 15 - hit points, and black for
@@ -58,22 +60,14 @@ static bool take_hit(Object *seeker) {
 
 // One frame of seeker spawning and of every seeker.
 void update_seekers() {
-    if (spawn_due(&spawn_clocks.seeker_timer)) {
-        spawn_seeker();
-        spawn_clocks.seeker_timer = next_spawn_wait(SEEKER.clock);
-    }
+    run_spawn_clock(KIND_SEEKER, spawn_seeker);
 
     for (Object *seeker = seekers.head, *next; seeker; seeker = next) {
-        next                 = seeker->next;
-        const std::int32_t h = hit_box(seeker, SEEKER);
-        if (ship_in_box(seeker, h)) {
-            collide_with_ship(seeker, CONTACT_ENEMY);
+        next                = seeker->next;
+        const Encounter met = meet_ship_or_shot(seeker, SEEKER);
+        if (met != MET_NOTHING) {
             if (!take_hit(seeker)) continue;
-            play_cue(SEEKER.wound);
-        } else if (find_shot_hit(seeker, h)) {
-            game.score += SEEKER.score * seeker->life;
-            if (!take_hit(seeker)) continue;
-            make_sparks(seeker);
+            if (met == MET_SHOT) make_sparks(seeker);
             play_cue(SEEKER.wound);
         }
         home_on_ship(seeker);

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-struct Object;
+#include "world/objects.h"
+
+extern ObjectList seekers;
 
 void spawn_seeker();
 void update_seekers();

@@ -11,6 +11,8 @@
 #include "world/state.h"
 #include "world/trig.h"
 
+ObjectList swarms;
+
 static constexpr const KindInfo &SWARM = KIND_INFO[KIND_SWARM];
 
 // A swarm of members at (x, y), launched from rest along angle; its square
@@ -37,27 +39,23 @@ void spawn_swarm(std::int32_t x, std::int32_t y, std::int32_t angle, std::int32_
     join_play(swarm, SWARM);
 }
 
+// A new swarm of the level's members at a random place of the bottom edge,
+// with a random heading.
+static void spawn_swarm_at_bottom_edge() {
+    const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
+    const std::int32_t angle = rnd(256);
+    spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
+}
+
 // One frame of swarm spawning and of every swarm. A split empties the old
 // swarm, which stays one more turn and then dies with the split's sound and
 // debris.
 void update_swarms() {
-    if (spawn_due(&spawn_clocks.swarm_timer)) {
-        const std::int32_t x     = -WORLD_LIMIT + rnd(16984);
-        const std::int32_t angle = rnd(256);
-        spawn_swarm(x, -WORLD_LIMIT, angle, 2 * game.level + 8);
-        spawn_clocks.swarm_timer = next_spawn_wait(SWARM.clock);
-    }
+    run_spawn_clock(KIND_SWARM, spawn_swarm_at_bottom_edge);
 
     for (Object *swarm = swarms.head, *next; swarm; swarm = next) {
-        next                 = swarm->next;
-        const std::int32_t h = hit_box(swarm, SWARM);
-        if (ship_in_box(swarm, h)) {
-            collide_with_ship(swarm, CONTACT_ENEMY);
-            swarm->life = 0;
-        } else if (find_shot_hit(swarm, h)) {
-            game.score += SWARM.score * swarm->life;
-            swarm->life = 0;
-        }
+        next = swarm->next;
+        if (meet_ship_or_shot(swarm, SWARM) != MET_NOTHING) swarm->life = 0;
 
         if (swarm->life <= 0) {
             kill_hostile(swarm);

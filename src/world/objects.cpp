@@ -13,12 +13,6 @@ ObjectList object_pool;
 ObjectList ship_shots;
 ObjectList sparks;
 ObjectList letters;
-ObjectList rocks;
-ObjectList seekers;
-ObjectList swarms;
-ObjectList gunships;
-ObjectList enemy_shots;
-ObjectList bonuses;
 
 Object *ship = nullptr;
 
@@ -76,8 +70,7 @@ void end_object(ObjectList *list, Object *obj) {
 void reset_objects() {
     for (Object &record : pool_records)
         record = Object{};
-    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
-                             &gunships, &enemy_shots, &bonuses})
+    for (ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters})
         *list = ObjectList{nullptr, nullptr};
     ship = nullptr;
 }

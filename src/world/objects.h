@@ -42,12 +42,7 @@ extern ObjectList object_pool;
 extern ObjectList ship_shots;
 extern ObjectList sparks; // sparks, debris and thrust flame
 extern ObjectList letters;
-extern ObjectList rocks;
-extern ObjectList seekers;
-extern ObjectList swarms;
-extern ObjectList gunships;
-extern ObjectList enemy_shots;
-extern ObjectList bonuses;
+// Each kind of hostile keeps its own list, beside it in hostiles/.
 
 extern Object *ship; // taken from the pool once; never in a list
 
@@ -61,8 +56,9 @@ Object *take_object();
 // Ends an object: unlinks it from its list and gives it back to the pool.
 void end_object(ObjectList *list, Object *obj);
 
-// Every record zeroed and out of every list, no ship: the state before
-// world_init. Called by the tests before they build a world again.
+// Every record zeroed, the pool and the world's own lists empty, no ship:
+// the state before world_init. The lists of the layers above are theirs to
+// empty, in their own reset after the world's.
 void reset_objects();
 
 // Called once by world_init: every record into the pool, then the ship's

@@ -48,5 +48,6 @@ void reset_game_state();
 // The whole world as the program starts it: every object record back in the
 // pool and the ship's record taken from it, the tables built, the game state,
 // the ship's resources and no shots in play. Called once by start-up (through
-// the game's reset of play) and by tests for a fresh world.
+// the game's reset of play, which then empties the hostiles' lists in their
+// own reset) and by tests for a fresh world.
 void reset_world();

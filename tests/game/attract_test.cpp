@@ -2,6 +2,7 @@
 // and again, one game after another.
 
 #include "game/flow.h"
+#include "hostiles/rocks.h"
 #include "support/game_fixture.h"
 #include "world/letters.h"
 #include "world/objects.h"

@@ -12,8 +12,12 @@
 #include "gfx/panel.h"
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
 #include "hostiles/hits.h"
 #include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
 #include "platform/platform.h"
 #include "platform/sdl2.h"
 #include "platform/sound.h"
@@ -561,8 +565,8 @@ class RoundWithRocks : public GameTest {
 TEST_F(RoundWithRocks, LastRockEndsTheLevel) {
     add_rock(3000, -3000, 3);
     add_shot(3000, -3000, 64, 10);
-    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
-        spawn_clocks.bonus_timer                         = 0;
+    spawn_clocks.wait[KIND_SEEKER] = spawn_clocks.wait[KIND_SWARM] = spawn_clocks.wait[KIND_GUNSHIP] =
+        spawn_clocks.wait[KIND_BONUS]                              = 0;
     run_frames(1);
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(play.message_active, 1);
@@ -570,10 +574,10 @@ TEST_F(RoundWithRocks, LastRockEndsTheLevel) {
     run_frames(58);
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(list_length(seekers) + list_length(swarms) + list_length(gunships) + list_length(bonuses), 0);
-    EXPECT_EQ(spawn_clocks.seeker_timer, 0);
-    EXPECT_EQ(spawn_clocks.swarm_timer, 0);
-    EXPECT_EQ(spawn_clocks.gunship_timer, 0);
-    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SEEKER], 0);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SWARM], 0);
+    EXPECT_EQ(spawn_clocks.wait[KIND_GUNSHIP], 0);
+    EXPECT_EQ(spawn_clocks.wait[KIND_BONUS], 0);
     run_frames(1);
     EXPECT_EQ(game.level, 2);
     EXPECT_EQ(list_length(rocks), 7);

@@ -87,8 +87,8 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
     start_round();
     game.level = std::max(game.level, min_level);
     Tally tally;
-    std::int32_t *const timers[KINDS] = {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer,
-                                         &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
+    std::int32_t *const timers[KINDS] = {&spawn_clocks.wait[KIND_SEEKER], &spawn_clocks.wait[KIND_SWARM],
+                                         &spawn_clocks.wait[KIND_GUNSHIP], &spawn_clocks.wait[KIND_BONUS]};
     for (int frame = 0; frame < frames; frame++) {
         script(frame, bombing);
         std::vector<Seen> before[KINDS];

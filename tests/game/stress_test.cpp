@@ -9,6 +9,7 @@
 #include "hostiles/bonuses.h"
 #include "hostiles/gunships.h"
 #include "hostiles/hits.h"
+#include "hostiles/rocks.h"
 #include "hostiles/seekers.h"
 #include "hostiles/swarms.h"
 #include "support/game_fixture.h"
@@ -47,9 +48,9 @@ const Object *out_of_bounds() {
 
 TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
     start_round();
-    game.level                = 30;
-    spawn_clocks.seeker_timer = spawn_clocks.swarm_timer = spawn_clocks.gunship_timer =
-        spawn_clocks.bonus_timer                         = 50;
+    game.level                     = 30;
+    spawn_clocks.wait[KIND_SEEKER] = spawn_clocks.wait[KIND_SWARM] = spawn_clocks.wait[KIND_GUNSHIP] =
+        spawn_clocks.wait[KIND_BONUS]                              = 50;
 
     int spawns[4]                 = {};
     int max_hit_points            = 0;
@@ -59,8 +60,8 @@ TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
     int levels_cleared            = 0;
     int most_enemies              = 0;
     int top_level                 = 0;
-    std::int32_t *const timers[4] = {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer,
-                                     &spawn_clocks.gunship_timer, &spawn_clocks.bonus_timer};
+    std::int32_t *const timers[4] = {&spawn_clocks.wait[KIND_SEEKER], &spawn_clocks.wait[KIND_SWARM],
+                                     &spawn_clocks.wait[KIND_GUNSHIP], &spawn_clocks.wait[KIND_BONUS]};
 
     for (int frame = 0; frame < 20000; frame++) {
         hold_key(INPUT_KEY_SPACE, true);
@@ -84,8 +85,8 @@ TEST_F(HostilesStress, LevelThirtyForTwentyThousandFrames) {
             if (ship->life < 0 && ship->life > -3) ship->life = -3;
             ship_state.cannons = 3;
             if (frame % 100 == 0)
-                for (std::int32_t *timer :
-                     {&spawn_clocks.seeker_timer, &spawn_clocks.swarm_timer, &spawn_clocks.gunship_timer})
+                for (std::int32_t *timer : {&spawn_clocks.wait[KIND_SEEKER], &spawn_clocks.wait[KIND_SWARM],
+                                            &spawn_clocks.wait[KIND_GUNSHIP]})
                     *timer = std::min(*timer, 0);
         }
         top_level = std::max(top_level, static_cast<int>(game.level));

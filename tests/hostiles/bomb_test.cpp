@@ -3,6 +3,11 @@
 
 #include "gfx/screen.h"
 #include "hostiles/bomb.h"
+#include "hostiles/bonuses.h"
+#include "hostiles/gunships.h"
+#include "hostiles/rocks.h"
+#include "hostiles/seekers.h"
+#include "hostiles/swarms.h"
 #include "platform/sound.h"
 #include "support/hostile_fixture.h"
 #include "world/objects.h"

@@ -221,7 +221,7 @@ TEST_F(HostilesBonuses, StepsDownAndBurnsOut) {
     for (std::int32_t born : {1, 6}) {
         fresh_hostiles();
         place_ship(-8000, -8000, 0);
-        spawn_clocks.bonus_timer = 1000000;
+        spawn_clocks.wait[KIND_BONUS] = 1000000;
         spawn_bonus();
         Object *b            = bonuses.head;
         b->life              = born;
@@ -301,20 +301,20 @@ TEST_F(HostilesBonuses, BonusTimer) {
     game.hostiles_left = 0;
     for (int i = 0; i < 900; i++)
         update_bonuses();
-    EXPECT_EQ(spawn_clocks.bonus_timer, 700);
+    EXPECT_EQ(spawn_clocks.wait[KIND_BONUS], 700);
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 800), 701);
-    EXPECT_EQ(spawn_clocks.bonus_timer, 1000);
+    EXPECT_EQ(spawn_clocks.wait[KIND_BONUS], 1000);
     drain_list(&bonuses, false);
     EXPECT_EQ(frames_until_spawn(update_bonuses, bonuses, 2000), 1001);
     drain_list(&bonuses, false);
 
     ObjectList hoard{nullptr, nullptr};
     drain_pool(&hoard);
-    spawn_clocks.bonus_timer = 0;
-    game.hostiles_left       = 1;
+    spawn_clocks.wait[KIND_BONUS] = 0;
+    game.hostiles_left            = 1;
     update_bonuses();
     EXPECT_EQ(bonuses.head, nullptr);
-    EXPECT_EQ(spawn_clocks.bonus_timer, 1000);
+    EXPECT_EQ(spawn_clocks.wait[KIND_BONUS], 1000);
     release_pool(&hoard);
 }
 
@@ -323,12 +323,12 @@ TEST_F(HostilesBonuses, BonusTimer) {
 TEST_F(HostilesBonuses, BonusesLiveOnBetweenLevels) {
     game.level = 2;
     place_ship(0, 0, 3);
-    spawn_clocks.bonus_timer = 0;
-    game.hostiles_left       = 0;
-    Object *b                = bonus_at(600, 0, BONUS_BOMB);
+    spawn_clocks.wait[KIND_BONUS] = 0;
+    game.hostiles_left            = 0;
+    Object *b                     = bonus_at(600, 0, BONUS_BOMB);
     for (int i = 0; i < 20 && bonuses.head; i++)
         update_bonuses();
-    EXPECT_EQ(spawn_clocks.bonus_timer, 0);
+    EXPECT_EQ(spawn_clocks.wait[KIND_BONUS], 0);
     EXPECT_EQ(bonuses.head, nullptr);
     EXPECT_EQ(ship_state.bombs, 1);
     EXPECT_LT(b->x, 600);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/screen.h"
+#include "hostiles/rocks.h"
 #include "support/hostile_fixture.h"
 #include "world/explode.h"
 #include "world/letters.h"

@@ -236,9 +236,9 @@ TEST_F(HostilesGunships, ThrustAndDrag) {
 TEST_F(HostilesGunships, FiringRhythm) {
     game.level = 1;
     place_ship(-7000, -7000);
-    Object *g                  = gunship_at(0, 0, 1);
-    spawn_clocks.gunship_timer = 1000000; // no other gunship joins in
-    g->counter                 = 2;
+    Object *g                       = gunship_at(0, 0, 1);
+    spawn_clocks.wait[KIND_GUNSHIP] = 1000000; // no other gunship joins in
+    g->counter                      = 2;
     update_gunships();
     EXPECT_EQ(enemy_shots.head, nullptr);
 
@@ -406,28 +406,28 @@ TEST_F(HostilesGunships, GunshipTimer) {
     game.hostiles_left = 0;
     for (int i = 0; i < 500; i++)
         update_gunships();
-    EXPECT_EQ(spawn_clocks.gunship_timer, 50);
+    EXPECT_EQ(spawn_clocks.wait[KIND_GUNSHIP], 50);
     const RngState state = save_rng();
     for (int draw : {16984, 256, 3, 10})
         rnd(draw);
     const std::int32_t next = 1000 + rnd(1000) - 8 * game.level;
     restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 150), 51);
-    EXPECT_EQ(spawn_clocks.gunship_timer, next);
+    EXPECT_EQ(spawn_clocks.wait[KIND_GUNSHIP], next);
     drain_list(&gunships, true);
     EXPECT_EQ(frames_until_spawn(update_gunships, gunships, 3000), next + 1);
     drain_list(&gunships, true);
 
     ObjectList hoard{nullptr, nullptr};
     drain_pool(&hoard);
-    spawn_clocks.gunship_timer = 0;
-    game.hostiles_left         = 1;
-    const RngState starving    = save_rng();
-    const std::int32_t again   = 1000 + rnd(1000) - 8 * game.level;
+    spawn_clocks.wait[KIND_GUNSHIP] = 0;
+    game.hostiles_left              = 1;
+    const RngState starving         = save_rng();
+    const std::int32_t again        = 1000 + rnd(1000) - 8 * game.level;
     restore_rng(starving);
     update_gunships();
     EXPECT_EQ(gunships.head, nullptr);
-    EXPECT_EQ(spawn_clocks.gunship_timer, again);
+    EXPECT_EQ(spawn_clocks.wait[KIND_GUNSHIP], again);
     release_pool(&hoard);
 }
 

@@ -1,6 +1,6 @@
 // The hit rules every hostile shares: the half-open hit box, the shot
-// search behind shot_box, the contact response, and the one way a hostile
-// is killed whatever kills it.
+// search behind shot_box, the contact response, the one way a hostile is
+// killed whatever kills it, and the hostiles' reset.
 
 #include <vector>
 
@@ -261,6 +261,53 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"waiting_to_be_placed", -2, 1, CONTACT_SHOT, SHIP_UNTOUCHED, -2, 3, 5, 0, false, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct MeetCase {
+    const char *name;
+    HostileKind kind;
+    std::int32_t score_for_life_2; // paid for a shot that hits it at life 2
+    bool rams;                     // the unshielded ship loses a life when they touch
+};
+
+class Meeting : public HostileTest, public ::testing::WithParamInterface<MeetCase> {};
+
+// The opening every enemy ship and bonus shares: the ship in its box comes
+// first and leaves a shot there unspent; else a shot in its box is spent
+// and pays the kind's score per unit of life; an enemy ship that touches the
+// ship collides with it, a bonus does not.
+TEST_P(Meeting, TheShipFirstThenAShot) {
+    const MeetCase &c    = GetParam();
+    const KindInfo &kind = KIND_INFO[c.kind];
+    for (bool ship_there : {false, true}) {
+        for (bool shot_there : {false, true}) {
+            SCOPED_TRACE(std::string(ship_there ? "ship" : "no ship") +
+                         (shot_there ? ", shot" : ", no shot"));
+            fresh_hostiles();
+            ready_ship(3);
+            Object *obj  = add_object(kind.list, ship_there ? 0 : 4000, 0, kind.mass, 2);
+            obj->dx      = 100;
+            Object *shot = shot_there ? add_shot(obj->x, obj->y) : nullptr;
+
+            const Encounter met = meet_ship_or_shot(obj, kind);
+            EXPECT_EQ(met, ship_there ? MET_SHIP : shot_there ? MET_SHOT : MET_NOTHING);
+            EXPECT_EQ(game.score, met == MET_SHOT ? c.score_for_life_2 : 0);
+            if (shot) {
+                EXPECT_EQ(shot->life, met == MET_SHOT ? 1 : 10);
+            }
+            const bool rammed = met == MET_SHIP && c.rams;
+            EXPECT_EQ(ship->life, rammed ? 2 : 3);
+            EXPECT_EQ(obj->dx == 100, !rammed) << "motion exchanged only in a collision";
+            EXPECT_EQ(obj->life, 2) << "what the meeting does to it is its kind's";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Meeting,
+                         ::testing::Values(MeetCase{"seeker", KIND_SEEKER, 1000, true},
+                                           MeetCase{"swarm", KIND_SWARM, 50, true},
+                                           MeetCase{"gunship", KIND_GUNSHIP, 2000, true},
+                                           MeetCase{"bonus", KIND_BONUS, 0, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Shield down, two enemy ships on the ship in one frame: two lives lost.
 TEST_F(HostileTest, TwoEnemiesInOneFrameTakeTwoLives) {
     ready_ship(3);
@@ -314,6 +361,25 @@ TEST_F(HostileTest, KillDuringAnotherMessage) {
     EXPECT_EQ(game.hostiles_left, 0);
     EXPECT_EQ(play.message_timer, 40);
     EXPECT_EQ(list_length(letters), letters_before);
+}
+
+// The world's reset gives every record back to its pool; the hostiles'
+// reset after it leaves no kind's list holding one, and winds every spawn
+// clock back to its kind's first wait, whatever play left there.
+TEST_F(HostileTest, ResetEmptiesEveryKindsListAndWindsTheClocksBack) {
+    for (const KindInfo &kind : KIND_INFO)
+        add_object(kind.list, 0, 0, kind.mass, 1);
+    for (std::int32_t &wait : spawn_clocks.wait)
+        wait = 7;
+    fresh_hostiles();
+    for (const KindInfo &kind : KIND_INFO) {
+        EXPECT_EQ(kind.list->head, nullptr);
+        EXPECT_EQ(kind.list->tail, nullptr);
+    }
+    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    const std::int32_t first[KIND_COUNT] = {0, 1000, 1000, 200, 0, 1000};
+    for (int kind = 0; kind < KIND_COUNT; kind++)
+        EXPECT_EQ(spawn_clocks.wait[kind], first[kind]) << "kind " << kind;
 }
 
 enum KillWay {

@@ -291,7 +291,7 @@ TEST_F(HostilesSeekers, SeekerTimer) {
     for (int i = 0; i < 700; i++)
         update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
-    EXPECT_EQ(spawn_clocks.seeker_timer, 500);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SEEKER], 500);
     game.hostiles_left = 1;
     for (int i = 0; i < 500; i++)
         update_seekers();
@@ -307,7 +307,7 @@ TEST_F(HostilesSeekers, SeekerTimer) {
     update_seekers(); // counted frame 1001
     ASSERT_NE(seekers.head, nullptr);
     EXPECT_EQ(game.hostiles_left, 2);
-    EXPECT_EQ(spawn_clocks.seeker_timer, next);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SEEKER], next);
 
     drain_list(&seekers, true);
     EXPECT_EQ(frames_until_spawn(update_seekers, seekers, 2000), next + 1);
@@ -319,15 +319,15 @@ TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
     game.level = 2;
     ObjectList hoard{nullptr, nullptr};
     drain_pool(&hoard);
-    spawn_clocks.seeker_timer = 0;
-    game.hostiles_left        = 1;
-    const RngState state      = save_rng();
-    const std::int32_t next   = 100 + rnd(900) - 2 * game.level;
+    spawn_clocks.wait[KIND_SEEKER] = 0;
+    game.hostiles_left             = 1;
+    const RngState state           = save_rng();
+    const std::int32_t next        = 100 + rnd(900) - 2 * game.level;
     restore_rng(state);
     update_seekers();
     EXPECT_EQ(seekers.head, nullptr);
     EXPECT_EQ(game.hostiles_left, 1);
-    EXPECT_EQ(spawn_clocks.seeker_timer, next);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SEEKER], next);
     release_pool(&hoard);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
 }
@@ -336,12 +336,12 @@ TEST_F(HostilesSeekers, SeekerTimerResetsWithThePoolEmpty) {
 TEST_F(HostilesSeekers, SeekerEveryFrameAtVeryHighLevels) {
     game.level = 600;
     place_ship(0, 0, 0);
-    spawn_clocks.seeker_timer = 0;
+    spawn_clocks.wait[KIND_SEEKER] = 0;
     for (int frame = 1; frame <= 5; frame++) {
         game.hostiles_left = 1;
         update_seekers();
         EXPECT_EQ(list_length(seekers), frame);
-        EXPECT_LT(spawn_clocks.seeker_timer, 0);
+        EXPECT_LT(spawn_clocks.wait[KIND_SEEKER], 0);
     }
 }
 

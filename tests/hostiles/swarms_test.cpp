@@ -71,20 +71,20 @@ Pixels drawn_alone(const std::vector<const Object *> &objects, int c) {
 TEST_F(HostilesSwarms, LevelOneSwarmFromTheTimer) {
     game.level = 1;
     place_ship(0, 0, 0);
-    spawn_clocks.swarm_timer = 0;
-    game.hostiles_left       = 1;
-    const RngState state     = save_rng();
-    const std::int32_t x     = -8492 + rnd(16984);
-    const std::int32_t a     = rnd(256);
-    const std::int32_t spin  = -15 + rnd(31);
-    const std::int32_t cnt   = 64 + rnd(64);
-    const std::int32_t next  = 1000 + rnd(500) - 4 * game.level;
+    spawn_clocks.wait[KIND_SWARM] = 0;
+    game.hostiles_left            = 1;
+    const RngState state          = save_rng();
+    const std::int32_t x          = -8492 + rnd(16984);
+    const std::int32_t a          = rnd(256);
+    const std::int32_t spin       = -15 + rnd(31);
+    const std::int32_t cnt        = 64 + rnd(64);
+    const std::int32_t next       = 1000 + rnd(500) - 4 * game.level;
     restore_rng(state);
 
     update_swarms();
     const Object *w = swarms.head;
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(spawn_clocks.swarm_timer, next);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SWARM], next);
     EXPECT_EQ(game.hostiles_left, 2);
     EXPECT_EQ(w->life, 10);
     EXPECT_EQ(w->spin, spin);
@@ -340,7 +340,7 @@ TEST_F(HostilesSwarms, ShotScoresByTheMembers) {
     game.level = 1;
     place_ship(-7000, -7000, 3);
     swarm_at(0, 0, 10);
-    spawn_clocks.swarm_timer = 1000000;
+    spawn_clocks.wait[KIND_SWARM] = 1000000;
     for (int i = 0; i < 2000 && swarms.head; i++) {
         clear_ship_shots();
         // Singles gather at the middle, where one shot (spent, but still
@@ -420,7 +420,7 @@ TEST_F(HostilesSwarms, SwarmTimer) {
     game.hostiles_left = 0;
     for (int i = 0; i < 900; i++)
         update_swarms();
-    EXPECT_EQ(spawn_clocks.swarm_timer, 400);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SWARM], 400);
     EXPECT_EQ(swarms.head, nullptr);
     const RngState state = save_rng();
     for (int draw : {16984, 256, 31, 64})
@@ -428,7 +428,7 @@ TEST_F(HostilesSwarms, SwarmTimer) {
     const std::int32_t next = 1000 + rnd(500) - 4 * game.level;
     restore_rng(state);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 600), 401);
-    EXPECT_EQ(spawn_clocks.swarm_timer, next);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SWARM], next);
     EXPECT_EQ(swarms.head->life, 2 * game.level + 8);
     drain_list(&swarms, true);
     EXPECT_EQ(frames_until_spawn(update_swarms, swarms, 3000), next + 1);
@@ -436,9 +436,9 @@ TEST_F(HostilesSwarms, SwarmTimer) {
 
     ObjectList hoard{nullptr, nullptr};
     drain_pool(&hoard);
-    spawn_clocks.swarm_timer = 0;
-    game.hostiles_left       = 1;
-    const RngState starving  = save_rng();
+    spawn_clocks.wait[KIND_SWARM] = 0;
+    game.hostiles_left            = 1;
+    const RngState starving       = save_rng();
     rnd(16984);
     rnd(256);
     const std::int32_t again = 1000 + rnd(500) - 4 * game.level;
@@ -446,7 +446,7 @@ TEST_F(HostilesSwarms, SwarmTimer) {
     update_swarms();
     EXPECT_EQ(swarms.head, nullptr);
     EXPECT_EQ(game.hostiles_left, 1);
-    EXPECT_EQ(spawn_clocks.swarm_timer, again);
+    EXPECT_EQ(spawn_clocks.wait[KIND_SWARM], again);
     release_pool(&hoard);
 }
 

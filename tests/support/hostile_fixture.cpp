@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "hostiles/hits.h"
+#include "hostiles/kinds.h"
 #include "hostiles/rocks.h"
 #include "support/fnv.h"
 #include "world/motion.h"
@@ -33,38 +34,54 @@ void hash_object(Fnv &f, const Object &o) {
         f.value(o.shape[i].distance);
     }
 }
+
+void hash_list(Fnv &f, const ObjectList &list) {
+    f.value(-1);
+    for (const Object *obj = list.head; obj; obj = obj->next)
+        hash_object(f, *obj);
+}
+
 } // namespace
 
 std::uint64_t world_checksum() {
     Fnv f;
-    for (const ObjectList *list :
-         {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses}) {
-        f.value(-1);
-        for (const Object *obj = list->head; obj; obj = obj->next)
-            hash_object(f, *obj);
-    }
+    for (const ObjectList *list : {&ship_shots, &sparks, &letters})
+        hash_list(f, *list);
+    for (const KindInfo &kind : KIND_INFO)
+        hash_list(f, *kind.list);
     if (ship) hash_object(f, *ship);
     for (std::int64_t v : {std::int64_t{game.level}, std::int64_t{game.score},
                            std::int64_t{game.hostiles_left}, std::int64_t{play.message_active},
                            std::int64_t{play.message_timer}, std::int64_t{ship_state.shield_energy},
-                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons},
-                           std::int64_t{spawn_clocks.seeker_timer}, std::int64_t{spawn_clocks.swarm_timer},
-                           std::int64_t{spawn_clocks.gunship_timer}, std::int64_t{spawn_clocks.bonus_timer}})
+                           std::int64_t{ship_state.bombs}, std::int64_t{ship_state.cannons}})
         f.value(v);
+    // The clocks of the kinds a clock brings, in the order of their rows;
+    // the others stand still at 0.
+    for (int kind = 0; kind < KIND_COUNT; kind++) {
+        const SpawnClock &clock = KIND_INFO[kind].clock;
+        if (clock.first != 0 || clock.base != 0 || clock.spread != 0) f.value(spawn_clocks.wait[kind]);
+    }
     return f.h;
+}
+
+int records_accounted_for() {
+    int n = world_records_accounted_for();
+    for (const KindInfo &kind : KIND_INFO)
+        n += list_length(*kind.list);
+    return n;
 }
 
 void fresh_hostiles(std::uint32_t seed, int w, int h) {
     fresh_world(seed, w, h);
-    reset_spawn_clocks();
+    reset_hostiles();
 }
 
 void HostileTest::SetUp() {
     WorldTest::SetUp();
-    reset_spawn_clocks();
+    reset_hostiles();
 }
 
 void HostileSoundTest::SetUp() {
     SoundTest::SetUp();
-    reset_spawn_clocks();
+    reset_hostiles();
 }

@@ -12,14 +12,20 @@
 Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour = 10, std::int32_t dx = 0,
                  std::int32_t dy = 0, std::int32_t spin = 0);
 
-// FNV-1a checksum of the play state: every list's objects, in order, the
-// ship, the game state, the ship's resources and the spawn clocks.
+// FNV-1a checksum of the play state: every list's objects, in order (the
+// world's, then each kind's in the order of its rows), the ship, the game
+// state, the ship's resources and the spawn clocks.
 std::uint64_t world_checksum();
 
-// fresh_world with the spawn clocks wound back as the program starts them.
+// The records the world accounts for and those in every kind's list:
+// POOL_SIZE when nothing leaked.
+int records_accounted_for();
+
+// fresh_world, then the hostiles' reset: every kind's list empty and the
+// spawn clocks wound back as the program starts them.
 void fresh_hostiles(std::uint32_t seed = 12345, int w = 480, int h = 480);
 
-// A world test whose spawn clocks start as the program's do.
+// A world test whose hostiles start as the program's do.
 class HostileTest : public WorldTest {
   protected:
     void SetUp() override;

@@ -12,8 +12,13 @@
 #include "world/random.h"
 #include "world/state.h"
 
+ObjectList test_list;
+ObjectList other_list;
+
 void fresh_world(std::uint32_t seed, int w, int h) {
     reset_world();
+    test_list  = ObjectList{nullptr, nullptr};
+    other_list = ObjectList{nullptr, nullptr};
     release_controls();
     reset_layout(w, h);
     layout_playfield();
@@ -73,10 +78,9 @@ int list_length(const ObjectList &list) {
     return n;
 }
 
-int records_accounted_for() {
+int world_records_accounted_for() {
     int n = ship ? 1 : 0;
-    for (const ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &rocks, &seekers, &swarms,
-                                   &gunships, &enemy_shots, &bonuses})
+    for (const ObjectList *list : {&object_pool, &ship_shots, &sparks, &letters, &test_list, &other_list})
         n += list_length(*list);
     return n;
 }

@@ -26,11 +26,18 @@ void hold_stick(float x, float y);
 // Every control let go and the stick centred.
 void release_controls();
 
-// Number of records in a list, and of all records accounted for (pool,
-// every list, the ship): POOL_SIZE when nothing leaked.
+// Two lists of the tests' own, for objects of no kind above the world;
+// fresh_world empties them.
 struct ObjectList;
+extern ObjectList test_list;
+extern ObjectList other_list;
+
+// Number of records in a list, and of the records the world accounts for
+// (the pool, the world's lists and the two test lists, the ship): POOL_SIZE
+// in a world test when nothing leaked. The hostiles' support adds their
+// kinds' lists (records_accounted_for).
 int list_length(const ObjectList &list);
-int records_accounted_for();
+int world_records_accounted_for();
 
 // A test that owns a fresh 480 by 480 32-bit world.
 class WorldTest : public ::testing::Test {

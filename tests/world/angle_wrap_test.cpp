@@ -45,7 +45,7 @@ TEST_F(WorldTest, AnglesWrapAtTheThirtyTwoBitLimits) {
         obj->shape[0]    = ShapePoint{0, 600};
         obj->shape[1]    = ShapePoint{100, 600};
         obj->shape[2]    = ShapePoint{200, 600};
-        list_push_front(&rocks, obj);
+        list_push_front(&test_list, obj);
 
         std::uint32_t expected_angle = static_cast<std::uint32_t>(c.angle);
         for (int step = 0; step < 8; step++) {
@@ -62,6 +62,6 @@ TEST_F(WorldTest, AnglesWrapAtTheThirtyTwoBitLimits) {
         }
         obj->life = 0;
         move_and_draw(obj);
-        end_object(&rocks, obj);
+        end_object(&test_list, obj);
     }
 }

@@ -79,7 +79,7 @@ class Explode : public WorldTest {
   protected:
     // A drawn object of the given shape at (2000, -1000) moving (40, -30).
     Object *drawn_object(const std::vector<ShapeSpec> &shape, int colour = COLOUR_GREEN) {
-        Object *obj = add_object(&rocks, 2000, -1000, 40, -30, 1, colour, shape);
+        Object *obj = add_object(&test_list, 2000, -1000, 40, -30, 1, colour, shape);
         obj->angle  = 300;
         obj->spin   = 3;
         move_and_draw(obj);
@@ -128,7 +128,7 @@ TEST_F(Explode, SixSparksRoundTheObject) {
     EXPECT_EQ(obj->x, was.x);
     EXPECT_EQ(obj->angle, was.angle);
     EXPECT_EQ(obj->life, was.life);
-    EXPECT_EQ(rocks.head, obj);
+    EXPECT_EQ(test_list.head, obj);
     unlock_screen();
 }
 
@@ -198,7 +198,7 @@ TEST_F(Explode, ShatterMakesDebrisThenSparks) {
     EXPECT_EQ(obj->x, moved.x) << "shatter moves the object one more step";
     EXPECT_EQ(obj->angle, moved.angle);
     EXPECT_EQ(lit_playfield_pixels(), 0) << "the destroyed outline is erased, nothing new drawn yet";
-    EXPECT_EQ(rocks.head, obj) << "the object stays in its list";
+    EXPECT_EQ(test_list.head, obj) << "the object stays in its list";
     EXPECT_TRUE(same_rng(save_rng(), expected.after))
         << "draws in the order rnd(2), rnd(32), rnd(31), rnd(16)";
 
@@ -331,7 +331,7 @@ TEST_F(Explode, BurstCutShortByThePool) {
         EXPECT_TRUE(same_rng(save_rng(), expected.after))
             << c.free << " free: the burst stops at the first miss";
         EXPECT_EQ(lit_playfield_pixels(), 0);
-        EXPECT_EQ(records_accounted_for() + list_length(parked), POOL_SIZE);
+        EXPECT_EQ(world_records_accounted_for() + list_length(parked), POOL_SIZE);
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(Motion, MovesTurnsAndWraps) {
         {8492,  1,   -8492, -1,    -8492, 8492 },
     };
     for (const auto &c : cases) {
-        Object *obj = add_object(&rocks, c.x, c.y, c.dx, c.dy, 1, COLOUR_GREY, DIAMOND);
+        Object *obj = add_object(&test_list, c.x, c.y, c.dx, c.dy, 1, COLOUR_GREY, DIAMOND);
         obj->angle  = 250;
         obj->spin   = 9;
         move_and_draw(obj);
@@ -91,7 +91,7 @@ TEST_F(Motion, MovesTurnsAndWraps) {
 // While paused the object keeps place and heading but is erased and
 // drawn again, as one dirty rectangle.
 TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
-    Object *obj = add_object(&rocks, 2000, -1000, 300, 200, 5, COLOUR_GREEN, DIAMOND);
+    Object *obj = add_object(&test_list, 2000, -1000, 300, 200, 5, COLOUR_GREEN, DIAMOND);
     obj->spin   = 4;
     move_and_draw(obj);
     const int lit = count_colour(COLOUR_GREEN);
@@ -125,7 +125,7 @@ TEST_F(Motion, PausedObjectIsRedrawnInPlace) {
 // erased points; a second erase-only call erases them again.
 TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
     for (std::int32_t life : {0, -3}) {
-        Object *obj = add_object(&rocks, -2000, 3000, 400, 0, 1, COLOUR_BLUE, DIAMOND);
+        Object *obj = add_object(&test_list, -2000, 3000, 400, 0, 1, COLOUR_BLUE, DIAMOND);
         move_and_draw(obj);
         ASSERT_GT(count_colour(COLOUR_BLUE), 40);
         Point before[SHAPE_MAX];
@@ -147,7 +147,7 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
 
         // The same outline drawn there since by another object is erased with it.
         const int border = count_colour(COLOUR_RED);
-        Object *other    = add_object(&seekers, -1600, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
+        Object *other    = add_object(&other_list, -1600, 3000, 0, 0, 1, COLOUR_RED, DIAMOND);
         move_and_draw(other);
         ASSERT_GT(count_colour(COLOUR_RED), border + 40);
         dirty.count = 0;
@@ -158,8 +158,8 @@ TEST_F(Motion, EndedObjectIsErasedAndKeepsDrawn) {
         EXPECT_TRUE(rect_holds(dirty.rects[0], window_pixel(before[0])));
         other->life = 0;
         move_and_draw(other);
-        end_object(&seekers, other);
-        end_object(&rocks, obj);
+        end_object(&other_list, other);
+        end_object(&test_list, obj);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(Motion, SinglePointObjectsAreDots) {
 
 // One rectangle per object and frame, spanning where it was and where it is.
 TEST_F(Motion, OneDirtyRectangleSpansBothPositions) {
-    Object *obj = add_object(&rocks, -4000, -4000, 3000, 2500, 3, COLOUR_GREY, DIAMOND);
+    Object *obj = add_object(&test_list, -4000, -4000, 3000, 2500, 3, COLOUR_GREY, DIAMOND);
     move_and_draw(obj);
     Point old_points[SHAPE_MAX];
     std::copy(obj->drawn, obj->drawn + SHAPE_MAX, old_points);
@@ -228,18 +228,18 @@ TEST_F(Motion, OneDirtyRectangleSpansBothPositions) {
 TEST_F(Motion, FirstDrawOfAReusedRecordErasesNothing) {
     for (int points : {1, 5}) {
         const std::vector<ShapeSpec> &shape = points == 1 ? DOT : DIAMOND;
-        Object *stale                       = add_object(&rocks, 1500, 1500, 0, 0, 1, COLOUR_BLUE, shape);
+        Object *stale                       = add_object(&test_list, 1500, 1500, 0, 0, 1, COLOUR_BLUE, shape);
         move_and_draw(stale);
         // Another object is drawn over it, then the first record goes back to
         // the pool without an erase, its `drawn` still pointing there.
-        Object *cover = add_object(&seekers, 1500, 1500, 0, 0, 1, COLOUR_RED, shape);
+        Object *cover = add_object(&other_list, 1500, 1500, 0, 0, 1, COLOUR_RED, shape);
         move_and_draw(cover);
-        end_object(&rocks, stale);
+        end_object(&test_list, stale);
         const int red = count_colour(COLOUR_RED);
         ASSERT_GT(red, 0);
         ASSERT_EQ(count_colour(COLOUR_BLUE), 0);
 
-        Object *fresh = add_object(&rocks, -3000, -3000, 0, 0, 5, COLOUR_GREEN, shape);
+        Object *fresh = add_object(&test_list, -3000, -3000, 0, 0, 5, COLOUR_GREEN, shape);
         ASSERT_EQ(fresh, stale);
         EXPECT_EQ(fresh->on_screen, 0);
         dirty.count = 0;
@@ -260,8 +260,8 @@ TEST_F(Motion, FirstDrawOfAReusedRecordErasesNothing) {
         cover->life = 0;
         move_and_draw(cover);
         EXPECT_EQ(lit_playfield_pixels(), 0);
-        end_object(&rocks, fresh);
-        end_object(&seekers, cover);
+        end_object(&test_list, fresh);
+        end_object(&other_list, cover);
     }
 }
 
@@ -323,7 +323,7 @@ void run_aging(const std::vector<AgingCase> &cases, ObjectList *list, void (*upd
             << "case " << i << " created with life " << cases[i].life;
     EXPECT_EQ(list->head, nullptr);
     EXPECT_EQ(lit_playfield_pixels(), 0);
-    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    EXPECT_EQ(world_records_accounted_for(), POOL_SIZE);
 }
 
 class Ageing : public WorldTest {};

@@ -124,7 +124,7 @@ TEST_F(Pool, StartsWith199RecordsAndTheShip) {
     EXPECT_EQ(list_objects(object_pool), list_objects_backward(object_pool));
     for (const Object *obj : list_objects(object_pool))
         EXPECT_NE(obj, ship);
-    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
+    EXPECT_EQ(world_records_accounted_for(), POOL_SIZE);
 
     EXPECT_EQ(ship->point_count, 5);
     EXPECT_EQ(ship->mass, 256);
@@ -144,8 +144,7 @@ TEST_F(Pool, StartsWith199RecordsAndTheShip) {
     }
     EXPECT_EQ(ship_state.shield.radius, 200);
     EXPECT_EQ(ship_state.shield.on_screen, 0);
-    for (const ObjectList *list :
-         {&ship_shots, &sparks, &letters, &rocks, &seekers, &swarms, &gunships, &enemy_shots, &bonuses})
+    for (const ObjectList *list : {&ship_shots, &sparks, &letters})
         EXPECT_EQ(list->head, nullptr);
 }
 
@@ -166,20 +165,20 @@ TEST_F(Pool, RunsDryAtThe200thRequest) {
 
 // The pool is a stack: the record given back last is the next one out.
 TEST_F(Pool, GivesBackAtTheHead) {
-    Object *a = add_object(&rocks, 0, 0, 0, 0, 1, COLOUR_GREY,
+    Object *a = add_object(&test_list, 0, 0, 0, 0, 1, COLOUR_GREY,
                            {
                                {0, 0}
     });
-    Object *b = add_object(&rocks, 0, 0, 0, 0, 1, COLOUR_GREY,
+    Object *b = add_object(&test_list, 0, 0, 0, 0, 1, COLOUR_GREY,
                            {
                                {0, 0}
     });
-    end_object(&rocks, a);
-    EXPECT_EQ(rocks.head, b);
-    EXPECT_EQ(rocks.tail, b);
+    end_object(&test_list, a);
+    EXPECT_EQ(test_list.head, b);
+    EXPECT_EQ(test_list.tail, b);
     EXPECT_EQ(object_pool.head, a);
     EXPECT_EQ(take_object(), a);
-    EXPECT_EQ(records_accounted_for(), POOL_SIZE - 1); // a is out of every list now
+    EXPECT_EQ(world_records_accounted_for(), POOL_SIZE - 1); // a is out of every list now
 }
 
 // Clearing a hostile list erases every outline and gives every record back;
@@ -188,7 +187,7 @@ TEST_F(Pool, ClearHostileListErasesAndEnds) {
     lock_screen();
     game.hostiles_left = 5;
     for (int i = 0; i < 3; i++) {
-        Object *rock = add_object(&rocks, -3000 + 3000 * i, 1000, 0, 0, 3, COLOUR_GREY,
+        Object *rock = add_object(&test_list, -3000 + 3000 * i, 1000, 0, 0, 3, COLOUR_GREY,
                                   {
                                       {32,  600},
                                       {96,  600},
@@ -200,10 +199,10 @@ TEST_F(Pool, ClearHostileListErasesAndEnds) {
     }
     const int lit = count_colour(COLOUR_GREY);
     EXPECT_GT(lit, 3 * 50);
-    clear_hostile_list(&rocks);
+    clear_hostile_list(&test_list);
     unlock_screen();
-    EXPECT_EQ(rocks.head, nullptr);
-    EXPECT_EQ(rocks.tail, nullptr);
+    EXPECT_EQ(test_list.head, nullptr);
+    EXPECT_EQ(test_list.tail, nullptr);
     EXPECT_EQ(game.hostiles_left, 5);
     EXPECT_EQ(list_length(object_pool), POOL_SIZE - 1);
     EXPECT_EQ(count_colour(COLOUR_GREY), 0);
