@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
-#include <utility>
+
+#include "support/fnv.h"
 
 namespace {
 
@@ -47,20 +47,41 @@ TEST_F(Trig, ListedEntries) {
     }
 }
 
-// Every entry is the truncated product, never rounded: it lies within one
-// unit of 16384 times the true value, on the side of zero.
-TEST_F(Trig, EntriesAreTruncatedTowardZero) {
-    for (int i = 0; i < 256; i++) {
-        const double theta = i * 6.2831854820251465 * 0.00390625;
-        for (const auto &[table, exact] : {
-                 std::pair{cos_table, 16384.0 * std::cos(theta)},
-                 std::pair{sin_table, 16384.0 * std::sin(theta)}
-        }) {
-            const double v = table[i];
-            EXPECT_LE(std::abs(v), std::abs(exact)) << "entry " << i;
-            EXPECT_LT(std::abs(exact) - std::abs(v), 1.0) << "entry " << i;
-        }
+// The eighth and sixteenth turns in every quadrant, 16384 times cos and sin
+// of 22.5 (0.92388, 0.38268), 135, 225 and 315 degrees (0.70711) and of
+// 1.4 degrees either side of the x axis (0.99966, 0.02454): a negative
+// product is truncated toward zero, never rounded down.
+TEST_F(Trig, KnownAnglesTruncateTowardZero) {
+    const TableEntry cases[] = {
+        {"cos", 16,  15136 },
+        {"sin", 16,  6269  },
+        {"cos", 48,  6269  },
+        {"sin", 48,  15136 },
+        {"cos", 96,  -11585},
+        {"sin", 96,  11585 },
+        {"cos", 127, -16379},
+        {"sin", 127, 402   },
+        {"cos", 160, -11585},
+        {"sin", 160, -11585},
+        {"cos", 224, 11585 },
+        {"sin", 224, -11585},
+        {"cos", 255, 16379 },
+        {"sin", 255, -402  },
+    };
+    for (const TableEntry &c : cases) {
+        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
+        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
     }
+}
+
+// All 512 entries, cos_table then sin_table, against their recorded
+// checksum: every motion and outline in the game is made of them.
+TEST_F(Trig, WholeTablesMatchTheirRecording) {
+    Fnv sum;
+    for (const std::int32_t *table : {cos_table, sin_table})
+        for (int i = 0; i < 256; i++)
+            sum.value(table[i]);
+    EXPECT_EQ(sum.h, 0x03442d1bb859a849ull);
 }
 
 // Lookups use angle AND 255, however far the angle has grown.
