@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "support/fnv.h"
@@ -22,10 +23,18 @@ struct TableEntry {
     std::int32_t value;
 };
 
+template <std::size_t N> void expect_entries(const TableEntry (&cases)[N]) {
+    for (const TableEntry &c : cases) {
+        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
+        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
+    }
+}
+
 } // namespace
 
 // The quarter-turn entries 64, 128 and 192 fall one short because the
-// tables are built with 2 pi in single precision.
+// tables are built with 2 pi in single precision; cos 64 and sin 128 come
+// out a little below zero and are truncated to 0.
 TEST_F(Trig, ListedEntries) {
     const TableEntry cases[] = {
         {"cos", 0,   16384 },
@@ -41,10 +50,7 @@ TEST_F(Trig, ListedEntries) {
         {"cos", 192, 0     },
         {"sin", 192, -16383},
     };
-    for (const TableEntry &c : cases) {
-        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
-        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
-    }
+    expect_entries(cases);
 }
 
 // The eighth and sixteenth turns in every quadrant, 16384 times cos and sin
@@ -68,10 +74,7 @@ TEST_F(Trig, KnownAnglesTruncateTowardZero) {
         {"cos", 255, 16379 },
         {"sin", 255, -402  },
     };
-    for (const TableEntry &c : cases) {
-        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
-        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
-    }
+    expect_entries(cases);
 }
 
 // All 512 entries, cos_table then sin_table, against their recorded
