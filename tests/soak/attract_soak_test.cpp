@@ -20,8 +20,7 @@ TEST(AttractSoak, BenchmarkModeRunsCleanToItsEnd) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(std::to_string(SOAK_FRAMES) + " frames in"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_FALSE(sanitizer_reported(r.err)) << r.err;
 }
 
 TEST_F(GameTest, AttractSoakKeepsEveryRecord) {
