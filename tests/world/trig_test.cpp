@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstddef>
 #include <cstdint>
 
 #include "support/fnv.h"
@@ -17,64 +16,38 @@ class Trig : public ::testing::Test {
     void SetUp() override { build_trig_tables(); }
 };
 
-struct TableEntry {
-    const char *table;
-    int index;
-    std::int32_t value;
-};
-
-template <std::size_t N> void expect_entries(const TableEntry (&cases)[N]) {
-    for (const TableEntry &c : cases) {
-        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
-        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
-    }
-}
-
 } // namespace
 
-// The quarter-turn entries 64, 128 and 192 fall one short because the
-// tables are built with 2 pi in single precision; cos 64 and sin 128 come
-// out a little below zero and are truncated to 0.
-TEST_F(Trig, ListedEntries) {
-    const TableEntry cases[] = {
-        {"cos", 0,   16384 },
-        {"sin", 0,   0     },
-        {"cos", 1,   16379 },
-        {"sin", 1,   402   },
-        {"cos", 32,  11585 },
-        {"sin", 32,  11585 },
-        {"cos", 64,  0     },
-        {"sin", 64,  16383 },
-        {"cos", 128, -16383},
-        {"sin", 128, 0     },
-        {"cos", 192, 0     },
-        {"sin", 192, -16383},
+// Entries at known angles. The quarter turns 64, 128 and 192 fall one short
+// because the tables are built with 2 pi in single precision, and cos 64 and
+// sin 128 come out a little below zero and are truncated to 0. Then the
+// eighth and sixteenth turns in every quadrant, 16384 times cos and sin of
+// 22.5 (0.92388, 0.38268), 135, 225 and 315 degrees (0.70711) and of 1.4
+// degrees either side of the x axis (0.99966, 0.02454): a negative product
+// is truncated toward zero, never rounded down.
+TEST_F(Trig, KnownEntries) {
+    const struct {
+        int index;
+        std::int32_t cos, sin;
+    } cases[] = {
+        {0,   16384,  0     },
+        {1,   16379,  402   },
+        {32,  11585,  11585 },
+        {64,  0,      16383 },
+        {128, -16383, 0     },
+        {192, 0,      -16383},
+        {16,  15136,  6269  },
+        {48,  6269,   15136 },
+        {96,  -11585, 11585 },
+        {127, -16379, 402   },
+        {160, -11585, -11585},
+        {224, 11585,  -11585},
+        {255, 16379,  -402  },
     };
-    expect_entries(cases);
-}
-
-// The eighth and sixteenth turns in every quadrant, 16384 times cos and sin
-// of 22.5 (0.92388, 0.38268), 135, 225 and 315 degrees (0.70711) and of
-// 1.4 degrees either side of the x axis (0.99966, 0.02454): a negative
-// product is truncated toward zero, never rounded down.
-TEST_F(Trig, KnownAnglesTruncateTowardZero) {
-    const TableEntry cases[] = {
-        {"cos", 16,  15136 },
-        {"sin", 16,  6269  },
-        {"cos", 48,  6269  },
-        {"sin", 48,  15136 },
-        {"cos", 96,  -11585},
-        {"sin", 96,  11585 },
-        {"cos", 127, -16379},
-        {"sin", 127, 402   },
-        {"cos", 160, -11585},
-        {"sin", 160, -11585},
-        {"cos", 224, 11585 },
-        {"sin", 224, -11585},
-        {"cos", 255, 16379 },
-        {"sin", 255, -402  },
-    };
-    expect_entries(cases);
+    for (const auto &c : cases) {
+        EXPECT_EQ(cos_table[c.index], c.cos) << "cos_table[" << c.index << "]";
+        EXPECT_EQ(sin_table[c.index], c.sin) << "sin_table[" << c.index << "]";
+    }
 }
 
 // All 512 entries, cos_table then sin_table, against their recorded
