@@ -249,30 +249,30 @@ TEST_F(Events, AQuickTapCountsAsHeldUntilTheNextPump) {
 // The physical key decides even where the symbol names another bound key,
 // and the release of another physical key releases nothing.
 TEST_F(Events, AKeyIsReleasedByThePhysicalKeyThatPressedIt) {
-    push_key_at(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s);
-    handle_events();
-    handle_events(); // held, no longer only tapped
+    // Pressed and held across pumps, then let go, each as one frame handles it.
+    const auto press = [](SDL_Scancode at, SDL_Keycode key) {
+        push_key_at(SDL_KEYDOWN, at, key);
+        handle_events();
+        handle_events();
+    };
+    const auto let_go = [](SDL_Scancode at, SDL_Keycode key) {
+        push_key_at(SDL_KEYUP, at, key);
+        handle_events();
+    };
+    press(SDL_SCANCODE_S, SDLK_s);
     EXPECT_EQ(read_control(CTRL_BOMB), 1.0f);
-    push_key_at(SDL_KEYUP, SDL_SCANCODE_S, SDLK_o);
-    handle_events();
+    let_go(SDL_SCANCODE_S, SDLK_o);
     EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << "released after the layout changed";
 
-    push_key_at(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s);
-    handle_events();
-    handle_events();
-    push_key_at(SDL_KEYUP, SDL_SCANCODE_O, SDLK_o);
-    handle_events();
+    press(SDL_SCANCODE_S, SDLK_s);
+    let_go(SDL_SCANCODE_O, SDLK_o);
     EXPECT_EQ(read_control(CTRL_BOMB), 1.0f) << "another key's release";
 
-    push_key_at(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE);
-    handle_events();
-    handle_events();
-    push_key_at(SDL_KEYUP, SDL_SCANCODE_S, SDLK_SPACE);
-    handle_events();
+    press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    let_go(SDL_SCANCODE_S, SDLK_SPACE);
     EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << "S released under the symbol of Space";
     EXPECT_EQ(read_control(CTRL_FIRE), 1.0f) << "Space itself still held";
-    push_key_at(SDL_KEYUP, SDL_SCANCODE_SPACE, SDLK_SPACE);
-    handle_events();
+    let_go(SDL_SCANCODE_SPACE, SDLK_SPACE);
     EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
 }
 
