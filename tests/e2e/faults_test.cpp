@@ -130,7 +130,7 @@ TEST_P(DataFileFaults, ReportedByNameNeverACrash) {
     chmod(file.c_str(), 0755);
     ASSERT_FALSE(r.timed_out);
     EXPECT_LT(r.status, 128) << "ended by a signal: " << r.err;
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    EXPECT_FALSE(sanitizer_reported(r.err)) << r.err;
 
     const bool image = c.file.rfind("bmp/", 0) == 0;
     const std::string message =
@@ -298,7 +298,7 @@ TEST(OutsideFaults, LostDisplayOrWindowEndsWithStatusOne) {
         ASSERT_TRUE(game.wait(10000)) << "still running without its display";
         EXPECT_EQ(game.status(), 1) << game.err();
         const std::string err = game.err();
-        EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+        EXPECT_FALSE(sanitizer_reported(err)) << err;
         EXPECT_EQ(err.find("Assertion"), std::string::npos) << err;
         if (c.loss == Loss::WINDOW_DESTROYED)
             EXPECT_EQ(err.rfind("Lost the window: Bad", 0), 0u) << err;

@@ -8,14 +8,12 @@
 #include "world/objects.h"
 #include "world/state.h"
 
-// Every record stays in exactly one list, the pool or the ship.
+// Every record stays in exactly one list, the pool or the ship, after every
+// single frame; the soak run checks ten times as many frames, every 1000.
 TEST_F(GameTest, AttractRunKeepsEveryRecord) {
     start_round();
     EXPECT_EQ(game.level, 1);
-    for (int i = 0; i < 20000; i++) {
-        run_frames(1);
-        ASSERT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << i;
-    }
+    EXPECT_GT(run_attract(20000, 1), 10) << "the attract run plays game after game";
 }
 
 // Left alone, the game ends and starts again by itself: every game over

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "game/flow.h"
@@ -20,8 +22,6 @@
 #include "world/objects.h"
 #include "world/ship.h"
 #include "world/state.h"
-
-class HostilesGolden : public GameTest {};
 
 namespace {
 
@@ -152,7 +152,10 @@ void print_tally(const Tally &t, const std::vector<std::uint64_t> &sums) {
     std::printf("screen: 0x%016llxull\n", static_cast<unsigned long long>(surface_checksum(screen)));
 }
 
+constexpr int GOLDEN_FRAMES = 8000;
+
 struct Golden {
+    const char *name;
     std::uint32_t seed;
     std::int32_t min_level;
     std::uint64_t at_2000, at_5000, at_8000, screen;
@@ -161,7 +164,7 @@ struct Golden {
 
 void check_golden(const Golden &g) {
     std::vector<std::uint64_t> sums;
-    const Tally t = run_golden(g.seed, 8000, g.min_level, sums, g.bombing);
+    const Tally t = run_golden(g.seed, GOLDEN_FRAMES, g.min_level, sums, g.bombing);
     if (g.bombing) {
         EXPECT_GT(t.bombs_went_off, 1);
     }
@@ -180,35 +183,48 @@ void check_golden(const Golden &g) {
     if (!same || ::testing::Test::HasFailure()) print_tally(t, sums);
 }
 
-} // namespace
-
-// Level 1: single-hit seekers and gunships, swarms of 10, three games.
-TEST_F(HostilesGolden, LevelOneRun) {
-    check_golden(Golden{20261222u, 1, 0x630384492bd4aa3full, 0xbc8403064dc707fbull, 0x6118ca9032a32107ull,
-                        0x61eb4406426dfb09ull});
+// The run's name where a failure names its parameter.
+void PrintTo(const Golden &g, std::ostream *os) {
+    *os << g.name;
 }
 
-// Every game lifted to level 5: seekers and gunships of up to 5 hit
-// points, swarms of 18.
-TEST_F(HostilesGolden, LevelFiveRun) {
-    check_golden(Golden{777u, 5, 0x75b047d4f3bd08d5ull, 0xaaada04701608bb0ull, 0x28a2ad290e0c1991ull,
-                        0xc0291733ce15b25aull});
+class HostilesGolden : public GameTest, public ::testing::WithParamInterface<Golden> {};
+
+TEST_P(HostilesGolden, MatchesItsRecording) {
+    check_golden(GetParam());
 }
 
-// Level 3 with smart bombs: their flashes and kills take records and
-// random draws in the same frames as the ship's flame, guns and sparks.
-TEST_F(HostilesGolden, LevelThreeRunWithBombs) {
-    check_golden(Golden{99u, 3, 0xd45163af0f63ec33ull, 0x89dc8fcdfca6631eull, 0xed944ce4acface47ull,
-                        0x8c15e38495065abfull, true});
-}
-
-// The same seed and script give the same run twice in one process.
-TEST_F(HostilesGolden, RunsRepeatExactly) {
+// The same seed and script give the same run twice in one process, on a
+// fresh screen: nothing of one game leaks into the next but what the reset
+// of play sets.
+TEST_P(HostilesGolden, RepeatsExactly) {
+    const Golden &g = GetParam();
     std::vector<std::uint64_t> first, second;
-    run_golden(4242u, 3000, 3, first);
+    run_golden(g.seed, GOLDEN_FRAMES, g.min_level, first, g.bombing);
     const std::uint64_t screen_first = surface_checksum(screen);
     make_test_screen(480, 480, 32);
-    run_golden(4242u, 3000, 3, second);
+    run_golden(g.seed, GOLDEN_FRAMES, g.min_level, second, g.bombing);
     EXPECT_EQ(first, second);
     EXPECT_EQ(surface_checksum(screen), screen_first);
 }
+
+// Level 1: single-hit seekers and gunships, swarms of 10, three games.
+// Every game lifted to level 5: seekers and gunships of up to 5 hit points,
+// swarms of 18. Level 3 with smart bombs: their flashes and kills take
+// records and random draws in the same frames as the ship's flame, guns and
+// sparks. The world after 2000, 5000 and 8000 frames, then the screen.
+// clang-format off
+const Golden GOLDENS[] = {
+    {"level_one",              20261222u, 1,
+     0x630384492bd4aa3full, 0xbc8403064dc707fbull, 0x6118ca9032a32107ull, 0x61eb4406426dfb09ull},
+    {"level_five",             777u,      5,
+     0x75b047d4f3bd08d5ull, 0xaaada04701608bb0ull, 0x28a2ad290e0c1991ull, 0xc0291733ce15b25aull},
+    {"level_three_with_bombs", 99u,       3,
+     0xd45163af0f63ec33ull, 0x89dc8fcdfca6631eull, 0xed944ce4acface47ull, 0x8c15e38495065abfull, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Recorded, HostilesGolden, ::testing::ValuesIn(GOLDENS),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

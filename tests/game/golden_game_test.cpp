@@ -1,6 +1,9 @@
 // Determinism: a fixed seed and fixed controls give the same game on every
 // run and machine, pinned by checksums of the whole world state.
 
+#include <ostream>
+#include <string>
+
 #include "game/flow.h"
 #include "support/game_fixture.h"
 #include "world/letters.h"
@@ -34,21 +37,34 @@ std::uint64_t scripted_run(int frames) {
     return world_checksum();
 }
 
-constexpr std::uint64_t ATTRACT_5000  = 0x44797946939dc5a0ull;
-constexpr std::uint64_t SCRIPTED_2004 = 0xf4abab07db3a337eull;
+struct GameGolden {
+    const char *name;
+    std::uint64_t (*run)(int frames);
+    int frames;
+    std::uint64_t checksum;
+};
 
-TEST_F(GameTest, AttractRunChecksum) {
-    const std::uint64_t first = attract_run(5000);
-    EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-    EXPECT_EQ(attract_run(5000), first) << "the same in a second run";
-    EXPECT_EQ(first, ATTRACT_5000);
+// The run's name where a failure names its parameter.
+void PrintTo(const GameGolden &g, std::ostream *os) {
+    *os << g.name;
 }
 
-TEST_F(GameTest, ScriptedRunChecksum) {
-    const std::uint64_t first = scripted_run(2004);
+class GameGoldenTest : public GameTest, public ::testing::WithParamInterface<GameGolden> {};
+
+// The run ends with every record in a list, the pool or the ship, and its
+// world as recorded. (That a run repeats exactly in one process is checked
+// once, on the enemies' recorded runs: they play game after game, with the
+// guns, the thrust, the shield and every kind.)
+TEST_P(GameGoldenTest, MatchesItsRecording) {
+    const GameGolden &g = GetParam();
+    EXPECT_EQ(g.run(g.frames), g.checksum);
     EXPECT_EQ(records_accounted_for(), POOL_SIZE);
-    EXPECT_EQ(scripted_run(2004), first) << "the same in a second run";
-    EXPECT_EQ(first, SCRIPTED_2004);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorded, GameGoldenTest,
+    ::testing::Values(GameGolden{"attract_5000", attract_run, 5000, 0x44797946939dc5a0ull},
+                      GameGolden{"scripted_2004", scripted_run, 2004, 0xf4abab07db3a337eull}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

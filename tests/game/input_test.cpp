@@ -87,14 +87,22 @@ void push_axis(int axis, int value) {
     push(event);
 }
 
-void push_key(Uint32 type, SDL_Keycode key, int mod = KMOD_NONE, bool repeat = false) {
+void push_key(Uint32 type, SDL_Keycode key, int mod = KMOD_NONE, bool repeat = false,
+              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
     SDL_Event event{};
-    event.type           = type;
-    event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat     = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = static_cast<Uint16>(mod);
+    event.type                = type;
+    event.key.state           = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat          = repeat ? 1 : 0;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym      = key;
+    event.key.keysym.mod      = static_cast<Uint16>(mod);
     push(event);
+}
+
+// The physical key at `scancode` going down or up while the keyboard layout
+// gives it the symbol `key`.
+void push_key_at(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+    push_key(type, key, KMOD_NONE, false, scancode);
 }
 
 void push_window_event(SDL_WindowEventID id) {
@@ -233,6 +241,39 @@ TEST_F(Events, AQuickTapCountsAsHeldUntilTheNextPump) {
     handle_events();
     EXPECT_EQ(read_control(CTRL_LEFT), 1.0f);
     EXPECT_NEAR(read_control(CTRL_RIGHT), 0.5f, 0.001f);
+}
+
+// A key is released by the physical key that pressed it, whatever symbol the
+// layout gives that key by the time it comes up: S pressed for the bomb, the
+// layout switched so that the same key now types "o", then the key released.
+// The physical key decides even where the symbol names another bound key,
+// and the release of another physical key releases nothing.
+TEST_F(Events, AKeyIsReleasedByThePhysicalKeyThatPressedIt) {
+    // Pressed and held across pumps, then let go, each as one frame handles it.
+    const auto press = [](SDL_Scancode at, SDL_Keycode key) {
+        push_key_at(SDL_KEYDOWN, at, key);
+        handle_events();
+        handle_events();
+    };
+    const auto let_go = [](SDL_Scancode at, SDL_Keycode key) {
+        push_key_at(SDL_KEYUP, at, key);
+        handle_events();
+    };
+    press(SDL_SCANCODE_S, SDLK_s);
+    EXPECT_EQ(read_control(CTRL_BOMB), 1.0f);
+    let_go(SDL_SCANCODE_S, SDLK_o);
+    EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << "released after the layout changed";
+
+    press(SDL_SCANCODE_S, SDLK_s);
+    let_go(SDL_SCANCODE_O, SDLK_o);
+    EXPECT_EQ(read_control(CTRL_BOMB), 1.0f) << "another key's release";
+
+    press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    let_go(SDL_SCANCODE_S, SDLK_SPACE);
+    EXPECT_EQ(read_control(CTRL_BOMB), 0.0f) << "S released under the symbol of Space";
+    EXPECT_EQ(read_control(CTRL_FIRE), 1.0f) << "Space itself still held";
+    let_go(SDL_SCANCODE_SPACE, SDLK_SPACE);
+    EXPECT_EQ(read_control(CTRL_FIRE), 0.0f);
 }
 
 // Axis readings through the event queue: the dead zone of 5000 either way,

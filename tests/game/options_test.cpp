@@ -5,10 +5,10 @@
 #include "game/version.h"
 #include "support/argv_words.h"
 #include "support/captured_output.h"
+#include "support/memory_cap.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -260,19 +260,9 @@ TEST(ParseOptions, VersionBannerShape) {
     EXPECT_EQ('\n', banner.back());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if !defined(UNDER_ADDRESS_SANITIZER)
 // Death-test body: the option library's setup runs out of memory.
 void parse_without_memory() {
-    const rlimit cap{1ul << 31, 1ul << 31};
-    setrlimit(RLIMIT_AS, &cap);
+    cap_address_space();
     char name[]  = "prog";
     char *argv[] = {name, nullptr};
     // The library sizes its argument array by the count alone.
@@ -281,10 +271,10 @@ void parse_without_memory() {
 }
 
 TEST(ParseOptionsDeathTest, SystemErrorInSetup) {
+    if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "no room for the sanitizer under the cap";
     EXPECT_EXIT(parse_without_memory(), ::testing::ExitedWithCode(1),
                 exactly("argkit_setup: Cannot allocate memory\n"));
 }
-#endif
 
 // A parse context over "prog -abc --zzz=1" for calling the callbacks directly.
 struct Context {
@@ -324,13 +314,11 @@ TEST(OptionError, MessagesByCode) {
         SCOPED_TRACE(k.message);
         c.ctx->opt_index  = k.index;
         c.ctx->opt_offset = k.offset;
-        char *buffer      = nullptr;
-        std::size_t size  = 0;
-        FILE *stream      = open_memstream(&buffer, &size);
-        EXPECT_EQ(k.result, option_error(c.ctx, nullptr, k.code, stream));
-        std::fclose(stream);
-        EXPECT_EQ(k.message, std::string(buffer, size));
-        std::free(buffer);
+        int result        = 0;
+        EXPECT_EQ(k.message, captured_stream([&](FILE *stream) {
+                      result = option_error(c.ctx, nullptr, k.code, stream);
+                  }));
+        EXPECT_EQ(k.result, result);
         EXPECT_EQ(k.result, option_error(c.ctx, nullptr, k.code, nullptr));
     }
 }

@@ -1,9 +1,12 @@
-// The pixel writers on screens of every depth in gfx's own memory, and the
-// mapping of the 16 colours (and the palette of an 8-bit screen).
+// The pixel writers and the raster runs chosen with them, on screens of
+// every depth in gfx's own memory, and the mapping of the 16 colours (and
+// the palette of an 8-bit screen).
 
 #include "gfx/screen.h"
 
 #include "gfx/blit.h"
+#include "gfx/draw.h"
+#include "gfx/layout.h"
 #include "gfx/raster.h"
 
 #include <bit>
@@ -31,32 +34,78 @@ void expect_store(Bytes &bytes, const PixelBuffer *s, int x, int y, std::uint32_
         p[i] = static_cast<std::uint8_t>(BIG_ENDIAN_MACHINE ? value >> (8 * (n - 1 - i)) : value >> (8 * i));
 }
 
-TEST(GfxScreen, WriterChosenByBytesPerPixel) {
-    EXPECT_EQ(pixel_writer_for(1), &put_pixel8);
-    EXPECT_EQ(pixel_writer_for(2), &put_pixel16);
-    EXPECT_EQ(pixel_writer_for(3), &put_pixel24);
-    EXPECT_EQ(pixel_writer_for(4), &put_pixel32);
-    for (int bytes : {0, 5, 8, -1})
-        EXPECT_EQ(pixel_writer_for(bytes), nullptr) << bytes;
+// A playfield of 8 by 6 pixels at column 1, row 2 of an 11 by 9 window: the
+// odd width leaves padding at the end of the rows of 1, 2 and 3 bytes per
+// pixel.
+void small_playfield() {
+    layout.window_width  = 11;
+    layout.window_height = 9;
+    layout.view_width    = 8;
+    layout.view_height   = 6;
+    layout.field_left    = 1;
+    layout.field_top     = 2;
+    layout.field_half    = 4;
 }
 
-// A new pixel format chooses the writer and the raster runs together; a size
-// no writer has is refused and leaves both as they were.
-TEST(GfxScreen, PixelFormatChoosesWriterAndRunsTogether) {
-    for (int bytes : {1, 2, 3, 4}) {
-        SCOPED_TRACE(bytes);
-        ASSERT_EQ(choose_pixel_format(bytes), 1);
-        EXPECT_EQ(put_pixel, pixel_writer_for(bytes));
-        EXPECT_EQ(raster.line, raster_runs_for(bytes).line);
-        EXPECT_EQ(raster.circle, raster_runs_for(bytes).circle);
+// What draw_figure must leave in the playfield, row by row: W white, R red,
+// the fill elsewhere. The top row and the right column are runs, the line
+// from the bottom left corner a diagonal, around (4, 3) a circle of radius 2.
+// clang-format off
+const char *const FIGURE[] = {
+    "WWWWWWWW",
+    ".R.WWW.W",
+    "..WW..WW",
+    "..W...WW",
+    ".WW...WW",
+    "W..WWW.W",
+};
+// clang-format on
+
+// A run, a column, a line and a circle in white, each through the runs of
+// the screen's pixel size, and one red pixel at (1, 1) through the writer.
+void draw_figure() {
+    draw_begin();
+    set_colour(COLOUR_WHITE);
+    draw_hline(0, 7, 0);
+    draw_vline(7, 0, 5);
+    draw_line(0, 5, 3, 2);
+    plot_circle(4, 3, 2);
+    set_colour(COLOUR_RED);
+    plot(1, 1);
+    draw_end();
+}
+
+// Draws the figure on the screen, filled with 0xEE beforehand, and checks
+// that its colours went into exactly the figure's pixels, in the screen's
+// own pixel size and byte order, and that no other byte changed.
+void expect_figure_drawn() {
+    small_playfield();
+    std::memset(screen.pixels, 0xEE, static_cast<std::size_t>(screen.height * screen.pitch));
+    Bytes expected = surface_bytes(&screen);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 8; x++)
+            if (FIGURE[y][x] != '.')
+                expect_store(expected, &screen, x + 1, y + 2,
+                             mapped_colours[FIGURE[y][x] == 'W' ? COLOUR_WHITE : COLOUR_RED]);
+    draw_figure();
+    EXPECT_EQ(surface_bytes(&screen), expected);
+}
+
+// Whatever the screen's depth was before, a new screen format draws with
+// the writer and the runs of its own pixel size; a size no writer has is
+// refused and leaves the drawing as it was.
+TEST(GfxScreen, EachDepthDrawsInItsOwnPixelSize) {
+    for (int bpp : {8, 16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << bpp << " bits");
+        make_test_screen(11, 9, bpp == 32 ? 8 : 32);
+        make_test_screen(11, 9, bpp);
+        expect_figure_drawn();
+        for (int bytes : {0, 5, 8, -1}) {
+            SCOPED_TRACE(testing::Message() << "after asking for " << bytes << " bytes per pixel");
+            EXPECT_EQ(choose_pixel_format(bytes), 0);
+            expect_figure_drawn();
+        }
     }
-    for (int bytes : {0, 5, -1}) {
-        SCOPED_TRACE(bytes);
-        EXPECT_EQ(choose_pixel_format(bytes), 0);
-        EXPECT_EQ(put_pixel, &put_pixel32);
-        EXPECT_EQ(raster.hline, raster_runs_for(4).hline);
-    }
-    EXPECT_NE(raster_runs_for(4).line, raster_runs_for(0).line) << "the runs through plot() are their own";
 }
 
 // Each writer stores exactly the low bytes of its value at row y * pitch plus
@@ -95,7 +144,8 @@ TEST(GfxScreen, TwentyFourBitByteOrder) {
 
 // On screens without a palette every colour maps through map_rgb and reads
 // back as its table colour (exactly at 24 and 32 bits, to the format's
-// precision at 16); only the low byte of each table value counts.
+// precision at 16), and as no other of the 16; only the low byte of each
+// table value counts.
 TEST(GfxScreen, ColoursMappedWithoutPalette) {
     int table[COLOUR_COUNT][3];
     std::memcpy(table, colour_table, sizeof table);
@@ -116,10 +166,7 @@ TEST(GfxScreen, ColoursMappedWithoutPalette) {
             EXPECT_EQ(r >> loss, colour_table[c][0] >> loss) << c;
             EXPECT_EQ(g >> loss, colour_table[c][1] >> loss) << c;
             EXPECT_EQ(b >> loss, colour_table[c][2] >> loss) << c;
-            ASSERT_NE(colour_array, nullptr);
-            EXPECT_EQ(colour_array[c].r, colour_table[c][0]);
-            EXPECT_EQ(colour_array[c].g, colour_table[c][1]);
-            EXPECT_EQ(colour_array[c].b, colour_table[c][2]);
+            EXPECT_EQ(colour_at(c, 0), c) << "told apart from the other colours";
         }
     }
     release_colours();

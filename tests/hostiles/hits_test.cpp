@@ -460,8 +460,8 @@ INSTANTIATE_TEST_SUITE_P(Kills, OneDeathPath,
 
 class HitSound : public HostileSoundTest {};
 
-// Channel plan: every contact sound on channel 5.
-TEST_F(HitSound, ContactSoundsOnChannel5) {
+// Channel plan: every contact sound on the alerts channel, and on no other.
+TEST_F(HitSound, ContactSoundsOnTheAlertsChannel) {
     const struct {
         int lives, shielded, sound;
     } cases[] = {
@@ -476,9 +476,9 @@ TEST_F(HitSound, ContactSoundsOnChannel5) {
         ship_state.shield_up = c.shielded;
         Object *other        = add_object(&gunships, 0, 0, 256, 5);
         collide_with_ship(other, CONTACT_ENEMY);
-        EXPECT_EQ(sound_on(5), c.sound) << c.lives << " " << c.shielded;
-        for (int ch : {0, 1, 2, 3, 4})
-            EXPECT_EQ(sound_on(ch), -1);
+        EXPECT_EQ(sound_on(CHANNEL_ALERTS), c.sound) << c.lives << " " << c.shielded;
+        for (int ch : {CHANNEL_GUNS, CHANNEL_THRUST, CHANNEL_ROCKS, CHANNEL_HITS, CHANNEL_ENEMY_FIRE})
+            EXPECT_EQ(sound_on(ch), -1) << "channel " << ch;
     }
 }
 

@@ -3,14 +3,15 @@
 #include "options/argkit.h"
 #include "support/argv_words.h"
 #include "support/captured_output.h"
+#include "support/memory_cap.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -23,18 +24,6 @@ std::string joined(const std::vector<std::string> &words) {
     std::string out;
     for (const std::string &w : words)
         out += (out.empty() ? "" : " ") + ("[" + w + "]");
-    return out;
-}
-
-// Runs fn with a memory stream and returns what it wrote.
-template <typename Fn> std::string captured(Fn fn) {
-    char *buffer     = nullptr;
-    std::size_t size = 0;
-    FILE *stream     = open_memstream(&buffer, &size);
-    fn(stream);
-    std::fclose(stream);
-    std::string out(buffer, size);
-    std::free(buffer);
     return out;
 }
 
@@ -66,7 +55,7 @@ int record_option(argkit_context *, const argkit_option *option, const char *arg
 int record_error(argkit_context *ctx, const argkit_option *option, int code, FILE *stream) {
     error_stream    = stream;
     int result      = 0;
-    std::string msg = captured([&](FILE *s) { result = argkit_report_error(ctx, option, code, s); });
+    std::string msg = captured_stream([&](FILE *s) { result = argkit_report_error(ctx, option, code, s); });
     if (!msg.empty() && msg.back() == '\n') msg.pop_back();
     events += (events.empty() ? "!" : " !") + label(option) + " " + msg;
     return result;
@@ -218,17 +207,23 @@ const TokenCase game_cases[] = {
 };
 // clang-format on
 
-TEST(ArgkitTokens, GameTable) {
+// Parses every case against table and checks what the callbacks saw, the
+// arguments handed back after "prog" and the result.
+template <std::size_t N> void expect_token_cases(const argkit_option *table, const TokenCase (&cases)[N]) {
     option_answer = 0;
-    for (const TokenCase &c : game_cases) {
+    for (const TokenCase &c : cases) {
         SCOPED_TRACE(joined(c.words));
-        const Outcome out = parse(game_table, c.words);
+        const Outcome out = parse(table, c.words);
         EXPECT_EQ(c.events, out.events);
         std::vector<std::string> rest{"prog"};
         rest.insert(rest.end(), c.rest.begin(), c.rest.end());
         EXPECT_EQ(rest, out.rest);
         EXPECT_EQ(c.result, out.result);
     }
+}
+
+TEST(ArgkitTokens, GameTable) {
+    expect_token_cases(game_table, game_cases);
 }
 
 // Values that the feature table stores into.
@@ -283,16 +278,7 @@ const TokenCase feature_cases[] = {
 };
 
 TEST(ArgkitTokens, FeatureTable) {
-    option_answer = 0;
-    for (const TokenCase &c : feature_cases) {
-        SCOPED_TRACE(joined(c.words));
-        const Outcome out = parse(feature_table, c.words);
-        EXPECT_EQ(c.events, out.events);
-        std::vector<std::string> rest{"prog"};
-        rest.insert(rest.end(), c.rest.begin(), c.rest.end());
-        EXPECT_EQ(rest, out.rest);
-        EXPECT_EQ(c.result, out.result);
-    }
+    expect_token_cases(feature_table, feature_cases);
 }
 
 std::string shown(const char *text) {
@@ -637,27 +623,17 @@ TEST(ArgkitSetup, EmptyCommandLines) {
         EXPECT_EQ(1, argc);
         EXPECT_STREQ("", list[0]);
         EXPECT_EQ(nullptr, list[1]);
-        EXPECT_EQ(": Unrecognized option: \n",
-                  captured([&](FILE *s) { argkit_report_error(ctx, nullptr, ARGKIT_UNRECOGNIZED, s); }));
+        EXPECT_EQ(": Unrecognized option: \n", captured_stream([&](FILE *s) {
+                      argkit_report_error(ctx, nullptr, ARGKIT_UNRECOGNIZED, s);
+                  }));
         argkit_cleanup(ctx);
     }
 }
 
-// AddressSanitizer reserves more address space than the cap below allows.
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if !defined(UNDER_ADDRESS_SANITIZER)
 // Asks for the argument array of a huge count with the address space capped;
 // exits 0 when setup reports ENOMEM and leaves its out pointer alone.
 void setup_without_memory() {
-    const rlimit cap{1ul << 31, 1ul << 31};
-    setrlimit(RLIMIT_AS, &cap);
+    cap_address_space();
     char name[]             = "prog";
     char *argv[]            = {name, nullptr};
     argkit_context sentinel = {};
@@ -667,9 +643,9 @@ void setup_without_memory() {
 }
 
 TEST(ArgkitSetupDeathTest, OutOfMemoryLeavesOutUntouched) {
+    if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "no room for the sanitizer under the cap";
     EXPECT_EXIT(setup_without_memory(), ::testing::ExitedWithCode(0), "");
 }
-#endif
 
 TEST(ArgkitCleanup, AcceptsNull) {
     EXPECT_EQ(0, argkit_cleanup(nullptr));
@@ -682,7 +658,7 @@ std::string usage(const argkit_option *table, int flags) {
     argkit_context *ctx = nullptr;
     EXPECT_EQ(0, argkit_setup(&ctx, flags, 1, argv, table, nullptr, nullptr));
     std::string out;
-    if (ctx != nullptr) out = captured([&](FILE *s) { EXPECT_EQ(0, argkit_print_usage(ctx, s)); });
+    if (ctx != nullptr) out = captured_stream([&](FILE *s) { EXPECT_EQ(0, argkit_print_usage(ctx, s)); });
     argkit_cleanup(ctx);
     return out;
 }
@@ -777,7 +753,7 @@ TEST(ArgkitReport, MessagesByCode) {
         ctx->opt_offset = c.offset;
         int result      = 0;
         EXPECT_EQ(c.message,
-                  captured([&](FILE *s) { result = argkit_report_error(ctx, nullptr, c.code, s); }));
+                  captured_stream([&](FILE *s) { result = argkit_report_error(ctx, nullptr, c.code, s); }));
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.result, argkit_report_error(ctx, nullptr, c.code, nullptr));
     }

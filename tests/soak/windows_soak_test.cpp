@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/process.h"
 #include "support/xserver.h"
 
 namespace {
@@ -30,8 +31,7 @@ TEST_P(WindowSoak, RunsItsFramesToTheReport) {
     ASSERT_TRUE(game.wait(600000)) << "still running";
     EXPECT_EQ(game.status(), 0) << game.err();
     EXPECT_NE(game.out().find("2000 frames in"), std::string::npos) << game.out();
-    EXPECT_EQ(game.err().find("Sanitizer"), std::string::npos) << game.err();
-    EXPECT_EQ(game.err().find("runtime error"), std::string::npos) << game.err();
+    EXPECT_FALSE(sanitizer_reported(game.err())) << game.err();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSoak,

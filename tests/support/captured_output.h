@@ -1,10 +1,12 @@
-// Capturing what a piece of code writes to standard output or the error
-// stream, for tests of messages.
+// Capturing what a piece of code writes to standard output, the error
+// stream or a stream it is handed, for tests of messages.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // Runs fn with fd (1 or 2) sent to a temporary file and returns what was written there.
@@ -24,6 +26,18 @@ template <typename Fn> std::string captured_fd(int fd, Fn fn) {
     for (int c; (c = std::fgetc(file)) != EOF;)
         out += static_cast<char>(c);
     std::fclose(file);
+    return out;
+}
+
+// Runs fn(stream) with a stream in memory and returns what fn wrote to it.
+template <typename Fn> std::string captured_stream(Fn fn) {
+    char *buffer     = nullptr;
+    std::size_t size = 0;
+    FILE *stream     = open_memstream(&buffer, &size);
+    fn(stream);
+    std::fclose(stream);
+    std::string out(buffer, size);
+    std::free(buffer);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "gfx/layout.h"
 #include "gfx/panel.h"
 #include "gfx/playfield.h"
+#include "world/objects.h"
 #include "world/random.h"
 #include "world/state.h"
 
@@ -48,6 +49,20 @@ float read_control(int id) {
 void run_frames(int n) {
     for (int i = 0; i < n; i++)
         run_frame();
+}
+
+int run_attract(int frames, int check_every) {
+    int new_games = 0;
+    for (int frame = 0; frame < frames; frame++) {
+        const bool no_game = ship->life == 0;
+        run_frame();
+        if (no_game && ship->life > 0) new_games++;
+        if ((frame + 1) % check_every == 0 && records_accounted_for() != POOL_SIZE) {
+            ADD_FAILURE() << "records lost or doubled by frame " << frame;
+            break;
+        }
+    }
+    return new_games;
 }
 
 void GameTest::SetUp() {

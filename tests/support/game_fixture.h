@@ -29,6 +29,13 @@ float read_control(int id);
 // events, messages, new game), without pacing.
 void run_frames(int n);
 
+// The attract run: `frames` frames of the game as it stands with no input,
+// the ship losing its lives and the game starting again by itself. After
+// every `check_every` frames every record must be in exactly one list, the
+// pool or the ship; the run stops with a failure at the first check that
+// finds one lost or doubled. Returns the number of new games it started.
+int run_attract(int frames, int check_every);
+
 // A test that owns a fresh 480 by 480 32-bit game.
 class GameTest : public ::testing::Test {
   protected:

@@ -24,6 +24,12 @@ ProcessResult run_process(const std::vector<std::string> &argv,
                           const std::vector<std::string> &extra_env = {}, int timeout_ms = 20000,
                           const std::string &cwd = "");
 
+// Whether a program's error stream holds a finding of the sanitizer build:
+// AddressSanitizer's report or UndefinedBehaviorSanitizer's "runtime error".
+inline bool sanitizer_reported(const std::string &err) {
+    return err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+}
+
 // Milliseconds on the monotonic clock, for deadlines.
 long long now_ms();
 

@@ -1,5 +1,6 @@
-// The lagged-Fibonacci generator: known sequences, the table's index wrap,
-// the column fix-up of the seeding, and rnd's range.
+// The lagged-Fibonacci generator: known sequences of known seeds (the
+// table's index wrap and the column fix-up of the seeding among what they
+// pin), and rnd's range.
 
 #include "world/random.h"
 
@@ -7,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "support/fnv.h"
 
 namespace {
 
@@ -30,13 +33,22 @@ TEST(Random, SeedZeroTableAndFirstWords) {
         EXPECT_EQ(next_word(), expected);
 }
 
-// The remainder is taken of the unsigned word: 0xAACE9219 has its top bit set.
+// The remainder is taken of the unsigned word: 0xAACE9219 has its top bit
+// set. The first four draws of seed 0 for several n.
 TEST(Random, RemainderOfTheUnsignedWord) {
-    const std::array<std::uint32_t, 4> words = {0xAACE9219u, 0x9DE12E5Bu, 0x8C7C1755u, 0x728EAB38u};
-    for (std::int32_t n : {1000, 7, 2, 0x7FFFFFFF}) {
+    const struct {
+        std::int32_t n;
+        std::int32_t draws[4];
+    } cases[] = {
+        {1000,       {537, 379, 677, 568}                         },
+        {7,          {1, 0, 5, 4}                                 },
+        {2,          {1, 1, 1, 0}                                 },
+        {0x7FFFFFFF, {718180890, 501296732, 209459030, 1921952568}},
+    };
+    for (const auto &c : cases) {
         rng_init(0);
-        for (std::uint32_t word : words)
-            EXPECT_EQ(rnd(n), static_cast<std::int32_t>(word % static_cast<std::uint32_t>(n))) << "n " << n;
+        for (std::int32_t expected : c.draws)
+            EXPECT_EQ(rnd(c.n), expected) << "n " << c.n;
     }
 }
 
@@ -57,63 +69,68 @@ TEST(Random, RndOneAdvancesTheState) {
         ASSERT_EQ(rnd(1), 0);
 }
 
-// Words 3, 10, ..., 220 each get bit 31 - i set and nothing above it.
-TEST(Random, SeedingMakesTheBitColumnsIndependent) {
-    for (std::uint32_t seed : {0u, 1u, 1700000000u, 0xFFFFFFFFu}) {
-        rng_init(seed);
-        for (int i = 0; i < 32; i++) {
-            const int k               = 7 * i + 3;
-            const std::uint32_t top   = 0x80000000u >> i;
-            const std::uint32_t above = ~((top << 1) - 1u); // zero for i = 0
-            EXPECT_EQ(rng.table[k] & top, top) << "seed " << seed << " word " << k;
-            EXPECT_EQ(rng.table[k] & (i == 0 ? 0u : above), 0u) << "seed " << seed << " word " << k;
-        }
-        EXPECT_EQ(rng.table[220], 1u) << "seed " << seed;
+// Recordings of three seeds (a time of day among them): the checksum of the
+// 250 words the seeding leaves and three of the words whose top bits it
+// fixes, word 220 being 1 for every seed; then the words produced by chosen
+// draws, and the checksum of the first 1200. Draw 147 is the first to read
+// entry 0; draw 250 renews entry 0 from entry 103, and draw 397 reads the
+// renewed entry 0.
+constexpr int GOLDEN_DRAWS[]    = {1, 147, 148, 250, 251, 397, 500, 1000, 1200};
+constexpr int GOLDEN_DRAW_COUNT = sizeof GOLDEN_DRAWS / sizeof GOLDEN_DRAWS[0];
+
+struct SeedGolden {
+    std::uint32_t seed;
+    std::uint64_t seeded_table;
+    std::uint32_t word3, word10, word213;
+    std::uint32_t drawn[GOLDEN_DRAW_COUNT];
+    std::uint64_t first_1200;
+};
+
+// clang-format off
+const SeedGolden SEED_GOLDENS[] = {
+    {99u,          0x61e3acbcfbf8f8d6ull, 0xF3DF57BDu, 0x6B49F800u, 3u,
+     {0x10871D87u, 0xBB5D169Fu, 0x576A760Au, 0xB7E6F594u, 0x9A663F20u, 0x73440C33u, 0x3E1D1C80u, 0xB339F005u, 0x7BC437F9u},
+     0xde46fd2bf2e1b49cull},
+    {1700000000u,  0x110f9c33a590d411ull, 0xBE0A3C69u, 0x6FBB28B3u, 2u,
+     {0xC7C3CD70u, 0x8DA0A609u, 0x150EF69Du, 0x7EC630DDu, 0x41DEE250u, 0x0C66D6E6u, 0xACE82941u, 0x626502CFu, 0x368590FFu},
+     0xc9a671517510bc47ull},
+    {0xFFFFFFFFu,  0x33ec844a64f3aca9ull, 0xE01C3B08u, 0x6E152FA8u, 2u,
+     {0x5D937437u, 0xB2019A4Bu, 0x6B29FA1Bu, 0x0D6C956Eu, 0xCE3EAC5Du, 0xBF6E2FB9u, 0xF7A212B3u, 0x43ECF813u, 0x52E5813Cu},
+     0xe5d65fb60c468788ull},
+};
+// clang-format on
+
+TEST(Random, SeededTablesMatchTheirRecordings) {
+    for (const SeedGolden &g : SEED_GOLDENS) {
+        SCOPED_TRACE(testing::Message() << "seed " << g.seed);
+        rng_init(g.seed);
+        Fnv sum;
+        for (std::uint32_t word : rng.table)
+            sum.value(word);
+        EXPECT_EQ(sum.h, g.seeded_table);
+        EXPECT_EQ(rng.table[3], g.word3);
+        EXPECT_EQ(rng.table[10], g.word10);
+        EXPECT_EQ(rng.table[213], g.word213);
+        EXPECT_EQ(rng.table[220], 1u);
     }
 }
 
-// The index runs 1..249, then 0: entry 0 is first renewed by the 250th
-// draw, from entry 103; the draw at index 147 reads entry 0.
-TEST(Random, IndexWrapAndLagPartners) {
-    rng_init(12345);
-    std::uint32_t before[RNG_TABLE_SIZE];
-    for (int draw = 1; draw <= 2 * RNG_TABLE_SIZE + 10; draw++) {
-        std::copy(rng.table, rng.table + RNG_TABLE_SIZE, before);
-        rnd(1);
-        const int index = draw % RNG_TABLE_SIZE;
-        ASSERT_EQ(rng.index, index) << "draw " << draw;
-        const int partner = (index + 103) % RNG_TABLE_SIZE;
-        EXPECT_EQ(rng.table[index], before[index] + before[partner]) << "draw " << draw;
-        for (int k = 0; k < RNG_TABLE_SIZE; k++)
-            if (k != index) {
-                ASSERT_EQ(rng.table[k], before[k]) << "draw " << draw << " touched " << k;
+TEST(Random, SequencesMatchTheirRecordings) {
+    for (const SeedGolden &g : SEED_GOLDENS) {
+        SCOPED_TRACE(testing::Message() << "seed " << g.seed);
+        rng_init(g.seed);
+        Fnv sum;
+        int next = 0;
+        for (int draw = 1; draw <= 1200; draw++) {
+            const std::uint32_t word = next_word();
+            sum.value(word);
+            if (next < GOLDEN_DRAW_COUNT && draw == GOLDEN_DRAWS[next]) {
+                EXPECT_EQ(word, g.drawn[next]) << "draw " << draw;
+                next++;
             }
+        }
+        EXPECT_EQ(sum.h, g.first_1200);
     }
-    // The two cases named by the rule.
-    rng_init(7);
-    for (int i = 0; i < 146; i++)
-        rnd(1);
-    const std::uint32_t at147 = rng.table[147] + rng.table[0];
-    rnd(1);
-    EXPECT_EQ(rng.index, 147);
-    EXPECT_EQ(rng.table[147], at147);
-    for (int i = 147; i < 249; i++)
-        rnd(1);
-    EXPECT_EQ(rng.index, 249);
-    const std::uint32_t at0 = rng.table[0] + rng.table[103];
-    rnd(1);
-    EXPECT_EQ(rng.index, 0);
-    EXPECT_EQ(rng.table[0], at0);
-}
-
-// Each produced word is the sum of the words produced 250 and 147 draws earlier.
-TEST(Random, SequenceFollowsTheLags) {
-    rng_init(99);
-    std::uint32_t produced[1200];
-    for (std::uint32_t &word : produced)
-        word = next_word();
-    for (int t = 250; t < 1200; t++)
-        ASSERT_EQ(produced[t], produced[t - 250] + produced[t - 147]) << "word " << t;
 }
 
 // Draws stay below n, and a small n reaches every value.

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdint>
-#include <utility>
+
+#include "support/fnv.h"
 
 namespace {
 
@@ -16,51 +16,48 @@ class Trig : public ::testing::Test {
     void SetUp() override { build_trig_tables(); }
 };
 
-struct TableEntry {
-    const char *table;
-    int index;
-    std::int32_t value;
-};
-
 } // namespace
 
-// The quarter-turn entries 64, 128 and 192 fall one short because the
-// tables are built with 2 pi in single precision.
-TEST_F(Trig, ListedEntries) {
-    const TableEntry cases[] = {
-        {"cos", 0,   16384 },
-        {"sin", 0,   0     },
-        {"cos", 1,   16379 },
-        {"sin", 1,   402   },
-        {"cos", 32,  11585 },
-        {"sin", 32,  11585 },
-        {"cos", 64,  0     },
-        {"sin", 64,  16383 },
-        {"cos", 128, -16383},
-        {"sin", 128, 0     },
-        {"cos", 192, 0     },
-        {"sin", 192, -16383},
+// Entries at known angles. The quarter turns 64, 128 and 192 fall one short
+// because the tables are built with 2 pi in single precision, and cos 64 and
+// sin 128 come out a little below zero and are truncated to 0. Then the
+// eighth and sixteenth turns in every quadrant, 16384 times cos and sin of
+// 22.5 (0.92388, 0.38268), 135, 225 and 315 degrees (0.70711) and of 1.4
+// degrees either side of the x axis (0.99966, 0.02454): a negative product
+// is truncated toward zero, never rounded down.
+TEST_F(Trig, KnownEntries) {
+    const struct {
+        int index;
+        std::int32_t cos, sin;
+    } cases[] = {
+        {0,   16384,  0     },
+        {1,   16379,  402   },
+        {32,  11585,  11585 },
+        {64,  0,      16383 },
+        {128, -16383, 0     },
+        {192, 0,      -16383},
+        {16,  15136,  6269  },
+        {48,  6269,   15136 },
+        {96,  -11585, 11585 },
+        {127, -16379, 402   },
+        {160, -11585, -11585},
+        {224, 11585,  -11585},
+        {255, 16379,  -402  },
     };
-    for (const TableEntry &c : cases) {
-        const std::int32_t *table = c.table[0] == 'c' ? cos_table : sin_table;
-        EXPECT_EQ(table[c.index], c.value) << c.table << "_table[" << c.index << "]";
+    for (const auto &c : cases) {
+        EXPECT_EQ(cos_table[c.index], c.cos) << "cos_table[" << c.index << "]";
+        EXPECT_EQ(sin_table[c.index], c.sin) << "sin_table[" << c.index << "]";
     }
 }
 
-// Every entry is the truncated product, never rounded: it lies within one
-// unit of 16384 times the true value, on the side of zero.
-TEST_F(Trig, EntriesAreTruncatedTowardZero) {
-    for (int i = 0; i < 256; i++) {
-        const double theta = i * 6.2831854820251465 * 0.00390625;
-        for (const auto &[table, exact] : {
-                 std::pair{cos_table, 16384.0 * std::cos(theta)},
-                 std::pair{sin_table, 16384.0 * std::sin(theta)}
-        }) {
-            const double v = table[i];
-            EXPECT_LE(std::abs(v), std::abs(exact)) << "entry " << i;
-            EXPECT_LT(std::abs(exact) - std::abs(v), 1.0) << "entry " << i;
-        }
-    }
+// All 512 entries, cos_table then sin_table, against their recorded
+// checksum: every motion and outline in the game is made of them.
+TEST_F(Trig, WholeTablesMatchTheirRecording) {
+    Fnv sum;
+    for (const std::int32_t *table : {cos_table, sin_table})
+        for (int i = 0; i < 256; i++)
+            sum.value(table[i]);
+    EXPECT_EQ(sum.h, 0x03442d1bb859a849ull);
 }
 
 // Lookups use angle AND 255, however far the angle has grown.
