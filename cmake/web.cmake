@@ -26,8 +26,10 @@ add_library(PkgConfig::SDL ALIAS mirovast_web_system)
 
 set(MIROVAST_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/shell.html)
 set(MIROVAST_WEB_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_js.js)
+set(MIROVAST_WEB_REPLAY_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_replay.js)
 cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
 cmake_path(NORMAL_PATH MIROVAST_WEB_LIBRARY)
+cmake_path(NORMAL_PATH MIROVAST_WEB_REPLAY_LIBRARY)
 
 # Makes an executable target a page: NAME.html with the page's shell, the
 # browser functions of web_js.h, and the game's data in NAME.data. The
@@ -48,9 +50,11 @@ function(mirovast_web_page target)
         -sEXPORT_NAME=createMirovast
         "SHELL:--shell-file ${MIROVAST_WEB_SHELL}"
         "SHELL:--js-library ${MIROVAST_WEB_LIBRARY}"
+        "SHELL:--js-library ${MIROVAST_WEB_REPLAY_LIBRARY}"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bmp@bmp"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@sounds")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARY})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARY}
+                 ${MIROVAST_WEB_REPLAY_LIBRARY})
     if(TARGET game_data)
         add_dependencies(${target} game_data)
     endif()

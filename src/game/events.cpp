@@ -6,6 +6,7 @@
 
 #include "game/bindings.h"
 #include "game/options.h"
+#include "game/replay.h"
 #include "gfx/dirty.h"
 #include "gfx/playfield.h"
 #include "gfx/screen.h"
@@ -30,11 +31,12 @@ void pump_events() {
     begin_input_pump();
     platform_pump_events();
     pumped_count = 0;
-    PlatformEvent event;
-    while (pumped_count < PUMP_EVENTS_MAX && platform_next_event(&event)) {
-        take_input(event);
-        pumped[pumped_count++] = event;
-    }
+    while (pumped_count < PUMP_EVENTS_MAX && platform_next_event(&pumped[pumped_count]))
+        pumped_count++;
+    // The replay records what the pump took, or plays its own in its place.
+    pumped_count = replay_pump(pumped, pumped_count, PUMP_EVENTS_MAX);
+    for (int i = 0; i < pumped_count; i++)
+        take_input(pumped[i]);
     build_controls(&controls);
 }
 

@@ -5,6 +5,7 @@
 #include "game/flow.h"
 
 #include "game/events.h"
+#include "game/replay.h"
 #include "game/version.h"
 
 #include "gfx/panel.h"
@@ -58,6 +59,7 @@ void update_status() {
 // of that kind starts. Shots, sparks, letters, enemy shots and bonuses live
 // out their time.
 void end_game(int kind) {
+    const bool game_running = ship->life != 0;
     lock_screen();
     ship_state.shield.colour = 0;
     play.game_over_pending   = 0;
@@ -70,6 +72,8 @@ void end_game(int kind) {
         if (hostile.counted) clear_hostile_list(hostile.list);
     game.hostiles_left = 0;
     unlock_screen();
+    // The recording of the game that ended is the host's to keep.
+    if (game_running) replay_game_ended(game.score, game.level);
 }
 
 // Decides from the ship's lives and the hostiles left what comes next: a

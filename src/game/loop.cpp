@@ -11,6 +11,7 @@
 #include "game/flow.h"
 #include "game/media.h"
 #include "game/options.h"
+#include "game/replay.h"
 #include "gfx/dirty.h"
 #include "gfx/screen.h"
 #include "hostiles/hits.h"
@@ -97,7 +98,8 @@ int run_frame(void (*before_events)()) {
         process_events();
         present_frame();
     }
-    return controls.level[CTRL_QUIT] != 0.0f;
+    replay_frame_done();
+    return controls.level[CTRL_QUIT] != 0.0f || replay_over();
 }
 
 void reset_play() {
@@ -109,6 +111,14 @@ void reset_play() {
 
 void game_start(int argc, char **argv, std::uint32_t seed) {
     parse_options(argc, argv);
+    // A replay the host hands over plays its own game: its seed and buttons.
+    ReplayStart recorded;
+    if (replay_take(&recorded)) {
+        seed                   = recorded.seed;
+        options.fire_button    = recorded.fire_button;
+        options.shields_button = recorded.shields_button;
+        options.bomb_button    = recorded.bomb_button;
+    }
     rng_init(seed);
 
     int failed  = 0;
@@ -121,6 +131,7 @@ void game_start(int argc, char **argv, std::uint32_t seed) {
     start_media(colour_table);
     if (options.no_sound == 0) init_sound();
     reset_play();
+    replay_begin(seed, screen_width(), screen_height());
     start_round();
 
     loop = LoopState{options.benchmark_frames == 0 ? TURN_PACED : TURN_COUNTED, 0, platform_ticks(), false};
@@ -137,6 +148,8 @@ void game_stop() {
         const double seconds = elapsed * 0.001;
         std::printf("\r%10d frames in %5.2f seconds, %f fps.\n", loop.frames, seconds, loop.frames / seconds);
     }
+    if (ship->life != 0) replay_game_ended(game.score, game.level);
+    replay_playback_done();
     free_samples();
     stop_media();
     std::free(program_dir);

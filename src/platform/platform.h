@@ -255,6 +255,26 @@ void platform_pump_events();
 // pump, before what that one reads.
 int platform_next_event(PlatformEvent *event);
 
+// ---- Replays ----------------------------------------------------------------
+
+// The page records every game, to watch it again, share it and keep the best
+// scores; a desktop keeps none. These tell the game what its host does with
+// recordings. 1 when the host keeps them: the game records.
+int platform_keeps_replays();
+// Called by start-up: copies the replay the host asks to be played (the
+// page's "Watch again", a shared link) into buffer and returns its size; 0
+// when there is none; more than size when it does not fit (nothing copied).
+int platform_replay_to_play(std::uint8_t *buffer, int size);
+// Called when a recorded game ends, with the recording of the run up to
+// there (head, then tail) and the game's score and level: the host may keep
+// it.
+void platform_keep_replay(const std::uint8_t *head, int head_size, const std::uint8_t *tail, int tail_size,
+                          std::int32_t score, std::int32_t level);
+// Called at shutdown after a replay was played back: 1 when it played out
+// with the world as recorded, 0 when the world came out otherwise, -1 when
+// the player left it before its end.
+void platform_replay_done(int outcome);
+
 // ---- Clock and audio ------------------------------------------------------
 
 // Milliseconds since platform_start; wraps after 49 days.

@@ -140,6 +140,17 @@ void web_sound_volume(int channel, int volume);
 // stopped, and sounds started while held begin on resume.
 void web_sound_pause_all(int paused);
 
+// Replays (web_replay.js). The replay the page asks to be played, copied
+// into buffer when it fits: its size, 0 for none.
+int32_t web_replay_to_play(uint8_t *buffer, int32_t size);
+// Hands the page a game's recording (head, then tail) with its score and
+// level.
+void web_keep_replay(const uint8_t *head, int32_t head_size, const uint8_t *tail, int32_t tail_size,
+                     int32_t score, int32_t level);
+// Tells the page how a replay played back ended: 1 as recorded, 0 otherwise,
+// -1 left before its end.
+void web_replay_done(int32_t outcome);
+
 #ifdef __cplusplus
 }
 #endif

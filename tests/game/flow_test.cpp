@@ -414,7 +414,7 @@ TEST_F(GameTest, GameOverFrameIgnoresTheNewGameKey) {
         hold_key(INPUT_KEY_F1, false);
         ASSERT_EQ(ship->life, 0);
         ASSERT_EQ(letters_of_colour(COLOUR_RED), 8);
-        sums[f1] = world_checksum();
+        sums[f1] = play_checksum();
     }
     EXPECT_EQ(sums[0], sums[1]);
 }

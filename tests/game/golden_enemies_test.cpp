@@ -131,7 +131,7 @@ Tally run_golden(std::uint32_t seed, int frames, std::int32_t min_level,
             if (!old_shot) tally.enemy_shots++;
         }
 
-        if ((frame + 1) % 1000 == 0) checksums.push_back(world_checksum());
+        if ((frame + 1) % 1000 == 0) checksums.push_back(play_checksum());
         EXPECT_EQ(records_accounted_for(), POOL_SIZE) << "frame " << frame;
     }
     release_all_keys();

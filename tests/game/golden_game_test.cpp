@@ -18,7 +18,7 @@ std::uint64_t attract_run(int frames) {
     fresh_game(12345);
     start_round();
     run_frames(frames);
-    return world_checksum();
+    return play_checksum();
 }
 
 // A player who keeps firing, turns left and right in turn and thrusts now
@@ -34,7 +34,7 @@ std::uint64_t scripted_run(int frames) {
         run_frames(1);
     }
     release_all_keys();
-    return world_checksum();
+    return play_checksum();
 }
 
 struct GameGolden {

@@ -116,7 +116,7 @@ std::vector<Checkpoint> scripted_run() {
         }
         frame();
         if (f == 8 || f == 16 || f == 25)
-            out.push_back(Checkpoint{world_checksum(), surface_checksum(screen)});
+            out.push_back(Checkpoint{play_checksum(), surface_checksum(screen)});
     }
     return out;
 }

@@ -1,21 +1,18 @@
 // Test support of the hostiles layer: a fresh world with the spawn clocks
 // wound back, rocks made as the game makes them, and the checksum of the
-// whole play state. Links nothing above hostiles.
+// whole play state (the game's own, play_checksum). Links nothing above
+// hostiles.
 #pragma once
 
 #include <cstdint>
 
+#include "hostiles/checksum.h"
 #include "support/verbs.h"
 
 // A rock of the given size made by create_rock at (x, y) with velocity
 // (dx, dy) and the given spin (the random part of create_rock undone).
 Object *add_rock(std::int32_t x, std::int32_t y, std::int32_t size, int colour = 10, std::int32_t dx = 0,
                  std::int32_t dy = 0, std::int32_t spin = 0);
-
-// FNV-1a checksum of the play state: every list's objects, in order (the
-// world's, then each kind's in the order of its rows), the ship, the game
-// state, the ship's resources and the spawn clocks.
-std::uint64_t world_checksum();
 
 // The records the world accounts for and those in every kind's list:
 // POOL_SIZE when nothing leaked.
