@@ -21,12 +21,16 @@ void platform_quit() {
 }
 
 // The game draws every pixel itself and presents rectangles of the window's
-// own surface, so SDL is asked to keep that surface in the display's own
-// memory (X shared memory) instead of behind a GPU renderer, which without a
-// GPU would redraw the whole window for every frame. A choice the player
-// made through SDL's own settings is kept.
+// own surface, so under X SDL is asked to keep that surface in the display's
+// own memory (X shared memory) instead of behind a GPU renderer, which
+// without a GPU would redraw the whole window for every frame. Other drivers
+// (Wayland's) have no such surface and keep SDL's own choice, a texture
+// behind the window. SDL reads the hint when the window's surface is first
+// asked for, once the driver is known; a choice the player made through
+// SDL's own settings is kept.
 static void prefer_plain_framebuffer() {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // SDL starts on an invisible driver (offscreen, dummy) when no display can
@@ -45,7 +49,6 @@ static void require_display() {
 
 void platform_start(const PlatformSettings *chosen) {
     settings = *chosen;
-    prefer_plain_framebuffer();
     // The audio side starts with the sound (init_sound): with sound off, SDL's
     // watcher thread for audio devices would cost more than a frame's drawing.
     // The game controller side brings the joysticks with it.
@@ -55,6 +58,7 @@ void platform_start(const PlatformSettings *chosen) {
     }
     std::atexit(platform_quit);
     require_display();
+    prefer_plain_framebuffer();
     handle_display_loss();
     if (settings.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     load_pad_mappings();
