@@ -16,6 +16,11 @@ namespace sdl2 {
 // sdl2_system.cpp: the settings platform_start was given.
 extern PlatformSettings settings;
 
+// SDL's error text, or the reason given when SDL failed without one (its
+// Wayland driver gives no window surface and says nothing). Callers clear
+// SDL's error before the call whose failure they report.
+const char *error_or(const char *reason);
+
 // sdl2_window.cpp: the window, the surface the game draws into, and the
 // presents that reached it.
 struct WindowState {

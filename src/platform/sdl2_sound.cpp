@@ -33,8 +33,9 @@ static std::uint32_t find_mixer_device() {
 // Opens the audio device and loads every sample; without a device the game
 // runs silently, a missing sample ends it.
 void init_sound() {
+    SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0 || Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
-        std::fprintf(stderr, "Warning: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Warning: %s\n", sdl2::error_or("no audio device opened"));
         return;
     }
     sound_enabled = 1;
