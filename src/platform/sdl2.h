@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -71,8 +72,19 @@ struct PadState {
 };
 extern PadState pad;
 
-// Adds the player's pad layouts, read as the data files are (start-up).
+// The player's pad layouts for this platform, kept from start-up to
+// shutdown for the pads plugged in later: the mapping file's lines that name
+// a pad and this platform, one a line, or nullptr without such a file.
+struct PadMappings {
+    char *lines      = nullptr;
+    std::size_t size = 0;
+};
+extern PadMappings mappings;
+
+// Reads the player's pad layouts as the data files are, and hands SDL those
+// of the pads attached (start-up); releases them (shutdown).
 void load_pad_mappings();
+void release_pad_mappings();
 // The open pad's events, and a pad plugged in or out, as the game's: false
 // for an event that is none of them or that the game does not take.
 bool pad_event(const SDL_Event &e, PlatformEvent *event);

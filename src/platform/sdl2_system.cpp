@@ -112,4 +112,5 @@ void platform_start(const PlatformSettings *chosen) {
 
 void platform_stop() {
     close_pad();
+    release_pad_mappings();
 }
