@@ -97,6 +97,9 @@ void handle_display_loss();
 // for ever, or call into Xlib from inside its error handler, which aborts.
 bool display_lost();
 void set_icon_title(SDL_Window *window, const char *title);
+// Called before SDL reads the display's events: a storm of key taps queued
+// while the game was stopped is thinned out first (sdl2_x11.cpp says why).
+void calm_event_storm();
 
 // sdl2_sound.cpp: the mixer's audio device (0 while sound is off) and the
 // loaded samples.

@@ -120,6 +120,7 @@ int platform_iconify() {
 }
 
 void platform_pump_events() {
+    calm_event_storm();
     SDL_PumpEvents();
 }
 
