@@ -2,13 +2,11 @@
 // environment there, keys through weston's window, and its picture.
 #include "support/weston.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 
 #include "support/process.h"
@@ -50,31 +48,15 @@ Weston::Weston(int width, int height) : width_(width), height_(height) {
     std::ofstream(config) << CONFIG;
     const std::string log = runtime_.path() + "/weston.log";
 
-    std::vector<std::string> env  = environment_with({
-         {"DISPLAY=" + x_.display(), "XDG_RUNTIME_DIR=" + runtime_.path(), "WAYLAND_DISPLAY",
-          "WAYLAND_SOCKET"}
+    // In a group of its own, so that its clients (the shell) end with it.
+    const std::vector<std::string> env = environment_with({
+        {"DISPLAY=" + x_.display(), "XDG_RUNTIME_DIR=" + runtime_.path(), "WAYLAND_DISPLAY",
+         "WAYLAND_SOCKET"}
     });
-    std::vector<std::string> args = {"/usr/bin/weston",
-                                     "--backend=x11-backend.so",
-                                     "--use-pixman",
-                                     std::string("--socket=") + SOCKET_NAME,
-                                     "--width=" + std::to_string(width),
-                                     "--height=" + std::to_string(height),
-                                     "--config=" + config,
-                                     "--log=" + log};
-    std::vector<char *> c_args    = c_vector(args);
-    std::vector<char *> c_env     = c_vector(env);
-    const int null_fd             = open("/dev/null", O_RDWR | O_CLOEXEC);
-    pid_                          = fork();
-    if (pid_ == 0) {
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-        setpgid(0, 0); // its own clients (the shell) end with it
-        execve(c_args[0], c_args.data(), c_env.data());
-        _exit(127);
-    }
-    if (null_fd >= 0) close(null_fd);
+    pid_ = start_quiet({"/usr/bin/weston", "--backend=x11-backend.so", "--use-pixman",
+                        std::string("--socket=") + SOCKET_NAME, "--width=" + std::to_string(width),
+                        "--height=" + std::to_string(height), "--config=" + config, "--log=" + log},
+                       env, true);
     if (pid_ < 0) {
         failure_ = "fork failed";
         return;
