@@ -9,6 +9,10 @@
 #   make web       build the browser page in build-web/; make serve-web serves it (web/web.mk)
 # Thin wrappers over CMake; the build itself is described in CMakeLists.txt.
 
+# The builds' own makes (CMake's) say nothing of the directories they enter:
+# their progress lines say what they build.
+MAKEFLAGS += --no-print-directory
+
 BUILD         ?= build
 ASAN_BUILD    ?= build-asan
 PACKAGE_BUILD ?= build-package

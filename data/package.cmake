@@ -1,7 +1,12 @@
 # The Debian package: `cpack -G DEB` in a build tree configured by `make
 # package` (prefix /usr, the games layout, MIROVAST_DEBIAN_LAYOUT) packs what
 # `cmake --install` would install. The dependencies are not written here:
-# dpkg-shlibdeps derives them from the libraries the programs link.
+# dpkg-shlibdeps derives them from the libraries the programs link. One is
+# written: on a Wayland desktop SDL draws the window's title bar through
+# libdecor, which loads its drawing plugin itself, so no linked library
+# names it. The game plays without it (a window with no title bar, and
+# under X nothing is missing), hence a recommendation, which apt installs
+# by default, not a dependency.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirovast)
@@ -23,6 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MIROVAST_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -45,19 +45,20 @@ void reset_frame_pacing() {
 // a period after that deadline, however late the wait ended; a frame that is
 // due already starts at once, and the next one is due a period from now, so
 // that a late frame never makes up the time it lost.
-PaceStep pace_step(std::uint32_t now, std::uint32_t deadline) {
-    const std::int32_t early = static_cast<std::int32_t>(deadline - now);
-    if (early > 0) return PaceStep{static_cast<std::uint32_t>(early), deadline + FRAME_PERIOD_US};
-    return PaceStep{0, now + FRAME_PERIOD_US};
+PaceStep pace_step(std::uint64_t now, std::uint64_t deadline) {
+    if (deadline <= now) return PaceStep{0, now + FRAME_PERIOD_US};
+    const std::uint64_t early = deadline - now;
+    if (early > FRAME_PERIOD_US) return PaceStep{FRAME_PERIOD_US, now + 2 * FRAME_PERIOD_US};
+    return PaceStep{early, deadline + FRAME_PERIOD_US};
 }
 
 // Sleeps until the frame is due; the first frame is due at once. The clock
 // counts microseconds and the sleep ends at the deadline itself, so frames
 // start 50 ms apart, not anywhere within a whole millisecond of it.
-void frame_pace() {
-    const std::uint32_t now = platform_clock_us();
+void frame_pace(const PaceClock &clock) {
+    const std::uint64_t now = clock.now();
     const PaceStep step     = pace_step(now, frame_pacing.started ? frame_pacing.deadline : now);
-    if (step.wait_us != 0) platform_sleep_until(frame_pacing.deadline);
+    if (step.wait_us != 0) clock.sleep_until(now + step.wait_us);
     frame_pacing = FramePacing{true, step.next_deadline};
 }
 

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr std::uint32_t FRAME_PERIOD_MS = 50;
-constexpr std::uint32_t FRAME_PERIOD_US = FRAME_PERIOD_MS * 1000; // the pacing's period on its own clock
+constexpr std::uint64_t FRAME_PERIOD_US = FRAME_PERIOD_MS * 1000; // the pacing's period on its own clock
 
 // The pacing's state: when the next frame is due, once a frame has started.
 struct FramePacing {
     bool started;
-    std::uint32_t deadline; // the moment of platform_clock_us() at which the next frame is due
+    std::uint64_t deadline; // the moment of platform_clock_us() at which the next frame is due
 };
 
 extern FramePacing frame_pacing;
@@ -19,23 +21,30 @@ extern FramePacing frame_pacing;
 // Forgets the deadline: the next frame starts at once.
 void reset_frame_pacing();
 
-// What the pacing does for one frame: how many microseconds to wait, and the
-// moment at which the frame after is due.
+// What the pacing does for one frame: how many microseconds to wait (never
+// more than one period), and the moment at which the frame after is due.
 struct PaceStep {
-    std::uint32_t wait_us;
-    std::uint32_t next_deadline;
+    std::uint64_t wait_us;
+    std::uint64_t next_deadline;
 };
 
 // The pacing's rule for a frame whose work ended at the moment `now` and
-// that is due at `deadline`, both readings of platform_clock_us(). The two
-// are compared modulo 2^32, so the wrap of the clock (every 71 minutes) is a
-// moment like any other.
-PaceStep pace_step(std::uint32_t now, std::uint32_t deadline);
+// that is due at `deadline`, both readings of platform_clock_us(). A
+// deadline however far in the past (the process was stopped for hours)
+// starts the frame at once; one more than a period ahead, which a steady
+// clock cannot give, waits one period.
+PaceStep pace_step(std::uint64_t now, std::uint64_t deadline);
+
+// The clock the pacing reads and sleeps on: the platform's, or a test's.
+struct PaceClock {
+    std::uint64_t (*now)();
+    void (*sleep_until)(std::uint64_t deadline);
+};
 
 // Called before every frame in normal play: sleeps until the frame's
 // deadline, one period after the last one, or not at all when that has
 // passed.
-void frame_pace();
+void frame_pace(const PaceClock &clock = PaceClock{platform_clock_us, platform_sleep_until});
 
 // How a frame waits for its turn: paced to its deadline in normal play,
 // counted without a wait in a benchmark run, or not at all until start-up

@@ -13,12 +13,11 @@ std::uint32_t platform_ticks() {
     return SDL_GetTicks();
 }
 
-static std::uint32_t microseconds_of(const timespec &t) {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(t.tv_sec) * 1000000u +
-                                      static_cast<std::uint64_t>(t.tv_nsec) / 1000u);
+static std::uint64_t microseconds_of(const timespec &t) {
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000u;
 }
 
-std::uint32_t platform_clock_us() {
+std::uint64_t platform_clock_us() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return microseconds_of(now);
@@ -27,12 +26,13 @@ std::uint32_t platform_clock_us() {
 // Sleeps to the deadline as a moment of the clock, not for a count of
 // milliseconds, so that neither the rounding of a wait to whole milliseconds
 // nor the time between the reading and the sleep moves the frame's start.
-void platform_sleep_until(std::uint32_t deadline) {
+void platform_sleep_until(std::uint64_t deadline) {
     timespec until{};
     clock_gettime(CLOCK_MONOTONIC, &until);
-    const std::int32_t wait = static_cast<std::int32_t>(deadline - microseconds_of(until));
-    if (wait <= 0) return;
-    until.tv_sec += wait / 1000000;
+    const std::uint64_t now = microseconds_of(until);
+    if (deadline <= now) return;
+    const std::uint64_t wait = deadline - now;
+    until.tv_sec += static_cast<time_t>(wait / 1000000);
     until.tv_nsec += static_cast<long>(wait % 1000000) * 1000;
     if (until.tv_nsec >= 1000000000) {
         until.tv_sec += 1;

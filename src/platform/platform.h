@@ -280,13 +280,13 @@ void platform_replay_done(int outcome);
 // Milliseconds since platform_start; wraps after 49 days.
 std::uint32_t platform_ticks();
 // Microseconds on a steady clock, the one the frame pacing keeps its
-// deadlines in; it wraps after 71 minutes, so only the difference of two
-// readings means anything.
-std::uint32_t platform_clock_us();
+// deadlines in. It counts on while the process is stopped, and in 64 bits it
+// never wraps.
+std::uint64_t platform_clock_us();
 // Called by the frame pacing: sleeps until platform_clock_us() reaches
-// `deadline`, which lies less than 35 minutes ahead; returns at once when it
-// has passed.
-void platform_sleep_until(std::uint32_t deadline);
+// `deadline`, which lies at most one frame period ahead; returns at once when
+// it has passed.
+void platform_sleep_until(std::uint64_t deadline);
 // Called when the game pauses or resumes: the audio device pauses with it.
 void platform_pause_audio(int paused);
 // Called when the game pauses or resumes, after the audio: a page says so

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -15,6 +16,11 @@ namespace sdl2 {
 
 // sdl2_system.cpp: the settings platform_start was given.
 extern PlatformSettings settings;
+
+// SDL's error text, or the reason given when SDL failed without one (its
+// Wayland driver gives no window surface and says nothing). Callers clear
+// SDL's error before the call whose failure they report.
+const char *error_or(const char *reason);
 
 // sdl2_window.cpp: the window, the surface the game draws into, and the
 // presents that reached it.
@@ -66,8 +72,19 @@ struct PadState {
 };
 extern PadState pad;
 
-// Adds the player's pad layouts, read as the data files are (start-up).
+// The player's pad layouts for this platform, kept from start-up to
+// shutdown for the pads plugged in later: the mapping file's lines that name
+// a pad and this platform, one a line, or nullptr without such a file.
+struct PadMappings {
+    char *lines      = nullptr;
+    std::size_t size = 0;
+};
+extern PadMappings mappings;
+
+// Reads the player's pad layouts as the data files are, and hands SDL those
+// of the pads attached (start-up); releases them (shutdown).
 void load_pad_mappings();
+void release_pad_mappings();
 // The open pad's events, and a pad plugged in or out, as the game's: false
 // for an event that is none of them or that the game does not take.
 bool pad_event(const SDL_Event &e, PlatformEvent *event);
@@ -80,6 +97,9 @@ void handle_display_loss();
 // for ever, or call into Xlib from inside its error handler, which aborts.
 bool display_lost();
 void set_icon_title(SDL_Window *window, const char *title);
+// Called before SDL reads the display's events: a storm of key taps queued
+// while the game was stopped is thinned out first (sdl2_x11.cpp says why).
+void calm_event_storm();
 
 // sdl2_sound.cpp: the mixer's audio device (0 while sound is off) and the
 // loaded samples.

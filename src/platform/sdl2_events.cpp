@@ -63,8 +63,29 @@ bool key_event(const SDL_KeyboardEvent &key, PlatformEvent *event) {
     return true;
 }
 
+// Whether the window's minimising shows only as its loss of the focus: a
+// Wayland compositor tells no program that its window was minimised or came
+// back, and SDL's Wayland driver reports neither. It takes the focus from a
+// window it minimises and gives it back when the window comes back.
+bool minimise_shown_by_focus() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, "wayland") == 0;
+}
+
+// The window minimised (hidden), or come back from it (shown).
+bool minimised(bool hidden, PlatformEvent *event) {
+    events.minimised = hidden;
+    if (hidden) events.minimise_pending = false;
+    event->kind  = EVENT_ACTIVE;
+    event->value = hidden ? 0 : 1;
+    return true;
+}
+
 // Minimising hides the window; coming back from it shows it again. A restore
-// that did not follow a minimise, and focus alone, are no events.
+// that did not follow a minimise, and focus alone, are no events; where a
+// minimise shows only as the loss of the focus, the focus lost while the
+// player's minimise is awaited is the minimise, and the focus given back
+// after it the window's return.
 bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
     switch (e.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -76,18 +97,14 @@ bool window_event(const SDL_WindowEvent &e, PlatformEvent *event) {
         event->kind = EVENT_EXPOSED;
         return true;
     case SDL_WINDOWEVENT_MINIMIZED:
-        events.minimised        = true;
-        events.minimise_pending = false;
-        event->kind             = EVENT_ACTIVE;
-        event->value            = 0;
-        return true;
+        return minimised(true, event);
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        if (!events.minimised) return false;
-        events.minimised = false;
-        event->kind      = EVENT_ACTIVE;
-        event->value     = 1;
-        return true;
+        return events.minimised && minimised(false, event);
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return events.minimise_pending && minimise_shown_by_focus() && minimised(true, event);
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return events.minimised && minimise_shown_by_focus() && minimised(false, event);
     default:
         return false;
     }
@@ -120,6 +137,7 @@ int platform_iconify() {
 }
 
 void platform_pump_events() {
+    calm_event_storm();
     SDL_PumpEvents();
 }
 

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/datafile.h"
 #include "platform/platform.h"
@@ -24,6 +26,7 @@ static_assert(same_button(PAD_BUTTON_A, SDL_CONTROLLER_BUTTON_A) &&
 
 namespace sdl2 {
 PadState pad;
+PadMappings mappings;
 } // namespace sdl2
 
 using namespace sdl2;
@@ -38,12 +41,96 @@ constexpr char PAD_MAPPINGS_FILE[] = "gamecontrollerdb.txt";
 // few hundred kilobytes).
 constexpr std::size_t PAD_MAPPINGS_FILE_MAX = 1u << 24;
 
-// Adds the layouts of one mapping file; lines SDL cannot read are passed
-// over, and a file without one usable line counts as none.
-void *add_pad_mappings(const std::uint8_t *bytes, std::size_t size, void *) {
-    static int loaded;
-    SDL_RWops *source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return source && SDL_GameControllerAddMappingsFromRW(source, 1) > 0 ? &loaded : nullptr;
+// The value of a hexadecimal digit, or -1.
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The pad a mapping line is for: the GUID of 32 hexadecimal digits and the
+// comma it starts with; false for a line that starts otherwise.
+bool line_guid(const char *line, std::size_t length, SDL_JoystickGUID *guid) {
+    if (length < 33 || line[32] != ',') return false;
+    for (int i = 0; i < 16; i++) {
+        const int high = hex_digit(line[2 * i]), low = hex_digit(line[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        guid->data[i] = static_cast<Uint8>(high << 4 | low);
+    }
+    return true;
+}
+
+// Whether a mapping line names this platform, as SDL requires of a file's.
+bool line_for_this_platform(const char *line, std::size_t length) {
+    char field[64];
+    const int n = SDL_snprintf(field, sizeof field, "platform:%s,", SDL_GetPlatform());
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof field || static_cast<std::size_t>(n) > length)
+        return false;
+    for (std::size_t at = 0; at + static_cast<std::size_t>(n) <= length; at++)
+        if (SDL_strncasecmp(line + at, field, static_cast<std::size_t>(n)) == 0) return true;
+    return false;
+}
+
+// Whether a line's GUID may be the pad's: SDL matches a layout to a pad with
+// or without the name's checksum (bytes 2 and 3) and the version (bytes 12
+// and 13), so those count for nothing here; a line handed over that SDL
+// then does not match costs nothing.
+bool same_pad(const SDL_JoystickGUID &line, const SDL_JoystickGUID &device) {
+    for (int i = 0; i < 16; i++)
+        if (i != 2 && i != 3 && i != 12 && i != 13 && line.data[i] != device.data[i]) return false;
+    return true;
+}
+
+// Hands SDL the kept layouts of one pad, in the file's order, so that a
+// later line for it wins as it would in SDL's own reading of the file. SDL
+// adds each layout to a list it searches whole for every one it adds, so
+// handing it a file of many thousand lines would take minutes: it is
+// handed only the lines of the pads there are.
+void add_mappings_for(const SDL_JoystickGUID &device) {
+    std::size_t at = 0;
+    while (at < mappings.size) {
+        const char *line         = mappings.lines + at;
+        const char *end          = static_cast<const char *>(std::memchr(line, '\n', mappings.size - at));
+        const std::size_t length = end ? static_cast<std::size_t>(end - line) : mappings.size - at;
+        SDL_JoystickGUID guid;
+        if (line_guid(line, length, &guid) && same_pad(guid, device)) {
+            SDL_RWops *source = SDL_RWFromConstMem(line, static_cast<int>(length));
+            if (source) SDL_GameControllerAddMappingsFromRW(source, 1);
+        }
+        at += length + 1;
+    }
+}
+
+// Keeps the lines of one mapping file that name a pad and this platform,
+// and hands SDL those of the pads attached now; lines SDL cannot read are
+// passed over, and a file without one usable line counts as none.
+void *keep_pad_mappings(const std::uint8_t *bytes, std::size_t size, void *) {
+    char *kept = static_cast<char *>(std::malloc(size > 0 ? size : 1));
+    if (!kept) return nullptr;
+    const char *text = reinterpret_cast<const char *>(bytes);
+    std::size_t at = 0, used = 0;
+    while (at < size) {
+        const char *end        = static_cast<const char *>(std::memchr(text + at, '\n', size - at));
+        std::size_t length     = end ? static_cast<std::size_t>(end - (text + at)) : size - at;
+        const std::size_t next = at + length + 1;
+        if (length > 0 && text[at + length - 1] == '\r') length--;
+        SDL_JoystickGUID guid;
+        if (line_guid(text + at, length, &guid) && line_for_this_platform(text + at, length)) {
+            std::memcpy(kept + used, text + at, length);
+            used += length;
+            kept[used++] = '\n';
+        }
+        at = next;
+    }
+    if (used == 0) {
+        std::free(kept);
+        return nullptr;
+    }
+    mappings = PadMappings{kept, used};
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+        add_mappings_for(SDL_JoystickGetDeviceGUID(i));
+    return kept;
 }
 
 // Opens the pad at a device index: as a game controller when SDL has a
@@ -72,6 +159,7 @@ bool open_pad(int index) {
 void pad_plugged_in(int index) {
     if (pad.joystick) return;
     if (settings.joystick_index_given && index != settings.joystick_index) return;
+    add_mappings_for(SDL_JoystickGetDeviceGUID(index));
     open_pad(index);
 }
 
@@ -80,7 +168,13 @@ void pad_plugged_in(int index) {
 namespace sdl2 {
 
 void load_pad_mappings() {
-    open_data_file(PAD_MAPPINGS_FILE, PAD_MAPPINGS_FILE_MAX, add_pad_mappings, nullptr);
+    release_pad_mappings();
+    open_data_file(PAD_MAPPINGS_FILE, PAD_MAPPINGS_FILE_MAX, keep_pad_mappings, nullptr);
+}
+
+void release_pad_mappings() {
+    std::free(mappings.lines);
+    mappings = PadMappings{};
 }
 
 void close_pad() {

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/datafile.h"
@@ -33,8 +34,9 @@ static std::uint32_t find_mixer_device() {
 // Opens the audio device and loads every sample; without a device the game
 // runs silently, a missing sample ends it.
 void init_sound() {
+    SDL_ClearError();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0 || Mix_OpenAudio(8000, AUDIO_S16LSB, 2, 256) < 0) {
-        std::fprintf(stderr, "Warning: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Warning: %s\n", sdl2::error_or("no audio device opened"));
         return;
     }
     sound_enabled = 1;
@@ -46,12 +48,15 @@ void init_sound() {
 
 // What a WAV file's header says of its samples once SDL's reader has
 // decoded them: their format, channels and rate, and at most how many bytes
-// they take.
+// they take; and the data chunk's length as the file holds it, with where the
+// header gives its length, when the header claims more than that.
 struct WavSamples {
     SDL_AudioFormat format;
     std::uint32_t channels;
     std::uint32_t rate;
     std::uint64_t bytes;
+    std::uint32_t data_held;
+    Sint64 overclaim_at; // the offset of the data chunk's length, or -1 when it tells the truth
 };
 
 // SDL's reader gives up on a file of more chunks than this before its data.
@@ -140,6 +145,8 @@ static bool read_wav_header(SDL_RWops *source, WavSamples *out) {
                 found                    = decoded_format(encoding, bits, out, &num, &den);
                 const std::uint64_t data = static_cast<std::uint64_t>(length < held ? length : held);
                 out->bytes               = (data * num + den - 1) / den;
+                out->data_held           = static_cast<std::uint32_t>(data);
+                out->overclaim_at        = length > held ? at + 4 : -1;
                 break;
             }
             at = body + length + (length & 1);
@@ -155,8 +162,7 @@ static bool read_wav_header(SDL_RWops *source, WavSamples *out) {
 // most SAMPLE_BYTES_MAX bytes: SDL converts it in one buffer of the decoded
 // size times the converter's growth, which for a low rate on a faster
 // device is many thousand times the file.
-static bool sample_fits(SDL_RWops *source) {
-    WavSamples wav{};
+static bool sample_fits(SDL_RWops *source, WavSamples &wav) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (!read_wav_header(source, &wav) || !Mix_QuerySpec(&rate, &format, &channels)) return false;
@@ -170,15 +176,30 @@ static bool sample_fits(SDL_RWops *source) {
     return wav.bytes <= static_cast<std::uint64_t>(SAMPLE_BYTES_MAX) / growth;
 }
 
-// Decodes one WAV file's bytes, or returns nullptr.
+// Decodes one WAV file's bytes, or returns nullptr. SDL's reader reserves
+// what the data chunk's header claims before it reads what the file holds,
+// so a header that claims more than the file holds (4 GiB, say) is handed
+// over in a copy whose length tells the truth: the file is taken for what it
+// holds, and nothing larger than the bound is reserved.
 static void *load_wav(const std::uint8_t *bytes, std::size_t size, void *) {
     SDL_RWops *source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!source) return nullptr;
-    if (!sample_fits(source)) {
+    WavSamples wav{};
+    if (!sample_fits(source, wav)) {
         SDL_RWclose(source);
         return nullptr;
     }
-    return Mix_LoadWAV_RW(source, 1);
+    if (wav.overclaim_at < 0) return Mix_LoadWAV_RW(source, 1);
+    SDL_RWclose(source);
+    auto *truthful = static_cast<std::uint8_t *>(std::malloc(size));
+    if (!truthful) return nullptr;
+    std::memcpy(truthful, bytes, size);
+    for (int i = 0; i < 4; i++)
+        truthful[wav.overclaim_at + i] = static_cast<std::uint8_t>(wav.data_held >> (8 * i));
+    source             = SDL_RWFromConstMem(truthful, static_cast<int>(size));
+    Mix_Chunk *decoded = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    std::free(truthful);
+    return decoded;
 }
 
 // Loads one sample from the first place of the data search that has it.

@@ -33,8 +33,9 @@ using namespace sdl2;
 
 namespace {
 
-[[noreturn]] void window_failed(int w, int h) {
-    std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, SDL_GetError());
+// Ends the program with SDL's reason, or the given one where SDL gave none.
+[[noreturn]] void window_failed(int w, int h, const char *reason) {
+    std::fprintf(stderr, "Couldn't set %dx%d video mode: %s\n", w, h, error_or(reason));
     std::exit(1);
 }
 
@@ -63,6 +64,7 @@ bool surface_fits(int w, int h) {
 
 // The window's surface at the size the window has now, or nullptr.
 SDL_Surface *surface_at_window_size(int *w, int *h) {
+    SDL_ClearError();
     SDL_GetWindowSize(video.window, w, h);
     return surface_fits(*w, *h) ? SDL_GetWindowSurface(video.window) : nullptr;
 }
@@ -81,7 +83,7 @@ SDL_Surface *take_window_surface(bool resized) {
         SDL_SetWindowSize(video.window, video.surface_width, video.surface_height);
         video.surface = surface_at_window_size(&w, &h);
     }
-    if (!video.surface) window_failed(w, h);
+    if (!video.surface) window_failed(w, h, "no window surface");
     video.surface_width  = video.surface->w;
     video.surface_height = video.surface->h;
     SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
@@ -126,9 +128,10 @@ int column_step_of(const SDL_Surface *surface) {
 // The open window (a test opens more than once) is given the size asked for.
 WindowPixels platform_open_window(int w, int h) {
     if (!video.window) {
+        SDL_ClearError();
         video.window =
             SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, window_flags());
-        if (!video.window) window_failed(w, h);
+        if (!video.window) window_failed(w, h, "no window");
     } else {
         SDL_SetWindowSize(video.window, w, h);
     }

@@ -309,10 +309,10 @@ std::uint32_t platform_ticks() {
 }
 
 // The page's clock counts whole milliseconds.
-std::uint32_t platform_clock_us() {
-    return (web_ticks() - start_ticks) * 1000u;
+std::uint64_t platform_clock_us() {
+    return static_cast<std::uint64_t>(web_ticks() - start_ticks) * 1000u;
 }
 
 // The page's thread may not sleep: the browser's timer paces the frames
 // (web_frames.cpp), so the frame's own wait has nothing left to do.
-void platform_sleep_until(std::uint32_t) {}
+void platform_sleep_until(std::uint64_t) {}

@@ -307,21 +307,26 @@ TEST_F(E2eWindow, CtrlZAsksToBeIconifiedAndResumesWhenMappedAgain) {
 
 // With no display to show the window on, SDL comes up on an invisible
 // driver; the game reports that there is no display and fails, unless the
-// player chose that driver. An empty choice is none.
+// player chose that driver. An empty choice is none. Only the game speaks,
+// also where no desktop session's runtime folder is set (a shell of its own,
+// such as root's), in which no Wayland display can be reached.
 TEST(E2eNoDisplay, FailsWithStatusOneUnlessTheDriverWasChosen) {
-    TempDir runtime; // a desktop session's runtime folder, so that only the game speaks
+    TempDir runtime;
+    const std::string session                                = "XDG_RUNTIME_DIR=" + runtime.path();
     const std::vector<std::vector<std::string>> environments = {
-        {"DISPLAY",       "SDL_VIDEODRIVER" },
-        {"DISPLAY=:1999", "SDL_VIDEODRIVER" },
-        {"DISPLAY",       "SDL_VIDEODRIVER="},
+        {"DISPLAY",       "SDL_VIDEODRIVER",  session                   },
+        {"DISPLAY=:1999", "SDL_VIDEODRIVER",  session                   },
+        {"DISPLAY",       "SDL_VIDEODRIVER=", session                   },
+        {"DISPLAY",       "SDL_VIDEODRIVER",  "XDG_RUNTIME_DIR"         },
+        {"DISPLAY",       "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=run/user"},
+        {"DISPLAY=:1999", "SDL_VIDEODRIVER",  "XDG_RUNTIME_DIR"         },
     };
     XServer x;
     ASSERT_TRUE(x.ok()) << x.failure();
     for (const auto &env : environments) {
-        SCOPED_TRACE(env[0] + " " + env[1]);
+        SCOPED_TRACE(env[0] + " " + env[1] + " " + env[2]);
         std::vector<std::string> extra = env;
         extra.push_back("WAYLAND_DISPLAY");
-        extra.push_back("XDG_RUNTIME_DIR=" + runtime.path());
         GameProcess game(x, {game_binary(), "-s"}, extra);
         ASSERT_TRUE(game.wait(10000)) << "still running without a display";
         EXPECT_EQ(game.status(), 1);

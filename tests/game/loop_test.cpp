@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "game/events.h"
@@ -38,31 +39,86 @@ double thread_cpu_ms() {
     return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+constexpr std::uint64_t SECOND_US = 1000000;
+
 // The deadline rule on its own: an early frame waits for its deadline and
 // the next is due a period after that; a frame on time or late does not wait
-// and the next is due a period from now, so lost time is not made up; the
-// wrap of the clock changes nothing.
+// and the next is due a period from now, so lost time is not made up. A stop
+// of any length (36 minutes passed a 32-bit clock's half range; days; the
+// clock's 2^32 microseconds exactly) starts the next frame at once, and no
+// wait is ever longer than a period, even for a deadline no steady clock
+// could have set.
 TEST(FramePacing, DeadlineRule) {
     struct PaceCase {
         const char *name;
-        std::uint32_t now, deadline, wait, next;
+        std::uint64_t now, deadline, wait, next;
     };
-    const PaceCase cases[] = {
-        {"early",                  1000000,     1030000,     30000, 1080000},
-        {"a microsecond early",    1029999,     1030000,     1,     1080000},
-        {"on time",                1030000,     1030000,     0,     1080000},
-        {"late",                   1100000,     1030000,     0,     1150000},
-        {"a period late",          1080000,     1030000,     0,     1130000},
-        {"early across the wrap",  0xfffffff6u, 19990,       20000, 69990  },
-        {"due at the wrap",        0xffffb1e0u, 0,           20000, 50000  },
-        {"late across the wrap",   5,           0xfffffffau, 0,     50005  },
-        {"the first frame's call", 77,          77,          0,     50077  },
+    constexpr std::uint64_t T = 1000000;
+    const PaceCase cases[]    = {
+           {"early",                   T,                        T + 30000,            30000, T + 80000                     },
+           {"a microsecond early",     T + 29999,                T + 30000,            1,     T + 80000                     },
+           {"on time",                 T + 30000,                T + 30000,            0,     T + 80000                     },
+           {"late",                    T + 100000,               T + 30000,            0,     T + 150000                    },
+           {"a period late",           T + 80000,                T + 30000,            0,     T + 130000                    },
+           {"after a 36-minute stop",  T + 2160 * SECOND_US,     T + 30000,            0,     T + 2160 * SECOND_US + 50000  },
+           {"after 2^32 microseconds", T + 30000 + (1ull << 32), T + 30000,            0,     T + 80000 + (1ull << 32)      },
+           {"after a 3-day stop",      T + 259200 * SECOND_US,   T + 30000,            0,     T + 259200 * SECOND_US + 50000},
+           {"a deadline far ahead",    T,                        T + 2129 * SECOND_US, 50000, T + 100000                    },
+           {"a period and one ahead",  T,                        T + 50001,            50000, T + 100000                    },
+           {"the first frame's call",  77,                       77,                   0,     50077                         },
     };
     for (const PaceCase &c : cases) {
         SCOPED_TRACE(c.name);
         const PaceStep step = pace_step(c.now, c.deadline);
         EXPECT_EQ(step.wait_us, c.wait);
         EXPECT_EQ(step.next_deadline, c.next);
+    }
+}
+
+// A clock the test moves by hand: the pacing reads it and sleeps on it, and
+// each sleep moves it to the moment slept to.
+struct FakeClock {
+    std::uint64_t now   = 5 * SECOND_US;
+    std::uint64_t slept = 0; // the longest sleep asked for
+    int sleeps          = 0;
+};
+FakeClock fake;
+
+std::uint64_t fake_now() {
+    return fake.now;
+}
+
+void fake_sleep_until(std::uint64_t deadline) {
+    ASSERT_GT(deadline, fake.now) << "a sleep into the past";
+    fake.slept = std::max(fake.slept, deadline - fake.now);
+    fake.sleeps++;
+    fake.now = deadline;
+}
+
+// Frames paced on the injected clock across a stop of 36 minutes, and of a
+// week: the frame after it starts at once, the frames after that are paced
+// 50 ms apart again, and no sleep asked for is longer than a period.
+TEST(FramePacing, AFrameAfterAnyStopStartsAtOnce) {
+    const PaceClock clock{fake_now, fake_sleep_until};
+    for (const std::uint64_t stop : {2160 * SECOND_US, 7 * 86400 * SECOND_US}) {
+        SCOPED_TRACE(stop);
+        reset_frame_pacing();
+        fake = FakeClock{};
+        for (int frame = 0; frame < 5; frame++) {
+            frame_pace(clock);
+            fake.now += 10000; // the frame's work
+        }
+        EXPECT_EQ(fake.sleeps, 4);
+        fake.now += stop;
+        const std::uint64_t woken = fake.now;
+        frame_pace(clock);
+        EXPECT_EQ(fake.sleeps, 4) << "the frame after the stop waited";
+        EXPECT_EQ(fake.now, woken);
+        fake.now += 10000;
+        frame_pace(clock);
+        EXPECT_EQ(fake.sleeps, 5);
+        EXPECT_EQ(fake.now, woken + FRAME_PERIOD_US) << "the frames are paced from the stop's end";
+        EXPECT_LE(fake.slept, FRAME_PERIOD_US);
     }
 }
 
@@ -78,17 +134,17 @@ class Pacing : public ::testing::Test {
 // the second wakes no earlier than that deadline, and the one after it is
 // due a period later still (or more, if the machine held the test up).
 TEST_F(Pacing, FirstFrameStartsAtOnceAndTheNextWaitsForItsDeadline) {
-    const std::uint32_t before = platform_clock_us();
+    const std::uint64_t before = platform_clock_us();
     frame_pace();
-    const std::uint32_t after = platform_clock_us();
+    const std::uint64_t after = platform_clock_us();
     ASSERT_TRUE(frame_pacing.started);
-    const std::uint32_t deadline = frame_pacing.deadline;
+    const std::uint64_t deadline = frame_pacing.deadline;
     EXPECT_GE(deadline - before, FRAME_PERIOD_US);
     EXPECT_LE(deadline - after, FRAME_PERIOD_US);
     EXPECT_LT(after - before, FRAME_PERIOD_US) << "the first frame waited";
 
     frame_pace();
-    EXPECT_GE(static_cast<std::int32_t>(platform_clock_us() - deadline), 0) << "woke before the deadline";
+    EXPECT_GE(platform_clock_us(), deadline) << "woke before the deadline";
     EXPECT_GE(frame_pacing.deadline - deadline, FRAME_PERIOD_US);
 }
 

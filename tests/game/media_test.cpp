@@ -84,12 +84,41 @@ bool opened_slot(int slot) {
 // nonsense before it. SDL 2.26 matches a mapping only when its GUID leaves
 // out the name's checksum (the GUID's bytes 2 and 3), as the GUIDs of SDL's
 // own database do, and takes a line from a file only with its platform.
-void write_mapping_file(const std::string &rest_of_line) {
+// With other_pads, the line comes after that many lines for pads of other
+// GUIDs, as in the community's collected file.
+void write_mapping_file(const std::string &rest_of_line, int other_pads = 0) {
     char guid[33];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(0), guid, sizeof guid);
     for (int i = 4; i < 8; i++)
         guid[i] = '0';
-    std::ofstream("gamecontrollerdb.txt") << "not a mapping\n" << guid << rest_of_line << "\n";
+    std::ofstream file("gamecontrollerdb.txt");
+    file << "not a mapping\n";
+    for (int i = 0; i < other_pads; i++) {
+        char other[128];
+        std::snprintf(other, sizeof other,
+                      "03000000%04x0000%04x000011010000,Pad %d,a:b0,b:b1,platform:Linux,\r\n",
+                      0x1000 + (i >> 16), i & 0xffff, i);
+        file << other;
+    }
+    file << guid << rest_of_line << "\n";
+}
+
+// The mapping file written for the pad in slot 0, which is then unplugged:
+// a pad plugged in again after start-up gets that GUID.
+void write_mapping_file_for_a_later_pad(const std::string &rest_of_line) {
+    if (plug_in_virtual_pad(UNMAPPED, 4) != 0) std::_Exit(97);
+    SDL_PumpEvents();
+    write_mapping_file(rest_of_line, 1000);
+    unplug_virtual_pad(0);
+    SDL_PumpEvents();
+}
+
+// SDL is handed the lines of the pads attached only: it searches its whole
+// list of layouts for each one it adds, so forty thousand lines would take it
+// many seconds before the window opens.
+constexpr int MAPPINGS_FOR_OTHER_PADS = 40000;
+bool few_layouts_added() {
+    return SDL_GameControllerNumMappings() < MAPPINGS_FOR_OTHER_PADS / 4;
 }
 
 // In the child, in a directory of its own: both streams to the error
@@ -161,6 +190,10 @@ TEST(MediaDeathTest, JoysticksAndWindowAtStartUp) {
          [] { write_mapping_file(",File Pad,a:b3,b:b2,leftx:a0,lefty:a1,platform:Linux,"); }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
          [] { return sdl2::pad.controller != nullptr && pressed_as(3, PAD_BUTTON_A); }},
+        {"a pad's line among forty thousand of other pads", {{UNMAPPED, 4}},
+         [] { write_mapping_file(",File Pad,a:b3,b:b2,leftx:a0,lefty:a1,platform:Linux,", MAPPINGS_FOR_OTHER_PADS); }, 0,
+         "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
+         [] { return sdl2::pad.controller != nullptr && pressed_as(3, PAD_BUTTON_A) && few_layouts_added(); }},
         {"a mapping file SDL cannot read is passed over", {{UNMAPPED, 4}},
          [] { std::ofstream("gamecontrollerdb.txt") << "\x01\x02,,:\n\xff\n"; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Joystick (opened)\n",
@@ -203,6 +236,12 @@ TEST(MediaDeathTest, PadsPluggedInAfterStartUp) {
          [] { return plug_in_virtual_pad(MAPPED, 4) == 0 && !sdl2::pad.joystick && (pump(), opened_slot(0)) && sdl2::pad.controller; }},
         {"a joystick plugged in is opened as one, whatever its buttons", {}, [] { options.bomb_button = 5; }, 0, WINDOWED,
          [] { return plug_in_virtual_pad(UNMAPPED, 2) == 0 && (pump(), opened_slot(0)) && !sdl2::pad.controller; }},
+        {"a joystick plugged in later takes its layout from the mapping file", {},
+         [] { write_mapping_file_for_a_later_pad(",File Pad,a:b3,b:b2,leftx:a0,lefty:a1,platform:Linux,"); }, 0, WINDOWED,
+         [] {
+             return plug_in_virtual_pad(UNMAPPED, 4) == 0 && (pump(), opened_slot(0)) && sdl2::pad.controller &&
+                    pressed_as(3, PAD_BUTTON_A);
+         }},
         {"-n 1 with one pad waits for a second", {{MAPPED, 4}}, [] { options.joystick_index = 1; options.joystick_index_given = 1; }, 0,
          "There are 1 joysticks attached\nJoystick 0 = Virtual Controller\n",
          [] { return (pump(), !sdl2::pad.joystick) && plug_in_virtual_pad(MAPPED, 4) == 1 && (pump(), opened_slot(1)); }},

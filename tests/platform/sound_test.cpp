@@ -230,13 +230,54 @@ std::string midi_file() {
     return std::string(bytes, sizeof bytes - 1);
 }
 
+// The largest block SDL and the mixer were asked for while watching: SDL's
+// own allocator, wrapped, so that what SDL's reader reserves for a header's
+// claim is seen whether the pages are touched or not.
+struct LargestAsked {
+    SDL_malloc_func malloc_fn;
+    SDL_calloc_func calloc_fn;
+    SDL_realloc_func realloc_fn;
+    SDL_free_func free_fn;
+    std::size_t largest;
+};
+LargestAsked asked;
+
+void note_asked(std::size_t bytes) {
+    if (bytes > asked.largest) asked.largest = bytes;
+}
+void *watched_malloc(std::size_t n) {
+    note_asked(n);
+    return asked.malloc_fn(n);
+}
+void *watched_calloc(std::size_t count, std::size_t n) {
+    note_asked(count * n);
+    return asked.calloc_fn(count, n);
+}
+void *watched_realloc(void *p, std::size_t n) {
+    note_asked(n);
+    return asked.realloc_fn(p, n);
+}
+
+// Watches SDL's allocations from now until it goes out of scope.
+struct WatchAllocations {
+    WatchAllocations() {
+        SDL_GetMemoryFunctions(&asked.malloc_fn, &asked.calloc_fn, &asked.realloc_fn, &asked.free_fn);
+        asked.largest = 0;
+        SDL_SetMemoryFunctions(watched_malloc, watched_calloc, watched_realloc, asked.free_fn);
+    }
+    ~WatchAllocations() {
+        SDL_SetMemoryFunctions(asked.malloc_fn, asked.calloc_fn, asked.realloc_fn, asked.free_fn);
+    }
+};
+
 // Only RIFF/WAVE data is a sample: other containers the mixer could decode
 // are refused at that place, and the search goes on to the next; and a
 // sample whose conversion for the device would need more than
 // SAMPLE_BYTES_MAX bytes, known from its header, is refused before it is
 // decoded. At the device's own format a sample is kept as it is, so the
 // bound is on its data: exactly SAMPLE_BYTES_MAX bytes load, a frame more
-// does not. A file cut short is taken for what it holds.
+// does not. A file cut short is taken for what it holds, whatever its data
+// chunk claims: what SDL is asked for stays within the bound.
 TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
@@ -251,7 +292,11 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
     const std::string wave       = wav_file(8000, 1, 16, 400);
     const std::string riff_other = wave.substr(0, 8) + "AVI " + wave.substr(12);
     std::string cut              = wav_file(8000, 1, 16, 8000);
-    put_le(cut, 40, 0x7ffffff0u, 4); // declares far more than it holds
+    put_le(cut, 40, 0x7ffffff0u, 4);                     // declares far more than it holds
+    std::string all_of_it = wav_file(8000, 1, 16, 4052); // 4 KB
+    put_le(all_of_it, 40, 0xffffffffu, 4);
+    std::string odd_cut = wav_file(8000, 1, 8, 4095);
+    put_le(odd_cut, 40, 0xfffffff0u, 4);
 
     struct Case {
         const char *name;
@@ -259,15 +304,17 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
         bool loads;
     };
     const Case cases[] = {
-        {"an AIFF file",                                aiff_file(), false},
-        {"a Creative Voice file",                       voc_file(),  false},
-        {"a MIDI file",                                 midi_file(), false},
-        {"a RIFF file that is no WAVE",                 riff_other,  false},
-        {"4 KB at 8 frames a second",                   slow_small,  false},
-        {"100 KB at 8 frames a second",                 slow_large,  false},
-        {"the device's format, at the bound",           at_bound,    true },
-        {"the device's format, a frame beyond",         beyond,      false},
-        {"a data chunk that claims more than it holds", cut,         true },
+        {"an AIFF file",                              aiff_file(), false},
+        {"a Creative Voice file",                     voc_file(),  false},
+        {"a MIDI file",                               midi_file(), false},
+        {"a RIFF file that is no WAVE",               riff_other,  false},
+        {"4 KB at 8 frames a second",                 slow_small,  false},
+        {"100 KB at 8 frames a second",               slow_large,  false},
+        {"the device's format, at the bound",         at_bound,    true },
+        {"the device's format, a frame beyond",       beyond,      false},
+        {"a data chunk that claims 0x7ffffff0 bytes", cut,         true },
+        {"a data chunk that claims 0xffffffff bytes", all_of_it,   true },
+        {"an odd length cut short",                   odd_cut,     true },
     };
     const Uint32 own_length = sdl2::audio.samples[SOUND_PSHOT]->alen;
     const std::string cwd   = fs::current_path().string();
@@ -281,9 +328,16 @@ TEST_F(Sound, OnlyWaveSamplesWithinTheBoundLoad) {
             out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         }
         program_dir = nullptr;
-        EXPECT_EQ(read_sample(SOUND_PSHOT), c.loads ? 1 : 0);
+        {
+            WatchAllocations watch;
+            EXPECT_EQ(read_sample(SOUND_PSHOT), c.loads ? 1 : 0);
+        }
+        EXPECT_LE(asked.largest, static_cast<std::size_t>(SAMPLE_BYTES_MAX)) << "asked SDL for too much";
         if (c.loads && sdl2::audio.samples[SOUND_PSHOT]) {
             EXPECT_GT(sdl2::audio.samples[SOUND_PSHOT]->alen, 0u);
+            if (c.bytes.size() < 65536) {
+                EXPECT_LE(sdl2::audio.samples[SOUND_PSHOT]->alen, 65536u * 8) << "more than the file held";
+            }
         }
 
         // With the game's own sample beside the program, a refused file

@@ -179,3 +179,21 @@ ProcessResult run_process(const std::vector<std::string> &argv, const std::vecto
     }
     return result;
 }
+
+pid_t start_quiet(std::vector<std::string> argv, std::vector<std::string> env, bool own_group) {
+    if (env.empty()) env = environment_with({});
+    std::vector<char *> c_args = c_vector(argv);
+    std::vector<char *> c_env  = c_vector(env);
+    const int null_fd          = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid            = fork();
+    if (pid == 0) {
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+        if (own_group) setpgid(0, 0);
+        execve(c_args[0], c_args.data(), c_env.data());
+        _exit(127);
+    }
+    if (null_fd >= 0) close(null_fd);
+    return pid;
+}

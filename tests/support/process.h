@@ -3,6 +3,8 @@
 // working directory, its output captured, a time limit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -39,3 +41,9 @@ std::vector<std::string> environment_with(const std::vector<std::vector<std::str
 
 // Pointers to the strings, ended by null, as exec wants them.
 std::vector<char *> c_vector(std::vector<std::string> &strings);
+
+// Starts a server or helper in the background: argv[0] (a path) with argv,
+// the environment env (this process's own when empty), its standard streams
+// on /dev/null, and in a process group of its own when own_group is set (its
+// own children then end with the group). Returns its process id, or -1.
+pid_t start_quiet(std::vector<std::string> argv, std::vector<std::string> env = {}, bool own_group = false);

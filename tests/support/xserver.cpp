@@ -62,21 +62,9 @@ XServer::XServer(const std::string &screen) {
     }
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     const std::string fd_text = std::to_string(ready[1]);
-    std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", fd_text, "-screen", "0",
-                                  screen,          "-nolisten",  "tcp",   "-noreset"};
-    std::vector<char *> c_args = c_vector(args);
-    const int null_fd          = open("/dev/null", O_RDWR | O_CLOEXEC);
-
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-        execv(c_args[0], c_args.data());
-        _exit(127);
-    }
+    pid_                      = start_quiet(
+                             {"/usr/bin/Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
     close(ready[1]);
-    if (null_fd >= 0) close(null_fd);
     if (pid_ < 0) {
         close(ready[0]);
         failure_ = "fork failed";
@@ -141,19 +129,7 @@ bool XServer::start_window_manager() {
     // one of the server's own built-in fonts, there whatever font packages
     // the machine has, so asking for it keeps the tests independent of them
     // (the default font comes only with an extra font package).
-    std::vector<std::string> args{"/usr/bin/evilwm", "-fn", "fixed"};
-    std::vector<char *> c_args = c_vector(args);
-    std::vector<char *> c_env  = c_vector(env);
-    const int null_fd          = open("/dev/null", O_RDWR | O_CLOEXEC);
-    wm_pid_                    = fork();
-    if (wm_pid_ == 0) {
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-        execve(c_args[0], c_args.data(), c_env.data());
-        _exit(127);
-    }
-    if (null_fd >= 0) close(null_fd);
+    wm_pid_ = start_quiet({"/usr/bin/evilwm", "-fn", "fixed"}, env);
     if (wm_pid_ < 0) return false;
     for (int attempt = 0; attempt < 100; attempt++) {
         const ProcessResult r = x_tool(*this, {"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
