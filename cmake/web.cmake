@@ -25,12 +25,17 @@ target_link_options(mirovast_web_system INTERFACE -sUSE_SDL=0)
 add_library(PkgConfig::SDL ALIAS mirovast_web_system)
 
 set(MIROVAST_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/shell.html)
-set(MIROVAST_WEB_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_js.js)
+# The browser's side of the back end, one --js-library file per concern.
+set(MIROVAST_WEB_LIBRARIES)
+foreach(part core input canvas audio)
+    set(library ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_${part}.js)
+    cmake_path(NORMAL_PATH library)
+    list(APPEND MIROVAST_WEB_LIBRARIES ${library})
+endforeach()
 cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
-cmake_path(NORMAL_PATH MIROVAST_WEB_LIBRARY)
 
 # Makes an executable target a page: NAME.html with the page's shell, the
-# browser functions of web_js.h, and the game's data in NAME.data. The
+# browser functions of web_js.h (web_*.js), and the game's data in NAME.data. The
 # module is a factory, createMirovast, so that the page can start a new game
 # in a fresh module of its own after one ended.
 function(mirovast_web_page target)
@@ -47,10 +52,12 @@ function(mirovast_web_page target)
         -sMODULARIZE=1
         -sEXPORT_NAME=createMirovast
         "SHELL:--shell-file ${MIROVAST_WEB_SHELL}"
-        "SHELL:--js-library ${MIROVAST_WEB_LIBRARY}"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bmp@bmp"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@sounds")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARY})
+    foreach(library IN LISTS MIROVAST_WEB_LIBRARIES)
+        target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
+    endforeach()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARIES})
     if(TARGET game_data)
         add_dependencies(${target} game_data)
     endif()

@@ -1,5 +1,5 @@
 // The browser's side of the web back end: small JavaScript functions (in
-// web_js.js, linked with --js-library) that the platform calls from C. The
+// web_*.js, linked with --js-library) that the platform calls from C. The
 // page's canvas, keyboard, touch controls, visibility, size, full screen,
 // gamepads and Web Audio are reached only through these. Every function is
 // called from the frame loop's thread; none calls back into C. Listeners

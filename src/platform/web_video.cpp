@@ -2,7 +2,7 @@
 // screen image in the wasm heap presented one changed rectangle at a time,
 // the page's keys and touch controls, visibility and size as the events, the
 // gamepad as the joystick (by the standard layout where the browser knows the
-// pad's), and the page's clock. The page's side is in web_js.js.
+// pad's), and the page's clock. The page's side is in web_*.js.
 
 #include <cstdio>
 #include <cstdlib>
