@@ -14,10 +14,11 @@ const PACED_FRAMES = Number(process.env.PACED_FRAMES || 100);
 const BENCH_FRAMES = Number(process.env.BENCH_FRAMES || 2000);
 const figure = (name, value) => console.log(`${name} ${value}`);
 
-// Everything the page downloads to play and to install: the four files, the
-// manifest, the service worker and the icons.
+// Everything the page downloads to play and to install: the page and its
+// script, the module's three files, the manifest, the service worker and the
+// icons.
 let gzipped = 0;
-for (const file of ['mirovast.html', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
+for (const file of ['mirovast.html', 'mirovast-page.js', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
                     'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png'])
   gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));

@@ -1,0 +1,250 @@
+// The page's own script (served as mirovast-page.js beside the page, before
+// the module's): the options from the address, the page's layout around
+// the game's canvas, the key legend, and the games, each in a module of its
+// own, started on a key press, click or tap.
+'use strict';
+
+// The game's options from the page address:
+//   ?g=640x480   the canvas size at start in CSS pixels, else the stage's
+//                (then it follows the stage)
+//   ?s           no sound
+//   ?b=200       a benchmark run of that many frames, its report on the page
+//   ?arg=-j&arg=1  any other option, word by word
+//   ?autostart   start the first game at once instead of on the first key
+//                press, click or tap
+var query = new URLSearchParams(location.search);
+var words = [];
+if (query.has('s')) words.push('-s');
+if (query.has('b')) words.push('-b', query.get('b'));
+words = words.concat(query.getAll('arg'));
+
+var byId = function (id) { return document.getElementById(id); };
+var stage = byId('stage'), canvas = byId('canvas'), line = byId('line'), output = byId('output');
+var legend = byId('legend'), legendShow = byId('legend-show'), touchControls = byId('touch');
+var padPanel = byId('pad-panel'), buttonsPanel = byId('buttons-panel');
+var show = function (text) { line.textContent = text; line.style.display = text ? 'block' : 'none'; };
+var state = function (name) { document.body.dataset.state = name; };
+var coarse = matchMedia('(pointer: coarse)');
+var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
+
+// ---- Pixels and layout -----------------------------------------------
+
+// Canvas pixels per CSS pixel: the screen's own ratio, so that the game's
+// lines are one device pixel wide, or a whole fraction of it (each canvas
+// pixel a square of device pixels) on a page that would pass a 4K screen's
+// pixels. A frame's script stays far within its 2 ms up there (0.5 ms a
+// frame at 3840x2160), but the screen image and the canvas's own copy
+// would pass 70 MB.
+var MAX_CANVAS_PIXELS = 3840 * 2160;
+function pixelRatio() {
+  var device = window.devicePixelRatio || 1, area = innerWidth * innerHeight, k = 1;
+  while (device / (k + 1) >= 1 && area * (device / k) * (device / k) > MAX_CANVAS_PIXELS) k++;
+  return device / k;
+}
+
+// The game's status strip above the field, in canvas pixels: the square
+// field fills what the strip leaves. A touch screen's stage keeps a pixel
+// or two more than field and strip, so that the field's border lies
+// whole on the canvas: one row more in portrait (the game lays out a tall
+// stage), two columns more in landscape (a wide one).
+var PANEL_PIXELS = 16, PORTRAIT_SPARE = 1, LANDSCAPE_SPARE = 2;
+var LEGEND_WIDTH = 240;  // CSS pixels
+var CONTROLS_MIN = 180;  // the touch controls' strip below the field in portrait, at least
+var SIDE_MIN = 150;      // each side of the field in landscape, at least
+
+// The legend: wanted unless the player hid it (remembered), beside the
+// field where the page is wide enough to leave the field its full height,
+// and over the field on a narrower page only when the player asks.
+var LEGEND_KEY = 'mirovast.legend';
+var legendWanted = true, legendOver = false;
+try { legendWanted = localStorage.getItem(LEGEND_KEY) !== 'hidden'; } catch (e) {}
+var legendFits = function () {
+  return !coarse.matches && !document.fullscreenElement && innerWidth >= innerHeight + LEGEND_WIDTH;
+};
+function toggleLegend() {
+  if (coarse.matches) return; // a touch screen shows its controls instead
+  var shown = !legend.hidden;
+  legendWanted = shown ? !legendFits() && legendWanted : true;
+  legendOver = !shown && !legendFits();
+  try { localStorage.setItem(LEGEND_KEY, legendWanted ? 'shown' : 'hidden'); } catch (e) {}
+  layout();
+}
+
+function place(element, x, y, w, h) {
+  element.style.left = x + 'px';
+  element.style.top = y + 'px';
+  element.style.width = w + 'px';
+  element.style.height = h + 'px';
+}
+
+// Lays the page out for its size: the stage (the canvas and its lines)
+// gets what the touch controls or the legend leave, its edges on whole
+// device pixels; on a touch screen the field is as large as the page
+// allows and the controls take the rest. The game follows the stage.
+function layout() {
+  var w = innerWidth, h = innerHeight, device = window.devicePixelRatio || 1, r = pixelRatio();
+  var snap = function (v) { return Math.round(v * device) / device; };
+  var snapUp = function (v) { return Math.ceil(v * device - 0.01) / device; };
+  var pixels = function (v) { return Math.floor(v * r + 0.1); }; // as web_canvas.js measures the stage
+  var touch = coarse.matches, full = !!document.fullscreenElement, field;
+  document.body.classList.toggle('touch', touch);
+  if (touch && h >= w) {
+    field = pixels(w) + PANEL_PIXELS + PORTRAIT_SPARE;
+    var height = Math.min(snapUp(field / r), snap(Math.max(h / 3, h - CONTROLS_MIN)));
+    place(stage, 0, 0, w, height);
+    place(padPanel, 0, height, snap(w / 2), h - height);
+    place(buttonsPanel, snap(w / 2), height, w - snap(w / 2), h - height);
+  } else if (touch) {
+    field = pixels(h) - PANEL_PIXELS + LANDSCAPE_SPARE;
+    var across = Math.min(snapUp(field / r), snap(Math.max(w / 3, w - 2 * SIDE_MIN))), left = snap((w - across) / 2);
+    place(stage, left, 0, across, h);
+    place(padPanel, 0, 0, left, h);
+    place(buttonsPanel, left + across, 0, w - left - across, h);
+  } else {
+    var beside = legendWanted && legendFits();
+    legend.hidden = !(beside || (legendWanted && legendOver && !full));
+    legend.classList.toggle('over', !beside);
+    var width = beside ? snap(w - LEGEND_WIDTH) : w;
+    place(stage, 0, 0, width, h);
+    if (beside) place(legend, width, 0, w - width, h);
+    else place(legend, Math.max(0, w - LEGEND_WIDTH - 12), 12, Math.min(w, LEGEND_WIDTH), Math.max(0, h - 24));
+  }
+  if (touch) legend.hidden = true;
+  legendShow.hidden = touch || full || !legend.hidden;
+  if (Module && Module.mirovast) Module.mirovast.layoutChanged();
+}
+
+// A page moved to a screen of another pixel ratio lays itself out anew.
+var ratioQuery = null;
+function watchRatio() {
+  if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
+  ratioQuery = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+  ratioQuery.addEventListener('change', onRatio);
+}
+function onRatio() { watchRatio(); layout(); }
+
+// The stage's size, or the address's ?g=WxH, in canvas pixels.
+function startSize() {
+  var r = pixelRatio(), rect = stage.getBoundingClientRect();
+  var asked = /^(\d+)x(\d+)$/.exec(query.get('g') || '');
+  if (query.has('g') && !asked) return query.get('g'); // the game says what is wrong with it
+  var w = asked ? Number(asked[1]) : rect.width, h = asked ? Number(asked[2]) : rect.height;
+  return Math.floor(w * r + 0.1) + 'x' + Math.floor(h * r + 0.1); // as web_canvas.js measures the stage
+}
+
+// ---- Games -------------------------------------------------------------
+
+// Every game runs in a module of its own, made fresh when the previous
+// one ended, so that each passes through start-up, the frame loop and
+// shutdown once. Module is the newest: the game running, or the one
+// waiting to start; the tests read its views (Module.mirovast).
+var Module = null, startWanted = false, firstGame = true;
+
+function newModule() {
+  var module = {
+    canvas: canvas,
+    stage: stage,
+    touchControls: touchControls,
+    pixelRatio: pixelRatio,
+    showPaused: function (paused) {
+      byId('paused').hidden = !paused;
+      document.body.dataset.paused = paused ? '1' : '0';
+    },
+    arguments: words,
+    noInitialRun: true,
+    print: function (text) { console.log(text); output.textContent += text + '\n'; },
+    printErr: function (text) { console.warn(text); output.textContent += text + '\n'; },
+    setStatus: function (text) { if (document.body.dataset.state === 'loading') show(text || 'Loading'); },
+    onRuntimeInitialized: function () {
+      module.loaded = true;
+      if (document.body.dataset.state === 'loading') {
+        state('ready');
+        // Browsers let a page's sound start only after a key press, click
+        // or tap, and the game's first sound comes with its first frame.
+        show(startLine());
+        if (firstGame && query.has('autostart')) startWanted = true;
+      }
+      if (startWanted) start();
+    },
+    onExit: function () {
+      ended('press a key or tap to play again');
+      Module = newModule();
+      listenForStart();
+    },
+    onAbort: function (what) { ended('The game stopped: ' + what); },
+  };
+  createMirovast(module);
+  return module;
+}
+
+function ended(text) {
+  state('ended');
+  show(text);
+  byId('paused').hidden = true;
+  document.body.dataset.paused = '0';
+}
+
+function start() {
+  startWanted = true;
+  if (!Module || !Module.loaded) return; // it starts when it has loaded
+  startWanted = false;
+  firstGame = false;
+  stopListeningForStart();
+  show('');
+  output.textContent = '';
+  state('running');
+  canvas.focus();
+  Module.callMain(['-g', startSize()].concat(words));
+  Module.mirovast.resumeAudio();
+}
+
+// A key press, click or tap starts a game; not the legend's own key and
+// buttons, nor a key the keyboard repeats.
+function onStartInput(event) {
+  if (event.repeat || (event.key === 'h' && !event.ctrlKey && !event.altKey && !event.metaKey)) return;
+  if (event.target && event.target.closest && event.target.closest('#legend, #legend-show')) return;
+  start();
+}
+var START_EVENTS = ['keydown', 'mousedown', 'touchend'];
+function listenForStart() {
+  START_EVENTS.forEach(function (type) { window.addEventListener(type, onStartInput, true); });
+}
+function stopListeningForStart() {
+  START_EVENTS.forEach(function (type) { window.removeEventListener(type, onStartInput, true); });
+}
+
+// ---- The page's own listeners, once ------------------------------------
+
+window.addEventListener('resize', layout);
+document.addEventListener('fullscreenchange', layout);
+coarse.addEventListener('change', function () {
+  if (document.body.dataset.state === 'ready') show(startLine());
+  layout();
+});
+window.addEventListener('keydown', function (event) {
+  if (event.key === 'h' && !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey) toggleLegend();
+});
+// The keys go back to the game, not to the button just clicked.
+var legendButton = function () { toggleLegend(); canvas.focus(); };
+byId('legend-hide').addEventListener('click', legendButton);
+legendShow.addEventListener('click', legendButton);
+// Every later key press, click or tap may be the first the browser lets
+// start the sound with.
+['keydown', 'mousedown', 'touchend'].forEach(function (type) {
+  window.addEventListener(type, function () { if (Module && Module.mirovast) Module.mirovast.resumeAudio(); });
+});
+window.addEventListener('error', function (event) { output.textContent += 'Error: ' + event.message + '\n'; });
+
+// A browser that cannot put the page in full screen (a phone's that keeps
+// it for videos) gets no button for it.
+if (!document.fullscreenEnabled) document.querySelector('[data-touch="fullscreen"]').hidden = true;
+watchRatio();
+layout();
+listenForStart();
+// The module's script loads after this one, before the page's load event.
+window.addEventListener('load', function () {
+  Module = newModule();
+  // Offline play: the worker keeps the page's files once it has loaded.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:')
+    navigator.serviceWorker.register('mirovast-sw.js').catch(function () {});
+});
