@@ -29,6 +29,17 @@ mergeInto(LibraryManager.library, {
     stamps: null,     // a ring of frame start times; made at load
     stampCount: 0,
 
+    // The frame runner: the game's frame function, the timer waiting to call
+    // it, and the channel whose messages call it at once.
+    frame: null,
+    timer: null,
+    channel: null,
+
+    runFrame: function() {
+      WEB.timer = null;
+      callUserCallback(WEB.frame);
+    },
+
     // Queues one event; a size change replaces a size change queued just
     // before it. A full queue drops the new event.
     post: function(type, key, mods, a, b) {
@@ -117,6 +128,36 @@ mergeInto(LibraryManager.library, {
 
   web_ticks: function() {
     return performance.now() >>> 0;
+  },
+
+  web_clock_ms: function() {
+    return performance.now();
+  },
+
+  // A message to the page itself wakes a frame as soon as the page's own
+  // work allows; a timer that was called from a timer would wait at least
+  // 4 ms.
+  web_run_frames__deps: ['$WEB', '$callUserCallback', '$runtimeKeepalivePush'],
+  web_run_frames: function(frame) {
+    WEB.frame = {{{ makeDynCall('v', 'frame') }}};
+    WEB.channel = new MessageChannel();
+    WEB.channel.port1.onmessage = WEB.runFrame;
+    runtimeKeepalivePush();
+    WEB.timer = setTimeout(WEB.runFrame, 0);
+  },
+
+  web_next_frame__deps: ['$WEB'],
+  web_next_frame: function(wait) {
+    if (wait < 0) WEB.channel.port2.postMessage(0);
+    else WEB.timer = setTimeout(WEB.runFrame, wait);
+  },
+
+  web_stop_frames__deps: ['$WEB', '$runtimeKeepalivePop'],
+  web_stop_frames: function() {
+    if (WEB.timer !== null) clearTimeout(WEB.timer);
+    WEB.timer = null;
+    WEB.channel.port1.close();
+    runtimeKeepalivePop();
   },
 
   web_frame_stamp__deps: ['$WEB'],

@@ -2,7 +2,8 @@
 // web_*.js, linked with --js-library) that the platform calls from C. The
 // page's canvas, keyboard, touch controls, visibility, size, full screen,
 // gamepads and Web Audio are reached only through these. Every function is
-// called from the frame loop's thread; none calls back into C. Listeners
+// called from the frame loop's thread; none calls back into C but the frame
+// runner, whose timer calls the one frame function it was given. Listeners
 // queue what they see and the platform takes it once a frame.
 //
 // The page (web/shell.html) lays itself out: it tells how many canvas pixels
@@ -104,6 +105,17 @@ void web_show_paused(int paused);
 
 // Milliseconds since the page started, wrapping at 2^32.
 uint32_t web_ticks(void);
+// The page's clock in milliseconds, to a fraction of one (performance.now).
+double web_clock_ms(void);
+
+// The frame runner. web_run_frames has the page's timer call frame once,
+// soon; each frame then asks for the next with web_next_frame, waiting
+// wait_ms on the page's clock, or with a negative wait_ms as soon as the
+// page allows after its own work. While it runs the runtime stays alive;
+// web_stop_frames, from the last frame, lets it end with the program.
+void web_run_frames(void (*frame)(void));
+void web_next_frame(double wait_ms);
+void web_stop_frames(void);
 // Stamps the start of a frame with the page's clock; the page keeps the
 // latest stamps for its tests.
 void web_frame_stamp(void);
