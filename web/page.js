@@ -137,8 +137,26 @@ function startSize() {
 // Every game runs in a module of its own, made fresh when the previous
 // one ended, so that each passes through start-up, the frame loop and
 // shutdown once. Module is the newest: the game running, or the one
-// waiting to start; the tests read its views (Module.mirovast).
+// waiting to start; the tests read its views (Module.mirovast). An ended
+// module is let go whole: nothing of the page keeps it, and the next one is
+// made from the page's timer, not from within the old one's exit, whose
+// functions a new module's error objects would otherwise hold on to.
 var Module = null, startWanted = false, firstGame = true;
+
+// The program and its data, fetched once for the visit: every module is
+// instantiated from the one compiled program and reads the one data
+// package, so that playing again fetches and compiles nothing. Without
+// them (a failed fetch) each module loads its files itself.
+var programName = (/([^/]+)\.html$/.exec(location.pathname) || [null, 'mirovast'])[1];
+var program = {compiled: null, data: null};
+function fetchProgram() {
+  var bytes = function (file) {
+    return fetch(file).then(function (r) { return r.ok ? r.arrayBuffer() : Promise.reject(new Error(file)); });
+  };
+  return Promise.all([bytes(programName + '.wasm').then(function (b) { return WebAssembly.compile(b); }),
+                      bytes(programName + '.data')])
+    .then(function (files) { program = {compiled: files[0], data: files[1]}; }, function () {});
+}
 
 function newModule() {
   var module = {
@@ -167,14 +185,29 @@ function newModule() {
       if (startWanted) start();
     },
     onExit: function () {
+      module.loaded = false; // a start asked for now waits for the next module
       ended('press a key or tap to play again');
-      Module = newModule();
       listenForStart();
+      setTimeout(nextModule);
     },
     onAbort: function (what) { ended('The game stopped: ' + what); },
   };
+  if (program.compiled) {
+    module.instantiateWasm = function (imports, done) {
+      WebAssembly.instantiate(program.compiled, imports).then(function (instance) { done(instance); },
+                                                              function (error) { ended('The game stopped: ' + error); });
+      return {};
+    };
+    module.getPreloadedPackage = function (name, size) {
+      return program.data && program.data.byteLength === size ? program.data : null;
+    };
+  }
   createMirovast(module);
   return module;
+}
+
+function nextModule() {
+  Module = newModule();
 }
 
 function ended(text) {
@@ -243,7 +276,7 @@ layout();
 listenForStart();
 // The module's script loads after this one, before the page's load event.
 window.addEventListener('load', function () {
-  Module = newModule();
+  fetchProgram().then(function () { Module = newModule(); });
   // Offline play: the worker keeps the page's files once it has loaded.
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('mirovast-sw.js').catch(function () {});

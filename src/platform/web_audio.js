@@ -104,7 +104,8 @@ mergeInto(LibraryManager.library, {
       // Lets the sound start: the page calls it from its first key press or click.
       views.resumeAudio = function() {
         var audio = WEB_AUDIO.audio;
-        if (audio && !audio.closed && audio.context.state === 'suspended' && !audio.held) audio.context.resume();
+        if (audio && !audio.closed && audio.context.state === 'suspended' && !audio.held)
+          audio.context.resume().catch(function() {}); // the game may end before it completes
       };
     },
   },
@@ -170,7 +171,7 @@ mergeInto(LibraryManager.library, {
     var audio = WEB_AUDIO.audio;
     if (!audio || audio.closed) return;
     audio.held = paused !== 0;
-    if (paused) audio.context.suspend();
-    else audio.context.resume();
+    // Either may still wait when the game's end closes the context.
+    (paused ? audio.context.suspend() : audio.context.resume()).catch(function() {});
   },
 });

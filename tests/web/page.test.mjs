@@ -266,11 +266,61 @@ test('address options: a window size, and a benchmark run whose report the page 
   assert.deepEqual(await canvasSize(sized), [640, 480]);
   await sized.close();
 
-  const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: '40'}});
+  // With sound, started by a key: the game ends while the browser may still
+  // be starting its sound, and no error comes of it.
+  const bench = await openGame(browser, server.address, {query: {b: '40'}});
+  await bench.evaluate(() => { window.played = Module; });
+  await pressKey(bench, 'Enter');
   await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
   assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
   assert.equal(await pageLine(bench), 'press a key or tap to play again');
+  await bench.waitForFunction(() => played.mirovast.audioState() === 'closed', {timeout: 5000});
+  await bench.evaluate(() => new Promise(resolve => setTimeout(resolve)));
+  assert.deepEqual(bench.errors, []);
   await bench.close();
+});
+
+// Any number of games in one visit: a thousand benchmark runs of one frame,
+// with sound, each started by a key after the one before ended. Every ended
+// module is let go whole, its wasm memory with it; the page's listeners
+// stay as they were and its heap does not grow with the games (a module
+// kept would hold far more than the bound here).
+test('a thousand games in one visit: every ended module let go, listeners and heap flat, no page error', async () => {
+  const page = await openGame(browser, server.address, {query: {b: '1'}});
+  await page.send('HeapProfiler.enable');
+  const play = games => page.evaluate(async games => {
+    const until = check => new Promise(resolve => {
+      const poll = () => (check() ? resolve() : setTimeout(poll, 0));
+      poll();
+    });
+    const key = (type, name) => window.dispatchEvent(new KeyboardEvent(type, {key: name}));
+    window.gone = [];
+    for (let game = 0; game < games; game++) {
+      const old = Module;
+      key('keydown', 'Enter');
+      key('keyup', 'Enter');
+      await until(() => document.body.dataset.state === 'ended' && Module !== old);
+      window.gone.push(new WeakRef(old), new WeakRef(old.HEAPU8.buffer));
+    }
+  }, games);
+  const measure = async () => {
+    await page.send('HeapProfiler.collectGarbage');
+    const {jsEventListeners} = await page.send('Memory.getDOMCounters');
+    const {usedSize} = await page.send('Runtime.getHeapUsage');
+    const kept = await page.evaluate(() => window.gone.filter(ref => ref.deref()).length);
+    return {jsEventListeners, usedSize, kept};
+  };
+  await play(100);
+  const early = await measure();
+  await play(900);
+  const late = await measure();
+  assert.equal(early.kept, 0, 'modules or wasm memories of the first hundred games kept');
+  assert.equal(late.kept, 0, 'modules or wasm memories of the later games kept');
+  assert.equal(late.jsEventListeners, early.jsEventListeners, 'listeners');
+  assert.ok(late.usedSize - early.usedSize < 1 << 20, `the heap grew from ${early.usedSize} to ${late.usedSize} bytes`);
+  assert.match(await pageOutput(page), /1 frames in/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 // The key legend: beside the field where the page is wide enough to leave
