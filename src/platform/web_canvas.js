@@ -10,12 +10,16 @@ mergeInto(LibraryManager.library, {
     image: null,      // an ImageData over the screen image in the heap
     imageKey: null,   // what image was made for: buffer, address, pitch, height
     presented: 0,     // putImageData calls so far
+    presentedPixels: 0, // the canvas pixels they wrote
     stageSize: null,  // [w, h] in canvas pixels, as last reported
 
     start: function() {
       var self = WEB_CANVAS;
       self.canvas = Module['canvas'];
-      self.context = self.canvas.getContext('2d', {alpha: false});
+      // A desynchronized canvas is drawn where the page shows it: the browser
+      // does not copy the whole canvas for its compositor after every frame,
+      // so a frame costs the page what its changed rectangles cost.
+      self.context = self.canvas.getContext('2d', {alpha: false, desynchronized: true});
       self.stageSize = self.measureStage(Module['stage'] || document.documentElement);
     },
 
@@ -56,6 +60,7 @@ mergeInto(LibraryManager.library, {
 
     expose: function(views) {
       views.presents = function() { return WEB_CANVAS.presented; };
+      views.presentedPixels = function() { return WEB_CANVAS.presentedPixels; };
     },
   },
 
@@ -92,13 +97,16 @@ mergeInto(LibraryManager.library, {
       if (x2 <= x || y2 <= y) continue;
       context.putImageData(image, 0, 0, x, y, x2 - x, y2 - y);
       self.presented++;
+      self.presentedPixels += (x2 - x) * (y2 - y);
     }
   },
 
   web_present_all__deps: ['$WEB_CANVAS'],
   web_present_all: function(pixels, pitch, height) {
-    WEB_CANVAS.context.putImageData(WEB_CANVAS.imageFor(pixels, pitch, height), 0, 0);
-    WEB_CANVAS.presented++;
+    var self = WEB_CANVAS, image = self.imageFor(pixels, pitch, height);
+    self.context.putImageData(image, 0, 0);
+    self.presented++;
+    self.presentedPixels += Math.min(self.canvas.width, image.width) * Math.min(self.canvas.height, height);
   },
 
   web_toggle_fullscreen__deps: ['$WEB_CANVAS'],

@@ -185,6 +185,29 @@ for (const [what, pause, resume] of [
   });
 }
 
+// Only what changed reaches the canvas: in steady play the frames' changed
+// rectangles cover a small part of it, and a paused game presents nothing.
+test('only the changed rectangles reach the canvas, and nothing while paused', async () => {
+  const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''},
+                                                        width: 1280, height: 720, scale: 2, legend: false});
+  const presented = () => page.evaluate(() => ({frames: Module.mirovast.frameCount(), calls: Module.mirovast.presents(),
+                                                pixels: Module.mirovast.presentedPixels()}));
+  await waitFrames(page, 60);
+  const before = await presented();
+  await waitFrames(page, 40);
+  const after = await presented();
+  const share = (after.pixels - before.pixels) / (after.frames - before.frames) / (2560 * 1440);
+  assert.ok(after.calls > before.calls, 'nothing presented in play');
+  assert.ok(share < 0.25, `a frame presents ${(share * 100).toFixed(1)}% of the canvas`);
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  await waitFrames(page, 2);
+  const paused = await presented();
+  await waitFrames(page, 20);
+  assert.equal((await presented()).calls, paused.calls, 'presents while paused');
+  await page.close();
+});
+
 // The end of a message resumes the game by itself: F1's new game starts a
 // message of 60 frames, paused meanwhile with Pause.
 test('the "Paused" line goes when the end of a message resumes the game', async () => {
