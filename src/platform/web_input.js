@@ -25,6 +25,13 @@ mergeInto(LibraryManager.library, {
     held: null,       // 1 while the input is down
     fingers: null,    // the touch inputs under each finger on the controls, by identifier
     touchMask: 0,     // the touch inputs held now, bit i for touchInputs[i]
+    // A control whose element has data-hold counts only once a finger has
+    // rested on it that many milliseconds (New game: no stray touch starts
+    // one); meanwhile the page shows it arming.
+    holdTimes: null,  // by touch bit, 0 for a control that counts at once
+    underFingers: 0,  // the touch inputs under the fingers now, held or arming
+    ripe: 0,          // the held-to-count controls whose time is up
+    timers: null,     // their timers, by touch bit
 
     // Learns the game's inputs from the back end's table (web_init's).
     start: function(inputs, count, inputCount) {
@@ -49,12 +56,27 @@ mergeInto(LibraryManager.library, {
       });
       self.held = new Uint8Array(self.inputCount);
       self.fingers = new Map();
+      var controls = Module['touchControls'];
+      self.holdTimes = self.touchNames.map(function(name) {
+        var element = controls && controls.querySelector('[data-touch="' + name + '"]');
+        return element ? Number(element.getAttribute('data-hold')) || 0 : 0;
+      });
+      self.timers = self.touchNames.map(function() { return null; });
     },
 
-    // The game's exit: no touch control stays lit.
+    // The game's exit: no touch control stays lit or arming.
     stop: function() {
-      WEB_INPUT.touchMask = 0;
+      WEB_INPUT.letGoOfFingers();
       WEB_INPUT.showHeld();
+    },
+
+    // Forgets every finger and every control arming.
+    letGoOfFingers: function() {
+      var self = WEB_INPUT;
+      self.fingers.clear();
+      self.timers.forEach(function(timer) { if (timer !== null) clearTimeout(timer); });
+      self.timers = self.timers.map(function() { return null; });
+      self.underFingers = self.ripe = self.touchMask = 0;
     },
 
     keyIndex: function(event) {
@@ -92,8 +114,7 @@ mergeInto(LibraryManager.library, {
     // releases: every held input is let go, each with its up event.
     releaseAll: function() {
       var self = WEB_INPUT;
-      self.fingers.clear();
-      self.touchMask = 0;
+      self.letGoOfFingers();
       self.showHeld();
       for (var i = 0; i < self.inputCount; i++) {
         if (self.held[i]) {
@@ -126,13 +147,16 @@ mergeInto(LibraryManager.library, {
     },
 
     // Marks the held touch controls on the page (data-held lists their
-    // names), for the page to light them.
+    // names) and those arming (data-arming), for the page to light them.
     showHeld: function() {
-      var controls = Module['touchControls'], names = [];
+      var self = WEB_INPUT, controls = Module['touchControls'], held = [], arming = [];
       if (!controls) return;
-      for (var i = 0; i < WEB_INPUT.touchNames.length; i++)
-        if (WEB_INPUT.touchMask >> i & 1) names.push(WEB_INPUT.touchNames[i]);
-      controls.dataset.held = names.join(' ');
+      for (var i = 0; i < self.touchNames.length; i++) {
+        if (self.touchMask >> i & 1) held.push(self.touchNames[i]);
+        else if (self.underFingers >> i & 1) arming.push(self.touchNames[i]);
+      }
+      if (controls.dataset.held !== held.join(' ')) controls.dataset.held = held.join(' ');
+      if (controls.dataset.arming !== arming.join(' ')) controls.dataset.arming = arming.join(' ');
     },
 
     // Every finger on the controls holds what lies under it now: sliding
@@ -151,9 +175,39 @@ mergeInto(LibraryManager.library, {
           self.fingers.delete(touch.identifier);
         }
       }
-      var mask = 0;
-      self.fingers.forEach(function(m) { mask |= m; });
-      var changed = mask ^ self.touchMask;
+      var under = 0;
+      self.fingers.forEach(function(m) { under |= m; });
+      self.underFingers = under;
+      // A control that counts after a rest starts its time when a finger
+      // comes onto it, and starts again after every finger left it.
+      for (var bit = 0; bit < self.touchInputs.length; bit++) {
+        if (!self.holdTimes[bit]) continue;
+        if (!(under >> bit & 1)) {
+          if (self.timers[bit] !== null) clearTimeout(self.timers[bit]);
+          self.timers[bit] = null;
+          self.ripe &= ~(1 << bit);
+        } else if (self.timers[bit] === null && !(self.ripe >> bit & 1)) {
+          self.timers[bit] = setTimeout(self.ripen, self.holdTimes[bit], bit);
+        }
+      }
+      self.press(lifted);
+    },
+
+    // A control held long enough counts from now.
+    ripen: function(bit) {
+      var self = WEB_INPUT;
+      self.timers[bit] = null;
+      self.ripe |= 1 << bit;
+      self.press(0);
+    },
+
+    // Reports the touch inputs that go down or up as the fingers now hold
+    // them; lifted: the controls a finger was lifted from.
+    press: function(lifted) {
+      var self = WEB_INPUT, mask = self.underFingers, changed;
+      for (var bit = 0; bit < self.touchInputs.length; bit++)
+        if (self.holdTimes[bit] && !(self.ripe >> bit & 1)) mask &= ~(1 << bit);
+      changed = mask ^ self.touchMask;
       self.touchMask = mask;
       // Releases first: a finger sliding from thrust to reverse stops the
       // thrust sound before it starts again.
@@ -171,7 +225,7 @@ mergeInto(LibraryManager.library, {
           WEB.post(1, input, 0, 0, 0);
         }
       }
-      if (changed) self.showHeld();
+      self.showHeld();
     },
 
     // The listeners of the input while the game runs (see WEB.listeners).

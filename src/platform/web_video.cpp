@@ -53,7 +53,7 @@ constexpr WebInput web_inputs[] = {
     {"thrust",    INPUT_TOUCH_THRUST,   1}, {"reverse",    INPUT_TOUCH_REVERSE,    1},
     {"fire",      INPUT_TOUCH_FIRE,     1}, {"shields",    INPUT_TOUCH_SHIELDS,    1},
     {"bomb",      INPUT_TOUCH_BOMB,     1}, {"pause",      INPUT_TOUCH_PAUSE,      1},
-    {"fullscreen", INPUT_TOUCH_FULLSCREEN, 1},
+    {"fullscreen", INPUT_TOUCH_FULLSCREEN, 1}, {"newgame",  INPUT_TOUCH_NEW_GAME,   1},
 };
 // clang-format on
 
