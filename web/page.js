@@ -22,25 +22,12 @@ var byId = function (id) { return document.getElementById(id); };
 var stage = byId('stage'), canvas = byId('canvas'), line = byId('line'), output = byId('output');
 var legend = byId('legend'), legendShow = byId('legend-show'), touchControls = byId('touch');
 var padPanel = byId('pad-panel'), buttonsPanel = byId('buttons-panel');
-var show = function (text) { line.textContent = text; line.style.display = text ? 'block' : 'none'; };
+var show = function (text) { line.textContent = text; }; // a live region: the line is read out
 var state = function (name) { document.body.dataset.state = name; };
 var coarse = matchMedia('(pointer: coarse)');
 var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
 
 // ---- Pixels and layout -----------------------------------------------
-
-// Canvas pixels per CSS pixel: the screen's own ratio, so that the game's
-// lines are one device pixel wide, or a whole fraction of it (each canvas
-// pixel a square of device pixels) on a page that would pass a 4K screen's
-// pixels. A frame's script stays far within its 2 ms up there (0.5 ms a
-// frame at 3840x2160), but the screen image and the canvas's own copy
-// would pass 70 MB.
-var MAX_CANVAS_PIXELS = 3840 * 2160;
-function pixelRatio() {
-  var device = window.devicePixelRatio || 1, area = innerWidth * innerHeight, k = 1;
-  while (device / (k + 1) >= 1 && area * (device / k) * (device / k) > MAX_CANVAS_PIXELS) k++;
-  return device / k;
-}
 
 // The game's status strip above the field, in canvas pixels: the square
 // field fills what the strip leaves. A touch screen's stage keeps a pixel
@@ -49,8 +36,53 @@ function pixelRatio() {
 // stage), two columns more in landscape (a wide one).
 var PANEL_PIXELS = 16, PORTRAIT_SPARE = 1, LANDSCAPE_SPARE = 2;
 var LEGEND_WIDTH = 240;  // CSS pixels
-var CONTROLS_MIN = 180;  // the touch controls' strip below the field in portrait, at least
-var SIDE_MIN = 150;      // each side of the field in landscape, at least
+
+// The touch controls, in CSS pixels: a panel's padding and the gaps in
+// it; touch targets of TARGET where the space allows and never under
+// TARGET_MIN; Shield and Bomb at most SIDE_MAX across and Fire FIRE_SCALE
+// times their size, at most FIRE_MAX. The strip below the field in
+// portrait holds the bar and Shield and Bomb above Fire at full size;
+// each side of the field in landscape is at least SIDE_MIN wide.
+var PAD = 8, GAP = 8, TARGET = 44, TARGET_MIN = 24, SIDE_MAX = 76, FIRE_SCALE = 1.45, FIRE_MAX = 112;
+var BUTTONS_MIN = TARGET * (1 + FIRE_SCALE) + GAP; // Shield and Bomb above Fire, at TARGET
+var CONTROLS_MIN = 2 * PAD + TARGET + GAP + BUTTONS_MIN + 4;
+var SIDE_MIN = 130;
+
+// The status panel's score digits: DIGIT_ROWS of a GLYPH-pixel glyph, in a
+// line of PANEL_GLYPHS glyphs that the game shrinks to fit a narrower
+// canvas. On a touch screen they are at least DIGITS_MIN CSS pixels tall.
+var DIGIT_ROWS = 14, GLYPH = 16, PANEL_GLYPHS = 28, DIGITS_MIN = 9;
+
+// The score digits' height in CSS pixels on a panel across CSS pixels
+// wide, a game pixel k device pixels.
+function digitHeight(across, device, k) {
+  var glyph = Math.min(GLYPH, Math.floor(Math.floor(across * device / k + 0.1) / PANEL_GLYPHS));
+  return DIGIT_ROWS * glyph / GLYPH * k / device;
+}
+
+// Device pixels per game pixel, a whole number. On a desktop one, so that
+// the game's lines are one device pixel wide; on a touch screen the fewest
+// that draw the score readably (or, where no number does, the most
+// readable), at most a CSS pixel. Past a 4K screen's pixels, more on
+// either: a frame's script stays far within its 2 ms up there (0.5 ms a
+// frame at 3840x2160), but the screen image and the canvas's own copy
+// would pass 70 MB.
+var MAX_CANVAS_PIXELS = 3840 * 2160;
+function gamePixel() {
+  var device = window.devicePixelRatio || 1, w = innerWidth, h = innerHeight, k = 1;
+  if (coarse.matches) {
+    var across = h >= w ? w : Math.min(h, Math.max(w / 3, w - 2 * SIDE_MIN)); // the stage's width, as laid out
+    for (var n = 2; n <= device && digitHeight(across, device, k) < DIGITS_MIN; n++)
+      if (digitHeight(across, device, n) > digitHeight(across, device, k)) k = n;
+  }
+  while (device / (k + 1) >= 1 && w * h * (device / k) * (device / k) > MAX_CANVAS_PIXELS) k++;
+  return k;
+}
+
+// Canvas pixels per CSS pixel: the game's pixels, each a square of device pixels.
+function pixelRatio() {
+  return (window.devicePixelRatio || 1) / gamePixel();
+}
 
 // The legend: wanted unless the player hid it (remembered), beside the
 // field where the page is wide enough to leave the field its full height,
@@ -77,6 +109,22 @@ function place(element, x, y, w, h) {
   element.style.height = h + 'px';
 }
 
+// Sizes the touch controls for panels of w by h CSS pixels: the bar's
+// buttons, and Shield, Bomb and Fire as large as the panel allows, Shield
+// and Bomb side by side above Fire or the three in a row.
+function sizeControls(w, h) {
+  var across = w - 2 * PAD, down = h - 2 * PAD;
+  var bar = Math.min(TARGET, Math.max(TARGET_MIN, down - GAP - BUTTONS_MIN));
+  var main = down - bar - GAP;
+  var stacked = Math.min(SIDE_MAX, (across - GAP) / 2, (main - GAP) / (1 + FIRE_SCALE));
+  var row = Math.min(SIDE_MAX, (across - 2 * GAP) / (2 + FIRE_SCALE), main / FIRE_SCALE);
+  var side = Math.floor(Math.max(TARGET_MIN, stacked, row));
+  touchControls.style.setProperty('--bar', bar + 'px');
+  touchControls.style.setProperty('--side', side + 'px');
+  touchControls.style.setProperty('--fire', Math.min(FIRE_MAX, Math.floor(side * FIRE_SCALE)) + 'px');
+  byId('buttons').classList.toggle('row', row > stacked);
+}
+
 // Lays the page out for its size: the stage (the canvas and its lines)
 // gets what the touch controls or the legend leave, its edges on whole
 // device pixels; on a touch screen the field is as large as the page
@@ -94,12 +142,14 @@ function layout() {
     place(stage, 0, 0, w, height);
     place(padPanel, 0, height, snap(w / 2), h - height);
     place(buttonsPanel, snap(w / 2), height, w - snap(w / 2), h - height);
+    sizeControls(w - snap(w / 2), h - height);
   } else if (touch) {
     field = pixels(h) - PANEL_PIXELS + LANDSCAPE_SPARE;
     var across = Math.min(snapUp(field / r), snap(Math.max(w / 3, w - 2 * SIDE_MIN))), left = snap((w - across) / 2);
     place(stage, left, 0, across, h);
     place(padPanel, 0, 0, left, h);
     place(buttonsPanel, left + across, 0, w - left - across, h);
+    sizeControls(Math.min(left, w - left - across), h);
   } else {
     var beside = legendWanted && legendFits();
     legend.hidden = !(beside || (legendWanted && legendOver && !full));
@@ -165,7 +215,7 @@ function newModule() {
     touchControls: touchControls,
     pixelRatio: pixelRatio,
     showPaused: function (paused) {
-      byId('paused').hidden = !paused;
+      byId('paused').textContent = paused ? 'Paused' : '';
       document.body.dataset.paused = paused ? '1' : '0';
     },
     arguments: words,
@@ -213,7 +263,7 @@ function nextModule() {
 function ended(text) {
   state('ended');
   show(text);
-  byId('paused').hidden = true;
+  byId('paused').textContent = '';
   document.body.dataset.paused = '0';
 }
 

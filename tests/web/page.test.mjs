@@ -156,7 +156,7 @@ for (const [mapping, button, key] of [['standard', 14, null], ['', 13, 'ArrowLef
 // The page's "Paused" line, outside the canvas: shown, and the page's state.
 const pausedLine = page => page.evaluate(() => {
   const line = document.getElementById('paused');
-  return {shown: !line.hidden && line.textContent === 'Paused', state: document.body.dataset.paused};
+  return {shown: line.textContent === 'Paused', state: document.body.dataset.paused};
 });
 
 // Two ways to pause: the Pause key (pressed again to go on), and hiding the
