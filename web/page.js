@@ -26,6 +26,7 @@ var show = function (text) { line.textContent = text; }; // a live region: the l
 var state = function (name) { document.body.dataset.state = name; };
 var coarse = matchMedia('(pointer: coarse)');
 var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
+var resumeLine = function () { return coarse.matches ? 'tap to resume' : 'press a key or click to resume'; };
 
 // ---- Pixels and layout -----------------------------------------------
 
@@ -218,6 +219,7 @@ function newModule() {
       byId('paused').textContent = paused ? 'Paused' : '';
       document.body.dataset.paused = paused ? '1' : '0';
     },
+    showResume: function (waiting) { show(waiting ? resumeLine() : ''); },
     arguments: words,
     noInitialRun: true,
     print: function (text) { console.log(text); output.textContent += text + '\n'; },

@@ -11,8 +11,9 @@
 //
 // The page hands the module its canvas, its stage (the element the canvas
 // fills), its touch controls (the element holding those named by
-// data-touch), its pixelRatio(), the canvas pixels a CSS pixel holds, and
-// showPaused(paused), which shows the game's pause.
+// data-touch), its pixelRatio(), the canvas pixels a CSS pixel holds,
+// showPaused(paused), which shows the game's pause, and showResume(waiting),
+// which asks the player to resume a game the page's hiding paused.
 
 mergeInto(LibraryManager.library, {
   $WEB__deps: ['$WEB_INPUT', '$WEB_CANVAS', '$WEB_AUDIO'],
@@ -121,9 +122,13 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // The page shows the pause its own way.
+  // The page shows the pause, and its wish for the player to resume, its own way.
   web_show_paused: function(paused) {
     if (Module['showPaused']) Module['showPaused'](paused !== 0);
+  },
+
+  web_show_resume: function(waiting) {
+    if (Module['showResume']) Module['showResume'](waiting !== 0);
   },
 
   web_ticks: function() {

@@ -92,7 +92,10 @@ mergeInto(LibraryManager.library, {
 
     onKeyDown: function(event) {
       var index = WEB_INPUT.keyIndex(event);
-      if (index < 0) return;
+      if (index < 0) {
+        if (!event.repeat) WEB.post(5, 0, 0, 0, 0);
+        return;
+      }
       // The game's keys are the game's: no scrolling on Space, no focus
       // moving on Tab, no help page on F1.
       event.preventDefault();
@@ -122,6 +125,12 @@ mergeInto(LibraryManager.library, {
           WEB.post(2, i, 0, 0, 0);
         }
       }
+    },
+
+    // A tap or click the touch controls do not take is the player's act too.
+    onPlayer: function(event) {
+      if (event.target && event.target.closest && event.target.closest('[data-touch]')) return;
+      WEB.post(5, 0, 0, 0, 0);
     },
 
     onVisibility: function() {
@@ -232,7 +241,8 @@ mergeInto(LibraryManager.library, {
     listeners: function() {
       var self = WEB_INPUT;
       var list = [[window, 'keydown', self.onKeyDown, true], [window, 'keyup', self.onKeyUp, true],
-                  [window, 'blur', self.releaseAll, false], [document, 'visibilitychange', self.onVisibility, false]];
+                  [window, 'blur', self.releaseAll, false], [document, 'visibilitychange', self.onVisibility, false],
+                  [window, 'mousedown', self.onPlayer, true], [window, 'touchstart', self.onPlayer, {capture: true, passive: true}]];
       var controls = Module['touchControls'];
       if (controls)
         ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function(type) {

@@ -42,6 +42,7 @@ enum WebEventType {
     WEB_EVENT_KEY_UP     = 2, // key, mods; a touch control's a: 1 lifted from it, 0 slid off or cancelled
     WEB_EVENT_VISIBILITY = 3, // a: 1 shown, 0 hidden
     WEB_EVENT_RESIZE     = 4, // a, b: the stage's new width and height in canvas pixels
+    WEB_EVENT_PLAYER     = 5, // the player acted elsewhere: a key the game does not know, a tap or click
 };
 
 // One queued page event; the fields a type does not use are 0.
@@ -102,6 +103,9 @@ int web_is_fullscreen(void);
 
 // Shows the page's "Paused" line while paused is 1, and hides it at 0.
 void web_show_paused(int paused);
+// Shows the page's line asking the player to resume while waiting is 1
+// (the page came back to a game its hiding paused), and hides it at 0.
+void web_show_resume(int waiting);
 
 // Milliseconds since the page started, wrapping at 2^32.
 uint32_t web_ticks(void);

@@ -159,31 +159,76 @@ const pausedLine = page => page.evaluate(() => {
   return {shown: line.textContent === 'Paused', state: document.body.dataset.paused};
 });
 
-// Two ways to pause: the Pause key (pressed again to go on), and hiding the
-// page as a switch to another tab does (shown again to go on). The canvas
-// stands still while paused for a second, and moves again afterwards; the
-// page says "Paused" meanwhile.
-for (const [what, pause, resume] of [
-  ['Pause freezes the canvas and Pause again lets it move', p => pressKey(p, 'Pause'), p => pressKey(p, 'Pause')],
-  ['a hidden page pauses the game; showing it again resumes', p => setPageHidden(p, true), p => setPageHidden(p, false)],
+// Whether the canvas holds still over some of the game's frames.
+async function standsStill(page, frames = 20) {
+  await waitFrames(page, 2);
+  const frozen = await canvasChecksum(page, 0, 0, 480, 480);
+  await waitFrames(page, frames);
+  return await canvasChecksum(page, 0, 0, 480, 480) === frozen;
+}
+const resumeLine = 'press a key or click to resume';
+const shotPixels = async page => (await canvasColours(page, 0, 16, 480, 464))['0,255,255'] || 0;
+
+test('Pause freezes the canvas and Pause again lets it move', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 5);
+  assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+  await pressKey(page, 'Pause');
+  assert.ok(await standsStill(page), 'the canvas moved while paused');
+  assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
+  await pressKey(page, 'Pause');
+  assert.equal(await standsStill(page, 5), false, 'the canvas stayed still after the pause');
+  assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+  await page.close();
+});
+
+// A hidden page pauses the game, as a minimised window does; shown again it
+// stays paused, asking the player to resume, until the player acts: a key,
+// a click or a pad button. That act resumes the game and does nothing
+// else: Space or A held from it fires nothing.
+for (const [what, act, release] of [
+  ['Space', p => p.keyboard.down('Space'), p => p.keyboard.up('Space')],
+  ['a click on the field', p => p.mouse.click(240, 300), null],
+  ['a pad\'s A', p => pressPadButton(p, 0, true), p => pressPadButton(p, 0, false)],
 ]) {
-  test(what, async () => {
-    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  test(`a hidden page pauses the game; back, it stays paused until ${what} resumes it, which does nothing else`, async () => {
+    const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''}});
+    await plugInGamepad(page, 'standard');
     await waitFrames(page, 5);
-    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
-    await pause(page);
-    await sleep(150);
-    const frozen = await canvasChecksum(page, 0, 0, 480, 480);
-    await sleep(1000);
-    assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
+    await setPageHidden(page, true);
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await setPageHidden(page, false);
+    assert.ok(await standsStill(page), 'the game went on when the page came back');
     assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
-    await resume(page);
-    await waitFrames(page, 5);
-    assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
-    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+    assert.equal(await pageLine(page), resumeLine);
+    await act(page);
+    await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+    assert.equal(await pageLine(page), '');
+    assert.equal(await standsStill(page, 5), false, 'the canvas stayed still after the act');
+    await waitFrames(page, 10);
+    assert.equal(await shotPixels(page), 0, 'the act that resumed the game fired');
+    if (release) await release(page);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 }
+
+test('a pause the player made survives hiding and showing the page', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 5);
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  await setPageHidden(page, true);
+  await waitFrames(page, 3);
+  await setPageHidden(page, false);
+  assert.ok(await standsStill(page), 'the game went on when the page came back');
+  assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
+  assert.equal(await pageLine(page), '', 'the player\'s own pause asks for no act');
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+  assert.equal(await standsStill(page, 5), false);
+  await page.close();
+});
 
 // Only what changed reaches the canvas: in steady play the frames' changed
 // rectangles cover a small part of it, and a paused game presents nothing.

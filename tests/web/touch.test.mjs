@@ -460,3 +460,28 @@ test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen;
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// A phone's page hidden and shown again keeps the game paused, saying so in
+// the player's terms, until a tap: on the field, or on a control, whose
+// press then only resumes the game (Fire held from it fires nothing).
+for (const where of ['field', 'fire']) {
+  test(`back on a phone the game waits: "tap to resume", and a tap on the ${where} resumes it`, async () => {
+    const page = await openPhone();
+    await waitFrames(page, 5);
+    await setPageHidden(page, true);
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await setPageHidden(page, false);
+    await page.waitForFunction(() => document.getElementById('line').textContent === 'tap to resume', {timeout: 5000});
+    await waitFrames(page, 5);
+    assert.equal(await page.evaluate(() => document.body.dataset.paused), '1');
+    const point = where === 'field' ? {x: 195, y: 200, id: 1} : await at(page, 'fire');
+    await page.touchscreen.start([point]);
+    await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+    assert.equal(await pageLine(page), '');
+    await waitFrames(page, 10);
+    assert.equal(await fieldColour(page, CYAN), 0, 'the tap that resumed the game fired');
+    await page.touchscreen.end();
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
