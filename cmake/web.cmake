@@ -6,8 +6,9 @@
 # .js, .wasm and .data, the data files preloaded into the page's file system,
 # beside the pages' own script, mirovast-page.js.
 # The game's own page, mirovast.html, also gets what installs it and plays
-# it offline: mirovast.webmanifest, its icons mirovast-192.png and -512.png
-# (from the data generator) and its service worker mirovast-sw.js.
+# it offline: mirovast.webmanifest, its icons mirovast-192.png, -512.png and
+# -maskable-512.png (from the data generator) and its service worker
+# mirovast-sw.js.
 # Included once from the top CMakeLists.txt, before the folders.
 
 if(NOT EMSCRIPTEN)
@@ -91,7 +92,7 @@ endfunction()
 function(mirovast_web_app)
     set(dir ${CMAKE_BINARY_DIR})
     set(kept mirovast.html mirovast-page.js mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest
-             mirovast-192.png mirovast-512.png)
+             mirovast-192.png mirovast-512.png mirovast-maskable-512.png)
     set(worker_template ${CMAKE_SOURCE_DIR}/web/service-worker.js.in)
     set(worker_script ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake)
     add_custom_command(

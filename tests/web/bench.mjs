@@ -25,7 +25,7 @@ const figure = (name, value) => console.log(`${name} ${value}`);
 // icons.
 let gzipped = 0;
 for (const file of ['mirovast.html', 'mirovast-page.js', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
-                    'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png'])
+                    'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'])
   gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));
 
