@@ -27,6 +27,7 @@ var state = function (name) { document.body.dataset.state = name; };
 var coarse = matchMedia('(pointer: coarse)');
 var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
 var resumeLine = function () { return coarse.matches ? 'tap to resume' : 'press a key or click to resume'; };
+var againLine = function () { return coarse.matches ? 'tap to play again' : 'press a key or click to play again'; };
 
 // ---- Pixels and layout -----------------------------------------------
 
@@ -222,8 +223,8 @@ function newModule() {
     showResume: function (waiting) { show(waiting ? resumeLine() : ''); },
     arguments: words,
     noInitialRun: true,
-    print: function (text) { console.log(text); output.textContent += text + '\n'; },
-    printErr: function (text) { console.warn(text); output.textContent += text + '\n'; },
+    print: function (text) { console.log(text); write(text); },
+    printErr: function (text) { console.warn(text); write(text); },
     setStatus: function (text) { if (document.body.dataset.state === 'loading') show(text || 'Loading'); },
     onRuntimeInitialized: function () {
       module.loaded = true;
@@ -238,7 +239,7 @@ function newModule() {
     },
     onExit: function () {
       module.loaded = false; // a start asked for now waits for the next module
-      ended('press a key or tap to play again');
+      ended(againLine());
       listenForStart();
       setTimeout(nextModule);
     },
@@ -267,6 +268,20 @@ function ended(text) {
   show(text);
   byId('paused').textContent = '';
   document.body.dataset.paused = '0';
+  clearTimeout(outputTimer);
+  output.hidden = false;
+}
+
+// What the game writes (the pads it found, a benchmark's report, an error)
+// shows in the field's corner; while the game plays only for a few seconds
+// after each line, and at the end of the game all of it again.
+var OUTPUT_SHOWN_MS = 5000, outputTimer = null;
+function write(text) {
+  output.textContent += text + '\n';
+  output.hidden = false;
+  clearTimeout(outputTimer);
+  if (document.body.dataset.state === 'running')
+    outputTimer = setTimeout(function () { output.hidden = document.body.dataset.state === 'running'; }, OUTPUT_SHOWN_MS);
 }
 
 function start() {
@@ -277,6 +292,7 @@ function start() {
   stopListeningForStart();
   show('');
   output.textContent = '';
+  output.hidden = false;
   state('running');
   canvas.focus();
   Module.callMain(['-g', startSize()].concat(words));
@@ -293,9 +309,45 @@ function onStartInput(event) {
 var START_EVENTS = ['keydown', 'mousedown', 'touchend'];
 function listenForStart() {
   START_EVENTS.forEach(function (type) { window.addEventListener(type, onStartInput, true); });
+  watchPads();
 }
 function stopListeningForStart() {
   START_EVENTS.forEach(function (type) { window.removeEventListener(type, onStartInput, true); });
+  padWatch = null;
+}
+
+// A pad's A or Start (on a pad the browser knows the layout of; any button
+// on another) starts a game too. The page looks at the pads once a
+// displayed frame while it waits, and counts only a button pressed since it
+// began to look: one held over from the game before starts nothing. (A
+// browser may keep the sound off until a key press or tap.)
+var PAD_START_BUTTONS = [0, 9];
+var padWatch = null; // the buttons held at the last look, by pad index
+function padStartPressed() {
+  var pads = navigator.getGamepads ? navigator.getGamepads() : [], pressed = false, held = {};
+  for (var i = 0; i < pads.length; i++) {
+    var pad = pads[i];
+    if (!pad || !pad.connected) continue;
+    held[i] = pad.buttons.map(function (button, b) {
+      var counts = pad.mapping !== 'standard' || PAD_START_BUTTONS.indexOf(b) >= 0;
+      return counts && (button.pressed || button.value > 0.5);
+    });
+    var before = padWatch[i] || []; // a pad the browser shows only now was shown by a press
+    held[i].forEach(function (down, b) { pressed = pressed || (down && !before[b]); });
+  }
+  padWatch = held;
+  return pressed;
+}
+function watchPads() {
+  if (padWatch) return;
+  padWatch = {};
+  padStartPressed();
+  var look = function () {
+    if (!padWatch) return;
+    if (padStartPressed()) start();
+    else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
 }
 
 // ---- The page's own listeners, once ------------------------------------
@@ -318,7 +370,7 @@ legendShow.addEventListener('click', legendButton);
 ['keydown', 'mousedown', 'touchend'].forEach(function (type) {
   window.addEventListener(type, function () { if (Module && Module.mirovast) Module.mirovast.resumeAudio(); });
 });
-window.addEventListener('error', function (event) { output.textContent += 'Error: ' + event.message + '\n'; });
+window.addEventListener('error', function (event) { write('Error: ' + event.message); });
 
 // A browser that cannot put the page in full screen (a phone's that keeps
 // it for videos) gets no button for it.

@@ -341,7 +341,7 @@ test('address options: a window size, and a benchmark run whose report the page 
   await pressKey(bench, 'Enter');
   await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
   assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
-  assert.equal(await pageLine(bench), 'press a key or tap to play again');
+  assert.equal(await pageLine(bench), 'press a key or click to play again');
   await bench.waitForFunction(() => played.mirovast.audioState() === 'closed', {timeout: 5000});
   await bench.evaluate(() => new Promise(resolve => setTimeout(resolve)));
   assert.deepEqual(bench.errors, []);
@@ -478,7 +478,7 @@ test('Escape ends the game with the end line', async () => {
   await waitFrames(page, 3);
   await pressKey(page, 'Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-  assert.equal(await pageLine(page), 'press a key or tap to play again');
+  assert.equal(await pageLine(page), 'press a key or click to play again');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -533,9 +533,70 @@ test('after Escape a key plays again in a fresh module, three times; nothing of 
     }
     await pressKey(page, 'Escape');
     await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-    assert.equal(await pageLine(page), 'press a key or tap to play again');
+    assert.equal(await pageLine(page), 'press a key or click to play again');
     assert.equal(await listeners(), waiting, `game ${game}: listeners after its end`);
   }
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A pad starts the game and plays again: A on the waiting page, Start after
+// the end. A button held over from the game before starts nothing; only a
+// press does. The pad listing the game prints at start-up leaves the field
+// within seconds of play, and comes back with the end.
+test('a pad\'s A starts the game and its Start plays again; the pad listing leaves the field while it plays', async () => {
+  const page = await openGame(browser, server.address, {query: {s: ''}});
+  await plugInGamepad(page, 'standard');
+  const A = 0, START = 9;
+  await pressPadButton(page, A, true);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
+  await pressPadButton(page, A, false);
+  const listing = /^There are 1 joysticks attached\nJoystick 0 = Test Pad \(opened\)$/m;
+  assert.match(await pageOutput(page), listing);
+  const outputShown = () => page.evaluate(() => !document.getElementById('output').hidden);
+  assert.equal(await outputShown(), true);
+  await page.waitForFunction(() => document.getElementById('output').hidden, {timeout: 15000});
+  assert.equal(await pageState(page), 'running');
+
+  await pressPadButton(page, START, true);
+  await waitFrames(page, 2);
+  await pressKey(page, 'Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.equal(await outputShown(), true, 'the output at the end');
+  assert.match(await pageOutput(page), listing);
+  // The page looks at the pads once a displayed frame.
+  const displayed = () => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await displayed();
+  assert.equal(await pageState(page), 'ended', 'Start held from the game played again');
+  await pressPadButton(page, START, false);
+  await displayed();
+  await pressPadButton(page, START, true);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 10000});
+  await waitFrames(page, 3);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The lines a player must know of, the start and end lines, "Paused" and
+// the wish to resume, are live regions: a screen reader reads them out.
+test('the start and end lines and "Paused" are read out: live regions with their texts', async () => {
+  const page = await openGame(browser, server.address, {query: {s: ''}});
+  const regions = () => page.evaluate(() => ['line', 'paused'].map(id => {
+    const e = document.getElementById(id);
+    return {role: e.getAttribute('role'), text: e.textContent, shown: e.getClientRects().length > 0};
+  }));
+  const {nodes} = await page.send('Accessibility.getFullAXTree');
+  const live = nodes.filter(n => (n.properties || []).some(p => p.name === 'live' && p.value.value === 'polite'));
+  assert.ok(live.length >= 2, `live regions in the accessibility tree: ${live.length}`);
+  assert.deepEqual((await regions())[0], {role: 'status', text: 'press a key or click to start', shown: true});
+  await pressKey(page, 'Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  assert.deepEqual((await regions())[1], {role: 'status', text: 'Paused', shown: true});
+  await pressKey(page, 'Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.deepEqual(await regions(), [{role: 'status', text: 'press a key or click to play again', shown: true},
+                                     {role: 'status', text: '', shown: true}]);
   await page.close();
 });

@@ -485,3 +485,79 @@ for (const where of ['field', 'fire']) {
     await page.close();
   });
 }
+
+// White pixels in the field: the ship alone while it flies, the title's
+// letters too when a new game begins.
+const whitePixels = page => fieldColour(page, '255,255,255');
+
+// New game counts only once a finger has rested on it a second (its ring
+// fills meanwhile): a tap, even several, starts nothing; a hold starts a new
+// game, whose title flies in.
+test('New game starts a game only when held: taps do nothing, a hold starts one', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 100);
+  const ship = await whitePixels(page);
+  assert.ok(ship > 10 && ship < 60, `the ship alone: ${ship} white pixels`);
+  const button = await at(page, 'newgame');
+  for (let i = 0; i < 3; i++) {
+    await tap(page, button);
+    await waitFrames(page, 2);
+  }
+  await page.touchscreen.start([button]);
+  assert.equal(await page.evaluate(() => document.getElementById('touch').dataset.arming), 'newgame');
+  await page.touchscreen.end();
+  await waitFrames(page, 20);
+  assert.ok(await whitePixels(page) < 60, 'taps on New game started a game');
+  await page.touchscreen.start([button]);
+  await page.waitForFunction(() => Module.mirovast.heldInputs().includes('newgame'), {timeout: 5000});
+  assert.ok(await within(page, 40, async () => await whitePixels(page) > 100), 'no new game\'s title after the hold');
+  await page.touchscreen.end();
+  assert.deepEqual(await heldInputs(page), []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The end of a game on a touch screen (a keyboard's Escape) asks for a tap,
+// and a tap plays again.
+test('on a touch screen the end line says "tap to play again", and a tap does', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 3);
+  await page.keyboard.down('Escape');
+  await page.keyboard.up('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.equal(await pageLine(page), 'tap to play again');
+  await tap(page, {x: 195, y: 200, id: 1});
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 10000});
+  await waitFrames(page, 3);
+  await page.close();
+});
+
+// The pad's rim, dividers and hub against what lies behind them: at least
+// 3 to 1 in the contrast of their luminances.
+test('the pad\'s rim, dividers and hub stand out at least 3 to 1 from their background', async () => {
+  const page = await openPhone();
+  const colours = await page.evaluate(() => {
+    const background = element => {
+      for (let e = element; e; e = e.parentElement) {
+        const c = getComputedStyle(e).backgroundColor;
+        if (c !== 'rgba(0, 0, 0, 0)' && c !== 'transparent') return c;
+      }
+      return 'rgb(255, 255, 255)';
+    };
+    return [...document.querySelectorAll('#pad circle, #pad line')].map(e => [getComputedStyle(e).stroke, background(e)]);
+  });
+  const luminance = colour => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map(v => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  assert.equal(colours.length, 10, 'the rim, the hub and eight dividers');
+  for (const [stroke, behind] of colours) {
+    const [light, dark] = [luminance(stroke), luminance(behind)].sort((a, b) => b - a);
+    const ratio = (light + 0.05) / (dark + 0.05);
+    assert.ok(ratio >= 3, `${stroke} on ${behind}: ${ratio.toFixed(2)} to 1`);
+  }
+  await page.close();
+});
