@@ -3,10 +3,12 @@
 #         -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
 #         -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
 # (web/web.mk does this). The game's pages come out as build-web/NAME.html,
-# .js, .wasm and .data, the data files preloaded into the page's file system.
+# .js, .wasm and .data, the data files preloaded into the page's file system,
+# beside the pages' own script, mirovast-page.js.
 # The game's own page, mirovast.html, also gets what installs it and plays
-# it offline: mirovast.webmanifest, its icons mirovast-192.png and -512.png
-# (from the data generator) and its service worker mirovast-sw.js.
+# it offline: mirovast.webmanifest, its icons mirovast-192.png, -512.png and
+# -maskable-512.png (from the data generator) and its service worker
+# mirovast-sw.js.
 # Included once from the top CMakeLists.txt, before the folders.
 
 if(NOT EMSCRIPTEN)
@@ -25,14 +27,28 @@ target_link_options(mirovast_web_system INTERFACE -sUSE_SDL=0)
 add_library(PkgConfig::SDL ALIAS mirovast_web_system)
 
 set(MIROVAST_WEB_SHELL ${CMAKE_CURRENT_LIST_DIR}/../web/shell.html)
-set(MIROVAST_WEB_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_js.js)
-set(MIROVAST_WEB_REPLAY_LIBRARY ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_replay.js)
+# The browser's side of the back end, one --js-library file per concern.
+set(MIROVAST_WEB_LIBRARIES)
+foreach(part core input canvas audio replay)
+    set(library ${CMAKE_CURRENT_LIST_DIR}/../src/platform/web_${part}.js)
+    cmake_path(NORMAL_PATH library)
+    list(APPEND MIROVAST_WEB_LIBRARIES ${library})
+endforeach()
 cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
-cmake_path(NORMAL_PATH MIROVAST_WEB_LIBRARY)
-cmake_path(NORMAL_PATH MIROVAST_WEB_REPLAY_LIBRARY)
 
-# Makes an executable target a page: NAME.html with the page's shell, the
-# browser functions of web_js.h, and the game's data in NAME.data. The
+# The page's own script, one file beside every page of the build.
+set(MIROVAST_WEB_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../web/page.js)
+cmake_path(NORMAL_PATH MIROVAST_WEB_SCRIPT)
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/mirovast-page.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${MIROVAST_WEB_SCRIPT} ${CMAKE_BINARY_DIR}/mirovast-page.js
+    DEPENDS ${MIROVAST_WEB_SCRIPT}
+    VERBATIM)
+add_custom_target(mirovast_web_script ALL DEPENDS ${CMAKE_BINARY_DIR}/mirovast-page.js)
+
+# Makes an executable target a page: NAME.html with the page's shell (and its
+# script, mirovast-page.js), the
+# browser functions of web_js.h (web_*.js), and the game's data in NAME.data. The
 # module is a factory, createMirovast, so that the page can start a new game
 # in a fresh module of its own after one ended.
 function(mirovast_web_page target)
@@ -49,12 +65,13 @@ function(mirovast_web_page target)
         -sMODULARIZE=1
         -sEXPORT_NAME=createMirovast
         "SHELL:--shell-file ${MIROVAST_WEB_SHELL}"
-        "SHELL:--js-library ${MIROVAST_WEB_LIBRARY}"
-        "SHELL:--js-library ${MIROVAST_WEB_REPLAY_LIBRARY}"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bmp@bmp"
         "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@sounds")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARY}
-                 ${MIROVAST_WEB_REPLAY_LIBRARY})
+    foreach(library IN LISTS MIROVAST_WEB_LIBRARIES)
+        target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
+    endforeach()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MIROVAST_WEB_SHELL} ${MIROVAST_WEB_LIBRARIES})
+    add_dependencies(${target} mirovast_web_script)
     if(TARGET game_data)
         add_dependencies(${target} game_data)
     endif()
@@ -74,8 +91,8 @@ endfunction()
 # it keeps (cmake/web_worker.cmake).
 function(mirovast_web_app)
     set(dir ${CMAKE_BINARY_DIR})
-    set(kept mirovast.html mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest mirovast-192.png
-             mirovast-512.png)
+    set(kept mirovast.html mirovast-page.js mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest
+             mirovast-192.png mirovast-512.png mirovast-maskable-512.png)
     set(worker_template ${CMAKE_SOURCE_DIR}/web/service-worker.js.in)
     set(worker_script ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake)
     add_custom_command(
@@ -87,7 +104,8 @@ function(mirovast_web_app)
         OUTPUT ${dir}/mirovast-sw.js
         COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${worker_template} -DOUTPUT=${dir}/mirovast-sw.js -DDIR=${dir}
                 -DVERSION=${PROJECT_VERSION} "-DFILES=${kept}" -P ${worker_script}
-        DEPENDS mirovast game_data ${dir}/mirovast.webmanifest ${worker_template} ${worker_script}
+        DEPENDS mirovast game_data ${dir}/mirovast.webmanifest ${dir}/mirovast-page.js ${worker_template}
+                ${worker_script}
         COMMENT "Writing the page's service worker"
         VERBATIM)
     add_custom_target(mirovast_web_app ALL DEPENDS ${dir}/mirovast-sw.js)

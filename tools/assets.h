@@ -40,6 +40,10 @@ std::vector<AssetFile> make_bitmaps();
 // The ship icon as a true-colour picture of the given size, background transparent.
 RgbaImage draw_icon_rgba(int size);
 
+// The ship icon for launchers that cut icons to their own shape: opaque
+// black, the ship within the middle where every such shape keeps it.
+RgbaImage draw_maskable_icon_rgba(int size);
+
 // The ship icon as a scalable SVG drawing: the same outline, colours and line width.
 std::string draw_icon_svg();
 

@@ -311,10 +311,10 @@ void put_u32le_at(Bytes &out, std::size_t at, std::uint32_t value) {
         out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-} // namespace
-
-RgbaImage draw_icon_rgba(int size) {
-    ShipFrame frame = ship_frame(size, ICON_MARGIN * size, ICON_LINE * size);
+// The ship in a picture of the given size, within margin of its edges,
+// background transparent.
+RgbaImage draw_ship_rgba(int size, double margin, double line_width) {
+    ShipFrame frame = ship_frame(size, margin, line_width);
     RgbaImage image;
     image.width  = size;
     image.height = size;
@@ -340,6 +340,31 @@ RgbaImage draw_icon_rgba(int size) {
             px[3] = static_cast<std::uint8_t>((covered * 255 + SUBSAMPLES * SUBSAMPLES / 2) /
                                               (SUBSAMPLES * SUBSAMPLES));
         }
+    return image;
+}
+
+// A maskable icon's drawing lies within the circle of 40% of its size
+// about its centre, whatever shape a launcher cuts: the ship stands within
+// the middle 60% of the picture's height, its line as wide against it as
+// the other icons' lines.
+constexpr double MASKABLE_MARGIN = 0.2;
+
+} // namespace
+
+RgbaImage draw_icon_rgba(int size) {
+    return draw_ship_rgba(size, ICON_MARGIN * size, ICON_LINE * size);
+}
+
+RgbaImage draw_maskable_icon_rgba(int size) {
+    const double line = ICON_LINE * size * (1 - 2 * MASKABLE_MARGIN) / (1 - 2 * ICON_MARGIN);
+    RgbaImage image   = draw_ship_rgba(size, MASKABLE_MARGIN * size, line);
+    // Opaque: the ship over the page's black.
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const int alpha = image.pixels[i + 3];
+        for (int c = 0; c < 3; c++)
+            image.pixels[i + c] = static_cast<std::uint8_t>((image.pixels[i + c] * alpha + 127) / 255);
+        image.pixels[i + 3] = 255;
+    }
     return image;
 }
 

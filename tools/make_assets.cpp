@@ -1,7 +1,8 @@
 // make_assets <output dir>: writes the game's data files (bmp/, sounds/),
 // the desktop icons (icons/, laid out as the icon theme they install into)
-// and the page's icons (mirovast-192.png and -512.png at the top, beside the
-// page a browser build puts there) below the output directory.
+// and the page's icons (mirovast-192.png, -512.png and -maskable-512.png at
+// the top, beside the page a browser build puts there) below the output
+// directory.
 #include "assets.h"
 
 #include <cstdio>
@@ -11,8 +12,10 @@ namespace {
 
 // The desktop icons' sizes in pixels: the window icon's drawing, larger.
 constexpr int DESKTOP_ICON_SIZES[] = {48, 64, 128, 256};
-// The page's icons: the sizes an installable page's manifest names.
-constexpr int PAGE_ICON_SIZES[] = {192, 512};
+// The page's icons: the sizes an installable page's manifest names, and
+// the size of its maskable icon.
+constexpr int PAGE_ICON_SIZES[]  = {192, 512};
+constexpr int PAGE_MASKABLE_SIZE = 512;
 
 // Writes one file, creating its directory; prints the reason and returns 0 on failure.
 int write_file(const std::filesystem::path &dir, const AssetFile &file) {
@@ -51,6 +54,8 @@ int main(int argc, char **argv) {
     }
     for (int size : PAGE_ICON_SIZES)
         files.push_back({"mirovast-" + std::to_string(size) + ".png", encode_png(draw_icon_rgba(size))});
+    files.push_back({"mirovast-maskable-" + std::to_string(PAGE_MASKABLE_SIZE) + ".png",
+                     encode_png(draw_maskable_icon_rgba(PAGE_MASKABLE_SIZE))});
     const std::string svg = draw_icon_svg();
     files.push_back({"icons/hicolor/scalable/apps/mirovast.svg", Bytes(svg.begin(), svg.end())});
 

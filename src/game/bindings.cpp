@@ -43,6 +43,7 @@ constexpr InputBinding input_bindings[] = {
     {INPUT_TOUCH_FIRE,                 CTRL_FIRE    },
     {INPUT_TOUCH_SHIELDS,              CTRL_SHIELDS },
     {INPUT_TOUCH_BOMB,                 CTRL_BOMB    },
+    {INPUT_TOUCH_NEW_GAME,             CTRL_NEW_GAME},
 };
 
 // The window keys, tested in this order on a press; the first whose key and

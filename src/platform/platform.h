@@ -168,7 +168,8 @@ enum InputId {
     INPUT_TOUCH_BOMB       = 21,
     INPUT_TOUCH_PAUSE      = 22,
     INPUT_TOUCH_FULLSCREEN = 23,
-    INPUT_TOUCH_END        = 24, // the keys and touch controls are the inputs below this
+    INPUT_TOUCH_NEW_GAME   = 24,
+    INPUT_TOUCH_END        = 25, // the keys and touch controls are the inputs below this
 };
 
 // The buttons of a mapped pad, one whose layout the system knows, by their

@@ -1,12 +1,18 @@
 // The browser's frame loop: the page's thread returns to the browser between
-// frames, and the browser's timer calls one frame every 50 ms (or, for a
-// benchmark run, each frame as soon as the previous one returned, still
-// letting the page draw in between).
+// frames, and the page's timer (web_core.js) wakes each frame. Normal play is
+// paced by deadline, by the rule the game's own pacing keeps on the desktop,
+// taken where the desktop takes it, at the end of a frame's work: a frame
+// that ends before the next one is due lets the timer wake the next at its
+// deadline, and the one after that is due a period after the deadline,
+// however late the timer fired; a frame that ends past the deadline has the
+// next start at once, due a period from then, so that a late frame never
+// makes up the time it lost. A benchmark run wakes each frame as soon as the
+// previous one returned, still letting the page draw in between.
 
 #include "platform/frames.h"
 
 #include <cstdlib>
-#include <emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include "platform/web_js.h"
 
@@ -14,30 +20,40 @@ namespace {
 
 int (*frame_fn)() = nullptr;
 void (*stop_fn)() = nullptr;
-bool unpaced      = false;
+bool paced        = true;
 bool started      = false;
+double due_ms     = 0.0; // when the next frame is due, on the page's clock
 
-constexpr int FRAMES_PER_SECOND = 20;
+constexpr double FRAME_PERIOD_MS = 50.0;
+constexpr double AT_ONCE         = -1.0; // web_next_frame's wait for as soon as the page allows
 
 void one_frame() {
-    // A benchmark run: the next frame follows as soon as the page allows.
-    if (!started && unpaced) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    if (!started) due_ms = web_clock_ms() + FRAME_PERIOD_MS;
     started = true;
     web_frame_stamp();
     if (frame_fn()) {
-        emscripten_cancel_main_loop();
+        web_stop_frames();
         stop_fn();
         std::exit(0);
     }
+    if (!paced) {
+        web_next_frame(AT_ONCE);
+        return;
+    }
+    const double now  = web_clock_ms();
+    const bool early  = due_ms > now;
+    const double wait = early ? due_ms - now : AT_ONCE;
+    due_ms            = (early ? due_ms : now) + FRAME_PERIOD_MS;
+    web_next_frame(wait);
 }
 
 } // namespace
 
 // Hands the page's thread back to the browser: main never returns.
-void platform_run_frames(int (*frame)(), void (*stop)(), int paced) {
+void platform_run_frames(int (*frame)(), void (*stop)(), int paced_frames) {
     frame_fn = frame;
     stop_fn  = stop;
-    unpaced  = !paced;
-    emscripten_set_main_loop(one_frame, FRAMES_PER_SECOND, 1);
-    std::abort();
+    paced    = paced_frames != 0;
+    web_run_frames(one_frame);
+    emscripten_unwind_to_js_event_loop();
 }

@@ -1,8 +1,9 @@
 // The browser's side of the web back end: small JavaScript functions (in
-// web_js.js, linked with --js-library) that the platform calls from C. The
+// web_*.js, linked with --js-library) that the platform calls from C. The
 // page's canvas, keyboard, touch controls, visibility, size, full screen,
 // gamepads and Web Audio are reached only through these. Every function is
-// called from the frame loop's thread; none calls back into C. Listeners
+// called from the frame loop's thread; none calls back into C but the frame
+// runner, whose timer calls the one frame function it was given. Listeners
 // queue what they see and the platform takes it once a frame.
 //
 // The page (web/shell.html) lays itself out: it tells how many canvas pixels
@@ -41,6 +42,7 @@ enum WebEventType {
     WEB_EVENT_KEY_UP     = 2, // key, mods; a touch control's a: 1 lifted from it, 0 slid off or cancelled
     WEB_EVENT_VISIBILITY = 3, // a: 1 shown, 0 hidden
     WEB_EVENT_RESIZE     = 4, // a, b: the stage's new width and height in canvas pixels
+    WEB_EVENT_PLAYER     = 5, // the player acted elsewhere: a key the game does not know, a tap or click
 };
 
 // One queued page event; the fields a type does not use are 0.
@@ -101,9 +103,23 @@ int web_is_fullscreen(void);
 
 // Shows the page's "Paused" line while paused is 1, and hides it at 0.
 void web_show_paused(int paused);
+// Shows the page's line asking the player to resume while waiting is 1
+// (the page came back to a game its hiding paused), and hides it at 0.
+void web_show_resume(int waiting);
 
 // Milliseconds since the page started, wrapping at 2^32.
 uint32_t web_ticks(void);
+// The page's clock in milliseconds, to a fraction of one (performance.now).
+double web_clock_ms(void);
+
+// The frame runner. web_run_frames has the page's timer call frame once,
+// soon; each frame then asks for the next with web_next_frame, waiting
+// wait_ms on the page's clock, or with a negative wait_ms as soon as the
+// page allows after its own work. While it runs the runtime stays alive;
+// web_stop_frames, from the last frame, lets it end with the program.
+void web_run_frames(void (*frame)(void));
+void web_next_frame(double wait_ms);
+void web_stop_frames(void);
 // Stamps the start of a frame with the page's clock; the page keeps the
 // latest stamps for its tests.
 void web_frame_stamp(void);

@@ -1,5 +1,5 @@
 // Sound effects in the browser: the twelve samples in Web Audio on six fixed
-// channels (web_js.js mixes them). Every operation does nothing while sound
+// channels (web_audio.js mixes them). Every operation does nothing while sound
 // is off.
 
 #include <cstdio>

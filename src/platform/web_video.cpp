@@ -1,13 +1,14 @@
-// The browser back end of the platform: the page's canvas as the window, the
-// screen image in the wasm heap presented one changed rectangle at a time,
-// the page's keys and touch controls, visibility and size as the events, the
-// gamepad as the joystick (by the standard layout where the browser knows the
-// pad's), and the page's clock. The page's side is in web_js.js.
+// The browser back end of the platform: start-up, the page's canvas as the
+// window, the screen image in the wasm heap presented one changed rectangle
+// at a time, and the page's clock. The events with the page's pause are in
+// web_events.cpp, the gamepad in web_pads.cpp, the frame loop in
+// web_frames.cpp, the sound in web_sound.cpp; the page's side in web_*.js.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/web_backend.h"
 #include "platform/web_js.h"
 
 namespace {
@@ -17,23 +18,6 @@ namespace {
 WindowPixels window_pixels = {};
 PlatformSettings platform_settings;
 std::uint32_t start_ticks = 0;
-
-constexpr int PAD_BUTTONS = 32;
-constexpr int PAD_AXES    = 2;
-
-// The buttons of the Gamepad API's standard layout as the game's pad
-// buttons, by their place in it; its triggers (6 and 7) count for nothing,
-// as a mapped pad's triggers do on the desktop.
-// clang-format off
-constexpr int standard_pad_buttons[] = {
-    PAD_BUTTON_A,             PAD_BUTTON_B,              PAD_BUTTON_X,          PAD_BUTTON_Y,
-    PAD_BUTTON_LEFT_SHOULDER, PAD_BUTTON_RIGHT_SHOULDER, -1,                    -1,
-    PAD_BUTTON_BACK,          PAD_BUTTON_START,          PAD_BUTTON_LEFT_STICK, PAD_BUTTON_RIGHT_STICK,
-    PAD_DPAD_UP,              PAD_DPAD_DOWN,             PAD_DPAD_LEFT,         PAD_DPAD_RIGHT,
-    PAD_BUTTON_GUIDE,
-};
-// clang-format on
-constexpr int STANDARD_BUTTONS = sizeof standard_pad_buttons / sizeof standard_pad_buttons[0];
 
 // The page's inputs by the browser's names for them: its keys by
 // KeyboardEvent.key, its touch controls by their data-touch names. The one
@@ -53,74 +37,11 @@ constexpr WebInput web_inputs[] = {
     {"thrust",    INPUT_TOUCH_THRUST,   1}, {"reverse",    INPUT_TOUCH_REVERSE,    1},
     {"fire",      INPUT_TOUCH_FIRE,     1}, {"shields",    INPUT_TOUCH_SHIELDS,    1},
     {"bomb",      INPUT_TOUCH_BOMB,     1}, {"pause",      INPUT_TOUCH_PAUSE,      1},
-    {"fullscreen", INPUT_TOUCH_FULLSCREEN, 1},
+    {"fullscreen", INPUT_TOUCH_FULLSCREEN, 1}, {"newgame",  INPUT_TOUCH_NEW_GAME,   1},
 };
 // clang-format on
 
-// The page was hidden, and its return has not been reported yet.
-bool page_hidden = false;
-
-// The gamepad as the latest pump read it, and as it was reported: a pump
-// reports what changed since, button by button and axis by axis. A pad that
-// is gone reads idle.
-std::uint8_t pad_buttons[PAD_BUTTONS];
-std::uint8_t reported_buttons[PAD_BUTTONS];
-std::int32_t pad_axes[PAD_AXES];
-std::int32_t reported_axes[PAD_AXES];
-int pad_button_count = 0;
-// Whether start-up found the chosen pad there.
-bool pad_opened = false;
-// Whether the pad has the standard layout, as read and as reported.
-bool pad_standard      = false;
-bool reported_standard = false;
-
 WebRect web_rects[PRESENT_RECTS_MAX];
-
-// Reads the chosen pad, when it is connected; a pad that is gone reads idle.
-void read_gamepad() {
-    pad_axes[0] = pad_axes[1] = 0;
-    const int buttons =
-        web_gamepad_read(platform_settings.joystick_index, pad_axes, PAD_AXES, pad_buttons, PAD_BUTTONS);
-    pad_button_count = buttons < 0 ? 0 : (buttons < PAD_BUTTONS ? buttons : PAD_BUTTONS);
-    pad_standard     = buttons >= 0 && web_gamepad_standard(platform_settings.joystick_index);
-    if (buttons < 0)
-        for (std::uint8_t &b : pad_buttons)
-            b = 0;
-}
-
-// The next change of the pad since it was last reported, as an event: a
-// standard pad's buttons by their PadButton ids, another pad's by number.
-// A pad of the other kind in its place first lets go of everything.
-bool pad_event(PlatformEvent *event) {
-    if (pad_standard != reported_standard) {
-        reported_standard = pad_standard;
-        for (std::uint8_t &b : reported_buttons)
-            b = 0;
-        for (std::int32_t &a : reported_axes)
-            a = 0;
-        event->kind = EVENT_PAD_GONE;
-        return true;
-    }
-    for (int b = 0; b < PAD_BUTTONS; b++) {
-        if (pad_buttons[b] == reported_buttons[b]) continue;
-        reported_buttons[b] = pad_buttons[b];
-        const int id        = b < STANDARD_BUTTONS ? standard_pad_buttons[b] : -1;
-        if (pad_standard && id < 0) continue;
-        event->kind  = pad_standard ? EVENT_PAD_BUTTON : EVENT_JOY_BUTTON;
-        event->code  = pad_standard ? id : b;
-        event->value = pad_buttons[b];
-        return true;
-    }
-    for (int a = 0; a < PAD_AXES; a++) {
-        if (pad_axes[a] == reported_axes[a]) continue;
-        reported_axes[a] = pad_axes[a];
-        event->kind      = EVENT_PAD_AXIS;
-        event->code      = a;
-        event->value     = pad_axes[a];
-        return true;
-    }
-    return false;
-}
 
 constexpr int SCREEN_SIDE_MAX        = 16384;
 constexpr std::uint32_t OPAQUE_BLACK = 0xff000000u;
@@ -157,44 +78,15 @@ bool open_screen(int w, int h) {
 
 void platform_quit() {}
 
-// A browser reports a pad only after one of its buttons was pressed on the
-// page, so the chosen pad is read whenever it is connected.
 void platform_start(const PlatformSettings *chosen) {
     platform_settings = *chosen;
     web_init(web_inputs, sizeof web_inputs / sizeof web_inputs[0], INPUT_TOUCH_END);
+    web_events_start();
+    web_pads_start(platform_settings.joystick_index);
     start_ticks = web_ticks();
 }
 
-int platform_pad_count() {
-    return web_gamepad_count();
-}
-
-const char *platform_pad_name(int index) {
-    static char name[128];
-    return web_gamepad_name(index, name, sizeof name) && name[0] ? name : nullptr;
-}
-
-// The chosen pad is the one read whenever it is there: opening it only
-// says it is there now.
-int platform_open_pad(int index) {
-    pad_opened = index >= 0 && index < web_gamepad_count();
-    return pad_opened ? 1 : 0;
-}
-
-// A standard pad's ids range over all the game's pad buttons, as a mapped
-// pad's on the desktop.
-int platform_pad_button_range() {
-    if (!pad_opened) return 0;
-    read_gamepad();
-    return pad_standard ? PAD_BUTTON_COUNT : pad_button_count;
-}
-
 void platform_stop() {}
-
-// The page shows the pause beside the canvas.
-void platform_game_paused(int paused) {
-    web_show_paused(paused);
-}
 
 // In full screen the page asks the browser for it (start-up runs in the
 // player's first key press or click, which lets a page ask) and opens at the
@@ -258,50 +150,6 @@ void platform_present_rects(const ScreenRect *rects, int count) {
 void platform_present_all() {
     if (!window_pixels.pixels) return;
     web_present_all(window_pixels.pixels, window_pixels.pitch, window_pixels.height);
-}
-
-void platform_pump_events() {
-    read_gamepad();
-}
-
-// Takes the pad's changes since the pump read it, then the page's events in
-// order.
-int platform_next_event(PlatformEvent *event) {
-    *event = PlatformEvent{};
-    if (pad_event(event)) return 1;
-    WebEvent e;
-    while (web_next_event(&e)) {
-        *event = PlatformEvent{};
-        switch (e.type) {
-        case WEB_EVENT_KEY_DOWN:
-        case WEB_EVENT_KEY_UP:
-            if (e.key < 0 || e.key >= INPUT_TOUCH_END) break;
-            event->kind  = EVENT_KEY;
-            event->code  = e.key;
-            event->value = e.type == WEB_EVENT_KEY_DOWN;
-            event->mods  = ((e.mods & WEB_MOD_ALT) ? KEY_MOD_ALT : 0) |
-                          ((e.mods & WEB_MOD_CTRL) ? KEY_MOD_CTRL : 0) |
-                          (e.type == WEB_EVENT_KEY_UP && e.a == 1 ? KEY_MOD_LIFTED : 0);
-            return 1;
-        case WEB_EVENT_VISIBILITY:
-            // A hidden page stands for a minimised window; only its return
-            // after that is a window come back.
-            if ((e.a != 0) != page_hidden) break;
-            page_hidden  = e.a == 0;
-            event->kind  = EVENT_ACTIVE;
-            event->value = e.a != 0;
-            return 1;
-        case WEB_EVENT_RESIZE:
-            if (e.a < 1 || e.b < 1) break;
-            event->kind   = EVENT_RESIZE;
-            event->width  = e.a;
-            event->height = e.b;
-            return 1;
-        default:
-            break;
-        }
-    }
-    return 0;
 }
 
 std::uint32_t platform_ticks() {

@@ -46,6 +46,10 @@ std::string page_png_file(int size) {
     return "mirovast-" + std::to_string(size) + ".png";
 }
 
+// The page's maskable icon, which launchers cut to their own shape.
+constexpr int PAGE_MASKABLE_SIZE     = 512;
+const std::string PAGE_MASKABLE_FILE = "mirovast-maskable-512.png";
+
 // Every PNG icon with its side in pixels.
 std::vector<std::pair<std::string, int>> png_icons() {
     std::vector<std::pair<std::string, int>> icons;
@@ -84,6 +88,7 @@ std::set<std::string> expected_files() {
     for (const auto &[file, size] : png_icons())
         files.insert(file);
     files.insert(SVG_FILE);
+    files.insert(PAGE_MASKABLE_FILE);
     for (const SampleCase &c : sample_cases)
         files.insert(c.file);
     return files;
@@ -288,6 +293,35 @@ TEST(Icon, EveryPngSizeDecodesAndMatchesTheWindowIcon) {
             }
         EXPECT_GE(agree, 32 * 32 * 94 / 100);
     }
+}
+
+// The maskable icon is opaque, and the ship on it (whatever is not black)
+// lies within the circle of 40% of its size about its centre, which every
+// launcher's cut keeps; it is the ship of the other icons, only smaller.
+TEST(Icon, MaskableIconIsOpaqueWithTheShipInItsSafeCircle) {
+    TempDir tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string errors;
+    const std::string pixels = decode_rgba(
+        "/usr/bin/convert '" + (data_dir / PAGE_MASKABLE_FILE).string() + "' -depth 8", tmp, &errors);
+    EXPECT_EQ(errors, "") << "the PNG reader complained";
+    const int size = PAGE_MASKABLE_SIZE;
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size * 4));
+    int ship = 0, outside = 0, transparent = 0;
+    const double centre = size / 2.0, safe = 0.4 * size;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const auto *px = reinterpret_cast<const unsigned char *>(
+                &pixels[static_cast<std::size_t>((y * size + x) * 4)]);
+            transparent += px[3] != 255;
+            if (px[0] == 0 && px[1] == 0 && px[2] == 0) continue;
+            ship++;
+            const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
+            outside += dx * dx + dy * dy > safe * safe;
+        }
+    EXPECT_EQ(transparent, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(ship, size * size / 20) << "too little of the ship";
 }
 
 // The scalable icon, drawn by an SVG renderer, covers the same pixels as the largest bitmap.

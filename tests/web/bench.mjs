@@ -1,8 +1,12 @@
 // The browser's benchmark figures, for scripts/bench-web: the download, the
 // paced frame rate at two page sizes (and the larger at a pixel ratio of 2,
-// the canvas then backed at twice its CSS size), the script time per frame
-// (DevTools performance metrics), the first frame after the click, and the
-// unpaced benchmark rate. Prints one "name value" line per figure.
+// the canvas then backed at twice its CSS size), the script time and all the
+// main thread's work per frame (DevTools performance metrics: ScriptDuration
+// and TaskDuration over the run, divided by its frames), the first frame
+// after the click, the paced frame rate over 15 seconds with the CPU slowed
+// six times (a slow phone: a phone's page at a pixel ratio of 3, and the
+// large page at 2), and the unpaced benchmark rate. Prints one "name value"
+// line per figure.
 // usage: WEB_BUILD=/path/to/build-web node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
@@ -12,13 +16,16 @@ import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutpu
 const root = process.env.WEB_BUILD;
 const PACED_FRAMES = Number(process.env.PACED_FRAMES || 100);
 const BENCH_FRAMES = Number(process.env.BENCH_FRAMES || 2000);
+const THROTTLED_FRAMES = Number(process.env.THROTTLED_FRAMES || 300);
+const THROTTLING = 6;
 const figure = (name, value) => console.log(`${name} ${value}`);
 
-// Everything the page downloads to play and to install: the four files, the
-// manifest, the service worker and the icons.
+// Everything the page downloads to play and to install: the page and its
+// script, the module's three files, the manifest, the service worker and the
+// icons.
 let gzipped = 0;
-for (const file of ['mirovast.html', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
-                    'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png'])
+for (const file of ['mirovast.html', 'mirovast-page.js', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
+                    'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'])
   gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));
 
@@ -48,9 +55,10 @@ try {
     const after = await metric(), framesAfter = await page.evaluate(() => Module.mirovast.frameCount());
     const stamps = (await frameStamps(page)).slice(-PACED_FRAMES);
     const fps = (stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0]);
-    const script = (after.ScriptDuration - before.ScriptDuration) * 1000 / (framesAfter - framesBefore);
+    const perFrame = metric => (after[metric] - before[metric]) * 1000 / (framesAfter - framesBefore);
     figure(`paced_fps_${name}`, fps.toFixed(2));
-    figure(`script_ms_per_frame_${name}`, script.toFixed(3));
+    figure(`script_ms_per_frame_${name}`, perFrame('ScriptDuration').toFixed(3));
+    figure(`task_ms_per_frame_${name}`, perFrame('TaskDuration').toFixed(3));
     figure(`first_frame_ms_${name}`, first.toFixed(1));
     figure(`canvas_${name}`, (await page.evaluate(() => [canvas.width, canvas.height])).join('x'));
     await page.close();
@@ -63,6 +71,22 @@ try {
     figure(`benchmark_fps_${name}`, report ? Number(report[1]).toFixed(0) : 'none');
     await bench.close();
     await sleep(100);
+  }
+
+  // A slow phone: the paced game with the CPU slowed, frames counted over
+  // the run from the page's own stamps.
+  for (const [w, h, scale, touch] of [[390, 844, 3, true], [1920, 1080, 2, false]]) {
+    const name = `${w}x${h}_dpr${scale}`;
+    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}, width: w, height: h, scale,
+                                                          mobile: touch, touch, legend: false});
+    await page.send('Emulation.setCPUThrottlingRate', {rate: THROTTLING});
+    await waitFrames(page, 20);
+    await waitFrames(page, THROTTLED_FRAMES, 120000);
+    const stamps = (await frameStamps(page)).slice(-THROTTLED_FRAMES);
+    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]);
+    figure(`throttled_fps_${name}`, ((stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0])).toFixed(2));
+    figure(`throttled_worst_gap_ms_${name}`, Math.max(...gaps).toFixed(1));
+    await page.close();
   }
 } finally {
   await browser.close();

@@ -6,6 +6,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {launch} from './cdp.mjs';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -213,3 +214,47 @@ export function median(values) {
   return sorted[sorted.length >> 1];
 }
 export const periods = stamps => stamps.slice(1).map((t, i) => t - stamps[i]);
+
+// A PNG as Chromium's screenshots are (8-bit RGB or RGBA, not interlaced),
+// decoded into {width, height, rgba}: four bytes a pixel, rows from the top.
+export function decodePng(png) {
+  let at = 8, header = null;
+  const data = [];
+  while (at + 8 <= png.length) {
+    const length = png.readUInt32BE(at), name = png.toString('ascii', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (name === 'IHDR') header = {width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8],
+                                   type: body[9], interlaced: body[12]};
+    else if (name === 'IDAT') data.push(body);
+    else if (name === 'IEND') break;
+    at += 12 + length;
+  }
+  if (!header || header.depth !== 8 || (header.type !== 2 && header.type !== 6) || header.interlaced)
+    throw new Error(`decodePng: not an 8-bit RGB or RGBA PNG: ${JSON.stringify(header)}`);
+  const {width, height} = header, channels = header.type === 6 ? 4 : 3, stride = width * channels;
+  const raw = zlib.inflateSync(Buffer.concat(data)), rgba = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? row[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = a;
+      else if (filter === 2) predicted = b;
+      else if (filter === 3) predicted = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      row[i] = (line[i] + predicted) & 0xff;
+    }
+    for (let x = 0; x < width; x++) {
+      const o = (y * width + x) * 4;
+      row.copy(rgba, o, x * channels, x * channels + 3);
+      rgba[o + 3] = channels === 4 ? row[x * channels + 3] : 255;
+    }
+    previous = row;
+  }
+  return {width, height, rgba};
+}

@@ -14,8 +14,8 @@ import {serve, startBrowser, openGame, waitFrames, canvasColours, fieldBorder} f
 const root = process.env.WEB_BUILD;
 const TOP = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 // The page's files as the build makes them: what the worker keeps, and itself.
-const KEPT = ['mirovast.html', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
-              'mirovast-192.png', 'mirovast-512.png'];
+const KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
+              'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'];
 const WORKER = 'mirovast-sw.js';
 let browser;
 
@@ -46,7 +46,7 @@ const plays = async page => {
   return (await canvasColours(page, b.left, b.top, b.side, 1))['255,0,0'] >= b.side - 2;
 };
 
-test('the manifest parses and names the icons; the page is installable; its favicon is the icon', async () => {
+test('the manifest parses and names the page\'s id and icons, a maskable one too; the page is installable; its favicon is the icon', async () => {
   const copy = await servedCopy();
   try {
     const page = await openGame(browser, copy.server.address);
@@ -57,7 +57,10 @@ test('the manifest parses and names the icons; the page is installable; its favi
     const data = JSON.parse(manifest.data);
     assert.equal(data.name, 'Mirovast');
     assert.ok(['fullscreen', 'standalone'].includes(data.display), data.display);
-    assert.deepEqual(data.icons.map(icon => icon.sizes), ['192x192', '512x512']);
+    assert.equal(data.id, 'mirovast');
+    assert.deepEqual(data.icons.map(icon => `${icon.sizes} ${icon.purpose}`), ['192x192 any', '512x512 any', '512x512 maskable']);
+    const {appId} = await page.send('Page.getAppId');
+    assert.equal(appId, `${copy.server.address}/mirovast`, 'the app id, from the manifest\'s id');
     const {installabilityErrors} = await page.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
 
@@ -72,7 +75,8 @@ test('the manifest parses and names the icons; the page is installable; its favi
       }
       return sizes;
     });
-    assert.deepEqual(icons, ['mirovast-192.png 192x192', 'mirovast-192.png 192x192', 'mirovast-512.png 512x512']);
+    assert.deepEqual(icons, ['mirovast-192.png 192x192', 'mirovast-192.png 192x192', 'mirovast-512.png 512x512',
+                             'mirovast-maskable-512.png 512x512']);
     assert.deepEqual(page.errors, []);
     await page.close();
   } finally {

@@ -156,34 +156,102 @@ for (const [mapping, button, key] of [['standard', 14, null], ['', 13, 'ArrowLef
 // The page's "Paused" line, outside the canvas: shown, and the page's state.
 const pausedLine = page => page.evaluate(() => {
   const line = document.getElementById('paused');
-  return {shown: !line.hidden && line.textContent === 'Paused', state: document.body.dataset.paused};
+  return {shown: line.textContent === 'Paused', state: document.body.dataset.paused};
 });
 
-// Two ways to pause: the Pause key (pressed again to go on), and hiding the
-// page as a switch to another tab does (shown again to go on). The canvas
-// stands still while paused for a second, and moves again afterwards; the
-// page says "Paused" meanwhile.
-for (const [what, pause, resume] of [
-  ['Pause freezes the canvas and Pause again lets it move', p => pressKey(p, 'Pause'), p => pressKey(p, 'Pause')],
-  ['a hidden page pauses the game; showing it again resumes', p => setPageHidden(p, true), p => setPageHidden(p, false)],
+// Whether the canvas holds still over some of the game's frames.
+async function standsStill(page, frames = 20) {
+  await waitFrames(page, 2);
+  const frozen = await canvasChecksum(page, 0, 0, 480, 480);
+  await waitFrames(page, frames);
+  return await canvasChecksum(page, 0, 0, 480, 480) === frozen;
+}
+const resumeLine = 'press a key or click to resume';
+const shotPixels = async page => (await canvasColours(page, 0, 16, 480, 464))['0,255,255'] || 0;
+
+test('Pause freezes the canvas and Pause again lets it move', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 5);
+  assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+  await pressKey(page, 'Pause');
+  assert.ok(await standsStill(page), 'the canvas moved while paused');
+  assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
+  await pressKey(page, 'Pause');
+  assert.equal(await standsStill(page, 5), false, 'the canvas stayed still after the pause');
+  assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+  await page.close();
+});
+
+// A hidden page pauses the game, as a minimised window does; shown again it
+// stays paused, asking the player to resume, until the player acts: a key,
+// a click or a pad button. That act resumes the game and does nothing
+// else: Space or A held from it fires nothing.
+for (const [what, act, release] of [
+  ['Space', p => p.keyboard.down('Space'), p => p.keyboard.up('Space')],
+  ['a click on the field', p => p.mouse.click(240, 300), null],
+  ['a pad\'s A', p => pressPadButton(p, 0, true), p => pressPadButton(p, 0, false)],
 ]) {
-  test(what, async () => {
-    const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  test(`a hidden page pauses the game; back, it stays paused until ${what} resumes it, which does nothing else`, async () => {
+    const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''}});
+    await plugInGamepad(page, 'standard');
     await waitFrames(page, 5);
-    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
-    await pause(page);
-    await sleep(150);
-    const frozen = await canvasChecksum(page, 0, 0, 480, 480);
-    await sleep(1000);
-    assert.equal(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas moved while paused');
+    await setPageHidden(page, true);
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await setPageHidden(page, false);
+    assert.ok(await standsStill(page), 'the game went on when the page came back');
     assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
-    await resume(page);
-    await waitFrames(page, 5);
-    assert.notEqual(await canvasChecksum(page, 0, 0, 480, 480), frozen, 'the canvas stayed still after the pause');
-    assert.deepEqual(await pausedLine(page), {shown: false, state: '0'});
+    assert.equal(await pageLine(page), resumeLine);
+    await act(page);
+    await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+    assert.equal(await pageLine(page), '');
+    assert.equal(await standsStill(page, 5), false, 'the canvas stayed still after the act');
+    await waitFrames(page, 10);
+    assert.equal(await shotPixels(page), 0, 'the act that resumed the game fired');
+    if (release) await release(page);
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 }
+
+test('a pause the player made survives hiding and showing the page', async () => {
+  const page = await openGame(browser, server.address, {query: {autostart: '', s: ''}});
+  await waitFrames(page, 5);
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  await setPageHidden(page, true);
+  await waitFrames(page, 3);
+  await setPageHidden(page, false);
+  assert.ok(await standsStill(page), 'the game went on when the page came back');
+  assert.deepEqual(await pausedLine(page), {shown: true, state: '1'});
+  assert.equal(await pageLine(page), '', 'the player\'s own pause asks for no act');
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+  assert.equal(await standsStill(page, 5), false);
+  await page.close();
+});
+
+// Only what changed reaches the canvas: in steady play the frames' changed
+// rectangles cover a small part of it, and a paused game presents nothing.
+test('only the changed rectangles reach the canvas, and nothing while paused', async () => {
+  const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', query: {autostart: '', s: ''},
+                                                        width: 1280, height: 720, scale: 2, legend: false});
+  const presented = () => page.evaluate(() => ({frames: Module.mirovast.frameCount(), calls: Module.mirovast.presents(),
+                                                pixels: Module.mirovast.presentedPixels()}));
+  await waitFrames(page, 60);
+  const before = await presented();
+  await waitFrames(page, 40);
+  const after = await presented();
+  const share = (after.pixels - before.pixels) / (after.frames - before.frames) / (2560 * 1440);
+  assert.ok(after.calls > before.calls, 'nothing presented in play');
+  assert.ok(share < 0.25, `a frame presents ${(share * 100).toFixed(1)}% of the canvas`);
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  await waitFrames(page, 2);
+  const paused = await presented();
+  await waitFrames(page, 20);
+  assert.equal((await presented()).calls, paused.calls, 'presents while paused');
+  await page.close();
+});
 
 // The end of a message resumes the game by itself: F1's new game starts a
 // message of 60 frames, paused meanwhile with Pause.
@@ -266,11 +334,61 @@ test('address options: a window size, and a benchmark run whose report the page 
   assert.deepEqual(await canvasSize(sized), [640, 480]);
   await sized.close();
 
-  const bench = await openGame(browser, server.address, {query: {autostart: '', s: '', b: '40'}});
+  // With sound, started by a key: the game ends while the browser may still
+  // be starting its sound, and no error comes of it.
+  const bench = await openGame(browser, server.address, {query: {b: '40'}});
+  await bench.evaluate(() => { window.played = Module; });
+  await pressKey(bench, 'Enter');
   await bench.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 20000});
   assert.match(await pageOutput(bench), /^\r? {8}40 frames in +[0-9.]+ seconds, [0-9.]+ fps\.$/m);
-  assert.equal(await pageLine(bench), 'press a key or tap to play again');
+  assert.equal(await pageLine(bench), 'press a key or click to play again');
+  await bench.waitForFunction(() => played.mirovast.audioState() === 'closed', {timeout: 5000});
+  await bench.evaluate(() => new Promise(resolve => setTimeout(resolve)));
+  assert.deepEqual(bench.errors, []);
   await bench.close();
+});
+
+// Any number of games in one visit: a thousand benchmark runs of one frame,
+// with sound, each started by a key after the one before ended. Every ended
+// module is let go whole, its wasm memory with it; the page's listeners
+// stay as they were and its heap does not grow with the games (a module
+// kept would hold far more than the bound here).
+test('a thousand games in one visit: every ended module let go, listeners and heap flat, no page error', async () => {
+  const page = await openGame(browser, server.address, {query: {b: '1'}});
+  await page.send('HeapProfiler.enable');
+  const play = games => page.evaluate(async games => {
+    const until = check => new Promise(resolve => {
+      const poll = () => (check() ? resolve() : setTimeout(poll, 0));
+      poll();
+    });
+    const key = (type, name) => window.dispatchEvent(new KeyboardEvent(type, {key: name}));
+    window.gone = [];
+    for (let game = 0; game < games; game++) {
+      const old = Module;
+      key('keydown', 'Enter');
+      key('keyup', 'Enter');
+      await until(() => document.body.dataset.state === 'ended' && Module !== old);
+      window.gone.push(new WeakRef(old), new WeakRef(old.HEAPU8.buffer));
+    }
+  }, games);
+  const measure = async () => {
+    await page.send('HeapProfiler.collectGarbage');
+    const {jsEventListeners} = await page.send('Memory.getDOMCounters');
+    const {usedSize} = await page.send('Runtime.getHeapUsage');
+    const kept = await page.evaluate(() => window.gone.filter(ref => ref.deref()).length);
+    return {jsEventListeners, usedSize, kept};
+  };
+  await play(100);
+  const early = await measure();
+  await play(900);
+  const late = await measure();
+  assert.equal(early.kept, 0, 'modules or wasm memories of the first hundred games kept');
+  assert.equal(late.kept, 0, 'modules or wasm memories of the later games kept');
+  assert.equal(late.jsEventListeners, early.jsEventListeners, 'listeners');
+  assert.ok(late.usedSize - early.usedSize < 1 << 20, `the heap grew from ${early.usedSize} to ${late.usedSize} bytes`);
+  assert.match(await pageOutput(page), /1 frames in/);
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 // The key legend: beside the field where the page is wide enough to leave
@@ -360,7 +478,7 @@ test('Escape ends the game with the end line', async () => {
   await waitFrames(page, 3);
   await pressKey(page, 'Escape');
   await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-  assert.equal(await pageLine(page), 'press a key or tap to play again');
+  assert.equal(await pageLine(page), 'press a key or click to play again');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -415,9 +533,70 @@ test('after Escape a key plays again in a fresh module, three times; nothing of 
     }
     await pressKey(page, 'Escape');
     await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
-    assert.equal(await pageLine(page), 'press a key or tap to play again');
+    assert.equal(await pageLine(page), 'press a key or click to play again');
     assert.equal(await listeners(), waiting, `game ${game}: listeners after its end`);
   }
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A pad starts the game and plays again: A on the waiting page, Start after
+// the end. A button held over from the game before starts nothing; only a
+// press does. The pad listing the game prints at start-up leaves the field
+// within seconds of play, and comes back with the end.
+test('a pad\'s A starts the game and its Start plays again; the pad listing leaves the field while it plays', async () => {
+  const page = await openGame(browser, server.address, {query: {s: ''}});
+  await plugInGamepad(page, 'standard');
+  const A = 0, START = 9;
+  await pressPadButton(page, A, true);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
+  await pressPadButton(page, A, false);
+  const listing = /^There are 1 joysticks attached\nJoystick 0 = Test Pad \(opened\)$/m;
+  assert.match(await pageOutput(page), listing);
+  const outputShown = () => page.evaluate(() => !document.getElementById('output').hidden);
+  assert.equal(await outputShown(), true);
+  await page.waitForFunction(() => document.getElementById('output').hidden, {timeout: 15000});
+  assert.equal(await pageState(page), 'running');
+
+  await pressPadButton(page, START, true);
+  await waitFrames(page, 2);
+  await pressKey(page, 'Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.equal(await outputShown(), true, 'the output at the end');
+  assert.match(await pageOutput(page), listing);
+  // The page looks at the pads once a displayed frame.
+  const displayed = () => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await displayed();
+  assert.equal(await pageState(page), 'ended', 'Start held from the game played again');
+  await pressPadButton(page, START, false);
+  await displayed();
+  await pressPadButton(page, START, true);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 10000});
+  await waitFrames(page, 3);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The lines a player must know of, the start and end lines, "Paused" and
+// the wish to resume, are live regions: a screen reader reads them out.
+test('the start and end lines and "Paused" are read out: live regions with their texts', async () => {
+  const page = await openGame(browser, server.address, {query: {s: ''}});
+  const regions = () => page.evaluate(() => ['line', 'paused'].map(id => {
+    const e = document.getElementById(id);
+    return {role: e.getAttribute('role'), text: e.textContent, shown: e.getClientRects().length > 0};
+  }));
+  const {nodes} = await page.send('Accessibility.getFullAXTree');
+  const live = nodes.filter(n => (n.properties || []).some(p => p.name === 'live' && p.value.value === 'polite'));
+  assert.ok(live.length >= 2, `live regions in the accessibility tree: ${live.length}`);
+  assert.deepEqual((await regions())[0], {role: 'status', text: 'press a key or click to start', shown: true});
+  await pressKey(page, 'Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 5000});
+  await pressKey(page, 'Pause');
+  await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+  assert.deepEqual((await regions())[1], {role: 'status', text: 'Paused', shown: true});
+  await pressKey(page, 'Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.deepEqual(await regions(), [{role: 'status', text: 'press a key or click to play again', shown: true},
+                                     {role: 'status', text: '', shown: true}]);
   await page.close();
 });

@@ -1,6 +1,8 @@
 // The README's pictures of the page, taken again in headless Chromium: a
 // phone in portrait and in landscape (390x844 and 844x390 CSS pixels at a
-// pixel ratio of 3, a touch screen) and a desktop page with its key legend.
+// pixel ratio of 3, a touch screen), a short phone screen (375x548 at 2, a
+// small phone less its browser's bars) and a desktop page with its key
+// legend.
 // Each shows the fixed-seed game a few seconds in, the ship firing (on a
 // phone a finger on Fire, which the page lights).
 // usage: WEB_BUILD=/path/to/build-web OUT=/path/to/doc node screenshots.mjs
@@ -15,6 +17,7 @@ if (!root || !out) throw new Error('WEB_BUILD names the build folder and OUT the
 const SHOTS = [
   {file: 'page-phone-portrait.png', width: 390, height: 844, scale: 3, mobile: true, touch: true},
   {file: 'page-phone-landscape.png', width: 844, height: 390, scale: 3, mobile: true, touch: true},
+  {file: 'page-phone-short.png', width: 375, height: 548, scale: 2, mobile: true, touch: true},
   {file: 'page-desktop.png', width: 1280, height: 720},
 ];
 

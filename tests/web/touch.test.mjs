@@ -7,7 +7,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, startBrowser, openGame, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames, setPageHidden,
-  fieldBorder,
+  fieldBorder, decodePng,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -101,31 +101,119 @@ async function within(page, frames, check) {
   return check();
 }
 
-for (const [what, viewport, controlsOf] of [
-  ['portrait: the controls below the field', PORTRAIT,
-   (stage, pad, buttons) => pad.top >= stage.bottom && buttons.top >= stage.bottom && pad.right <= buttons.left],
-  ['landscape: the pad left of the field, the buttons right of it', LANDSCAPE,
-   (stage, pad, buttons) => pad.right <= stage.left && buttons.left >= stage.right],
-]) {
-  test(`a phone in ${what}; the canvas backed at the screen's pixels, lines one device pixel wide`, async () => {
+// Phones and tablets as players hold them, and short screens (a phone less
+// its browser's bars): width and height in CSS pixels and the pixel ratio.
+const SCREENS = [[390, 844, 3], [844, 390, 3], [360, 640, 2], [820, 1180, 2], [360, 560, 2], [375, 548, 2],
+                 [390, 500, 3], [320, 480, 2], [640, 360, 2], [568, 320, 2]];
+const phone = ([width, height, scale]) => ({width, height, scale, mobile: true, touch: true});
+const TARGET = 44, DIGITS_MIN = 9;
+
+// The page's boxes in CSS pixels: the stage, the canvas and every touch
+// control shown.
+const layoutBoxes = page => page.evaluate(() => {
+  const box = e => {
+    const r = e.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  };
+  const controls = [...document.querySelectorAll('#touch [data-touch]')].filter(e => e.getClientRects().length);
+  return {stage: box(stage), canvas: box(canvas), controls: Object.fromEntries(controls.map(e => [e.dataset.touch, box(e)]))};
+});
+const overlap = (a, b) => a.left < b.right - 0.01 && b.left < a.right - 0.01 && a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
+
+// Where the status panel's glyphs lie on a canvas of w by h pixels: their
+// size g and the first one's left edge x and top y, as the game places them
+// (a line of 28 glyphs at the field's left edge, shrunk on a narrow canvas).
+function panelGlyphs(w, h) {
+  const b = fieldBorder(w, h), count = 28;
+  const g = count * 16 <= w ? 16 : Math.floor(w / count);
+  const x = g === 16 ? Math.min((w - 16 * count) / 2 | 0, b.left + 1) : 0;
+  return {g, x, y: Math.max(0, b.top + 1 - 2 - g)};
+}
+
+// The rows of the canvas that the score's digits (glyphs 5 to 11) light.
+async function scoreRows(page) {
+  const [w, h] = await canvasSize(page);
+  const p = panelGlyphs(w, h);
+  return page.evaluate(p => {
+    const data = canvas.getContext('2d').getImageData(p.x + 5 * p.g, p.y, 7 * p.g, p.g).data;
+    let rows = 0;
+    for (let y = 0; y < p.g; y++) {
+      let lit = false;
+      for (let x = 0; x < 7 * p.g && !lit; x++) lit = data[(y * 7 * p.g + x) * 4] + data[(y * 7 * p.g + x) * 4 + 1] > 0;
+      if (lit) rows++;
+    }
+    return rows;
+  }, p);
+}
+
+// The page's picture of the canvas's top rows, device pixel by device
+// pixel, against the canvas's own pixels: each canvas pixel must show as a
+// k by k square of its colour, no colour blended. The software compositor
+// of the headless browser may take the next game pixel for a device pixel
+// at a square's edge; those are counted apart (shifted), colours that are
+// neither the game pixel's nor a neighbour's as blended.
+async function devicePixels(page, k, scale, rows = 40) {
+  const shot = decodePng(await page.screenshot());
+  const c = await page.evaluate(rows => {
+    const r = canvas.getBoundingClientRect(), n = Math.min(rows, canvas.height);
+    return {left: r.left, top: r.top, w: canvas.width, n, data: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, n).data)};
+  }, rows);
+  const x0 = Math.round(c.left * scale), y0 = Math.round(c.top * scale);
+  const same = (at, x, y) => {
+    if (x < 0 || y < 0 || x >= c.w || y >= c.n) return false;
+    const want = (y * c.w + x) * 4;
+    return shot.rgba[at] === c.data[want] && shot.rgba[at + 1] === c.data[want + 1] && shot.rgba[at + 2] === c.data[want + 2];
+  };
+  const count = {all: 0, shifted: 0, blended: 0};
+  for (let y = 0; y < c.n * k; y++)
+    for (let x = 0; x < c.w * k; x++) {
+      const at = ((y0 + y) * shot.width + x0 + x) * 4, gx = (x / k) | 0, gy = (y / k) | 0;
+      count.all++;
+      if (same(at, gx, gy)) continue;
+      if (same(at, gx - 1, gy) || same(at, gx + 1, gy) || same(at, gx, gy - 1) || same(at, gx, gy + 1)) count.shifted++;
+      else count.blended++;
+    }
+  return count;
+}
+
+// Each screen: the controls below the field in portrait and beside it in
+// landscape, apart from each other and from the canvas, inside the page and
+// large enough for a thumb; the canvas of the stage's size, a game pixel a
+// square of whole device pixels shown crisp, the score's digits readable,
+// and the field as large as the stage allows, its border whole on the
+// canvas and one pixel wide.
+for (const screen of SCREENS) {
+  const [width, height, scale] = screen;
+  test(`a ${width}x${height} touch screen at a pixel ratio of ${scale}: controls apart and in reach, the canvas crisp, the score readable`, async () => {
+    const viewport = phone(screen);
     const page = await openPhone(viewport);
     await waitFrames(page, 5);
-    const boxes = await page.evaluate(() => Object.fromEntries(['stage', 'pad-panel', 'buttons-panel'].map(id => {
-      const r = document.getElementById(id).getBoundingClientRect();
-      return [id, {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}];
-    })));
-    const stage = boxes.stage;
-    assert.ok(controlsOf(stage, boxes['pad-panel'], boxes['buttons-panel']), JSON.stringify(boxes));
-    for (const box of Object.values(boxes))
-      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= viewport.width + 0.01 && box.bottom <= viewport.height + 0.01,
-                `inside the page: ${JSON.stringify(box)}`);
+    const {stage, canvas: shown, controls} = await layoutBoxes(page);
+    const names = Object.keys(controls);
+    assert.deepEqual(names.sort(), ['bomb', 'fire', 'fullscreen', 'newgame', 'pad', 'pause', 'shields']);
+    for (const [name, box] of Object.entries(controls)) {
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.01 && box.bottom <= height + 0.01,
+                `${name} inside the page: ${JSON.stringify(box)}`);
+      assert.ok(box.width >= TARGET - 0.01 && box.height >= TARGET - 0.01, `${name} is ${box.width}x${box.height}`);
+      assert.ok(!overlap(box, shown) && !overlap(box, stage), `${name} over the field: ${JSON.stringify(box)}`);
+      if (height >= width) assert.ok(box.top >= stage.bottom - 0.01, `${name} below the field`);
+      else assert.ok(box.right <= stage.left + 0.01 || box.left >= stage.right - 0.01, `${name} beside the field`);
+      for (const other of names.filter(n => n > name))
+        assert.ok(!overlap(box, controls[other]), `${name} ${JSON.stringify(box)} and ${other} ${JSON.stringify(controls[other])}`);
+    }
 
-    // The canvas: the stage's CSS size times 3 in pixels, shown at that CSS size.
+    // A game pixel is k device pixels across, k a whole number; the canvas
+    // is the stage's size in game pixels, on whole device pixels.
     const [w, h] = await canvasSize(page);
-    assert.deepEqual([w, h], [Math.floor(stage.width * 3 + 0.1), Math.floor(stage.height * 3 + 0.1)]);
-    // (The page lays out in 64ths of a CSS pixel.)
-    const shown = await page.evaluate(() => [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height]);
-    assert.ok(Math.abs(shown[0] * 3 - w) < 0.1 && Math.abs(shown[1] * 3 - h) < 0.1, `canvas shown at ${shown}`);
+    const k = shown.width * scale / w;
+    assert.ok(Math.abs(k - Math.round(k)) < 0.01 && Math.abs(shown.height * scale / h - k) < 0.01, `${k} device pixels a game pixel`);
+    assert.deepEqual([w, h], [Math.floor(stage.width * scale / Math.round(k) + 0.1), Math.floor(stage.height * scale / Math.round(k) + 0.1)]);
+    // (The page lays out in 64ths of a CSS pixel, and paints on whole device pixels.)
+    for (const edge of [shown.left, shown.top])
+      assert.ok(Math.abs(edge * scale - Math.round(edge * scale)) < scale / 64 + 0.001, `canvas edge at ${edge}`);
+    const digits = await scoreRows(page) * Math.round(k) / scale;
+    assert.ok(digits >= DIGITS_MIN, `the score's digits are ${digits.toFixed(2)} CSS pixels tall`);
+
     // The field as large as the stage allows, its border whole on the
     // canvas and one pixel wide: red along its four sides, none on the rows
     // and columns next to them inside.
@@ -133,7 +221,6 @@ for (const [what, viewport, controlsOf] of [
     assert.ok(b.side >= Math.min(w, h - 16) - 2, `field side ${b.side} on ${w}x${h}`);
     // The last red pixel of a row or column from (x, y) to the canvas's edge.
     const lastRed = (x, y, across) => page.evaluate((x, y, across) => {
-      const canvas = document.getElementById('canvas');
       const n = across ? canvas.width - x : canvas.height - y;
       const data = canvas.getContext('2d').getImageData(x, y, across ? n : 1, across ? 1 : n).data;
       let last = -1;
@@ -152,6 +239,45 @@ for (const [what, viewport, controlsOf] of [
     for (const [x, y, bw, bh] of [[b.left + 1, b.top + 1, across - 2, 1], [b.left + 1, bottom - 1, across - 2, 1],
                                    [b.left + 1, b.top + 1, 1, down - 2], [right - 1, b.top + 1, 1, down - 2]])
       assert.equal((await canvasColours(page, x, y, bw, bh))[RED] || 0, 0, `red inside the border at ${x},${y}`);
+
+    // Paused, so that the picture holds still: what the page shows of the
+    // panel and the field's top is the canvas, square for square.
+    await tap(page, await at(page, 'pause'));
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await waitFrames(page, 2);
+    const pixels = await devicePixels(page, Math.round(k), scale);
+    assert.ok(pixels.blended === 0 && pixels.shifted < pixels.all * 0.03, `device pixels ${JSON.stringify(pixels)}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// Turned and turned back, or loaded sideways and turned upright: the page
+// takes the new width at a scale of 1 (nothing of the old layout makes the
+// browser zoom out), and the game goes on at the new size.
+for (const turns of [[PORTRAIT, LANDSCAPE, PORTRAIT], [LANDSCAPE, PORTRAIT]]) {
+  const names = turns.map(v => (v.width < v.height ? 'portrait' : 'landscape')).join(', then ');
+  test(`turning the phone: ${names}`, async () => {
+    const page = await openPhone(turns[0]);
+    await waitFrames(page, 3);
+    for (const viewport of turns.slice(1)) {
+      await page.setViewport(viewport);
+      await page.waitForFunction(w => innerWidth === w, {timeout: 5000}, viewport.width);
+      await waitFrames(page, 3);
+    }
+    const last = turns.at(-1);
+    const shown = await page.evaluate(() => ({width: innerWidth, height: innerHeight, scale: visualViewport.scale,
+                                              scrolls: document.documentElement.scrollWidth}));
+    assert.deepEqual(shown, {width: last.width, height: last.height, scale: 1, scrolls: last.width});
+    const {stage} = await layoutBoxes(page);
+    assert.ok(stage.right <= last.width + 0.01 && stage.bottom <= last.height + 0.01, JSON.stringify(stage));
+    const [w, h] = await canvasSize(page);
+    const r = await page.evaluate(() => Module.pixelRatio());
+    assert.deepEqual([w, h], [Math.floor(stage.width * r + 0.1), Math.floor(stage.height * r + 0.1)]);
+    const b = fieldBorder(w, h);
+    assert.ok((await canvasColours(page, b.left, b.top, b.side, 1))[RED] >= b.side - 2, 'the border at the new size');
+    const before = await canvasChecksum(page, 0, 0, w, h);
+    assert.ok(await within(page, 20, async () => await canvasChecksum(page, 0, 0, w, h) !== before), 'the game stood still');
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -307,14 +433,13 @@ test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen;
   const pause = await at(page, 'pause');
   await tap(page, pause);
   await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
-  assert.equal(await page.evaluate(() => [document.getElementById('paused').hidden, document.getElementById('paused').textContent].join()),
-               'false,Paused');
+  assert.equal(await page.evaluate(() => document.getElementById('paused').textContent), 'Paused');
   const frozen = await canvasChecksum(page, 0, 0, ...(await canvasSize(page)));
   await waitFrames(page, 10);
   assert.equal(await canvasChecksum(page, 0, 0, ...(await canvasSize(page))), frozen, 'the canvas moved while paused');
   await tap(page, pause);
   await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
-  assert.equal(await page.evaluate(() => document.getElementById('paused').hidden), true);
+  assert.equal(await page.evaluate(() => document.getElementById('paused').textContent), '');
 
   const full = await at(page, 'fullscreen');
   await tap(page, full);
@@ -333,5 +458,106 @@ test('a tap starts the game; Pause shows "Paused"; Full screen goes full screen;
     assert.ok(await within(page, 5, async () => await thrustChannel(page) === null), 'the thrust sound went on');
   }
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A phone's page hidden and shown again keeps the game paused, saying so in
+// the player's terms, until a tap: on the field, or on a control, whose
+// press then only resumes the game (Fire held from it fires nothing).
+for (const where of ['field', 'fire']) {
+  test(`back on a phone the game waits: "tap to resume", and a tap on the ${where} resumes it`, async () => {
+    const page = await openPhone();
+    await waitFrames(page, 5);
+    await setPageHidden(page, true);
+    await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
+    await setPageHidden(page, false);
+    await page.waitForFunction(() => document.getElementById('line').textContent === 'tap to resume', {timeout: 5000});
+    await waitFrames(page, 5);
+    assert.equal(await page.evaluate(() => document.body.dataset.paused), '1');
+    const point = where === 'field' ? {x: 195, y: 200, id: 1} : await at(page, 'fire');
+    await page.touchscreen.start([point]);
+    await page.waitForFunction(() => document.body.dataset.paused === '0', {timeout: 5000});
+    assert.equal(await pageLine(page), '');
+    await waitFrames(page, 10);
+    assert.equal(await fieldColour(page, CYAN), 0, 'the tap that resumed the game fired');
+    await page.touchscreen.end();
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// White pixels in the field: the ship alone while it flies, the title's
+// letters too when a new game begins.
+const whitePixels = page => fieldColour(page, '255,255,255');
+
+// New game counts only once a finger has rested on it a second (its ring
+// fills meanwhile): a tap, even several, starts nothing; a hold starts a new
+// game, whose title flies in.
+test('New game starts a game only when held: taps do nothing, a hold starts one', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 100);
+  const ship = await whitePixels(page);
+  assert.ok(ship > 10 && ship < 60, `the ship alone: ${ship} white pixels`);
+  const button = await at(page, 'newgame');
+  for (let i = 0; i < 3; i++) {
+    await tap(page, button);
+    await waitFrames(page, 2);
+  }
+  await page.touchscreen.start([button]);
+  assert.equal(await page.evaluate(() => document.getElementById('touch').dataset.arming), 'newgame');
+  await page.touchscreen.end();
+  await waitFrames(page, 20);
+  assert.ok(await whitePixels(page) < 60, 'taps on New game started a game');
+  await page.touchscreen.start([button]);
+  await page.waitForFunction(() => Module.mirovast.heldInputs().includes('newgame'), {timeout: 5000});
+  assert.ok(await within(page, 40, async () => await whitePixels(page) > 100), 'no new game\'s title after the hold');
+  await page.touchscreen.end();
+  assert.deepEqual(await heldInputs(page), []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// The end of a game on a touch screen (a keyboard's Escape) asks for a tap,
+// and a tap plays again.
+test('on a touch screen the end line says "tap to play again", and a tap does', async () => {
+  const page = await openPhone();
+  await waitFrames(page, 3);
+  await page.keyboard.down('Escape');
+  await page.keyboard.up('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 5000});
+  assert.equal(await pageLine(page), 'tap to play again');
+  await tap(page, {x: 195, y: 200, id: 1});
+  await page.waitForFunction(() => document.body.dataset.state === 'running', {timeout: 10000});
+  await waitFrames(page, 3);
+  await page.close();
+});
+
+// The pad's rim, dividers and hub against what lies behind them: at least
+// 3 to 1 in the contrast of their luminances.
+test('the pad\'s rim, dividers and hub stand out at least 3 to 1 from their background', async () => {
+  const page = await openPhone();
+  const colours = await page.evaluate(() => {
+    const background = element => {
+      for (let e = element; e; e = e.parentElement) {
+        const c = getComputedStyle(e).backgroundColor;
+        if (c !== 'rgba(0, 0, 0, 0)' && c !== 'transparent') return c;
+      }
+      return 'rgb(255, 255, 255)';
+    };
+    return [...document.querySelectorAll('#pad circle, #pad line')].map(e => [getComputedStyle(e).stroke, background(e)]);
+  });
+  const luminance = colour => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map(v => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  assert.equal(colours.length, 10, 'the rim, the hub and eight dividers');
+  for (const [stroke, behind] of colours) {
+    const [light, dark] = [luminance(stroke), luminance(behind)].sort((a, b) => b - a);
+    const ratio = (light + 0.05) / (dark + 0.05);
+    assert.ok(ratio >= 3, `${stroke} on ${behind}: ${ratio.toFixed(2)} to 1`);
+  }
   await page.close();
 });
