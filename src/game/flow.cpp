@@ -88,6 +88,7 @@ void start_round() {
         game.extra_life_score = 0;
         game.level            = first_level - 1;
         give_new_game_resources();
+        replay_game_begun();
     } else if (ship->life < 0) {
         ship->life = -ship->life;
     }

@@ -19,7 +19,7 @@ constexpr std::uint8_t MAGIC[4] = {'M', 'V', 'R', 'P'};
 constexpr int VERSION_TEXT_MAX  = 31;
 constexpr int INPUT_BYTES_MAX   = 1 + 5 + 5; // the kind byte, the code and an axis reading
 constexpr int RECORD_HEAD_MAX   = 5 + 5;     // the pumps before it and its count
-constexpr int END_BYTES_MAX     = 5 + 1 + 5 + 8;
+constexpr int END_BYTES_MAX     = 5 + 1 + 5 + 5 + 8;
 constexpr int PUMP_INPUTS_MAX   = 1024; // as many as a pump takes
 constexpr std::uint32_t NEVER   = 0xffffffffu;
 
@@ -86,11 +86,17 @@ void write_input(Writer &w, const PlatformEvent &e) {
     if (e.kind == EVENT_PAD_AXIS) w.zigzag(e.value);
 }
 
+// The frames played by now: inside a frame (a game's end, a new game's
+// second pump) that frame counts, since what is left of it changes nothing
+// of the world; at a frame's first pump, before the update, only the frames
+// before it.
+std::uint32_t frames_now() {
+    return replay.frames + (replay.in_frame ? 1 : 0);
+}
+
 // The end of a recording cut at this moment: the pumps since the last
-// record, the frames played and the world's checksum now. Cut inside a
-// frame (by a game's end, or at a new game's second pump), the recording
-// counts that frame: what is left of it changes nothing of the world. Cut at
-// a frame's first pump, before the update, it ends with the frame before.
+// record, the frames played, the frame the latest game began at and the
+// world's checksum now.
 struct ReplayEnd {
     std::uint8_t bytes[END_BYTES_MAX];
     int size;
@@ -101,7 +107,8 @@ ReplayEnd ending_now() {
     Writer w{end.bytes, 0, END_BYTES_MAX, false};
     w.varint(replay.idle);
     w.varint(0);
-    w.varint(replay.frames + (replay.in_frame ? 1 : 0));
+    w.varint(frames_now());
+    w.varint(replay.game_from);
     w.u64(play_checksum());
     end.size = w.size;
     return end;
@@ -240,14 +247,17 @@ void reset_replay() {
     replay.full         = false;
     replay.idle         = 0;
     replay.frames       = 0;
+    replay.game_from    = 0;
     replay.in_frame     = false;
     replay.playing      = false;
     replay.read_at      = 0;
     replay.wait         = NEVER;
     replay.end_frames   = 0;
+    replay.end_from     = 0;
     replay.end_checksum = 0;
     replay.leave        = false;
     replay.played_out   = false;
+    replay.checking     = false;
 }
 
 int replay_check(const std::uint8_t *bytes, int size, ReplayStart *start, char (&version)[32]) {
@@ -265,9 +275,10 @@ int replay_check(const std::uint8_t *bytes, int size, ReplayStart *start, char (
         for (std::uint32_t i = 0; i < count; i++)
             if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
     }
-    r.varint();
+    const std::uint32_t frames = r.varint();
+    const std::uint32_t from   = r.varint();
     r.u64();
-    return r.bad || r.pos != r.size ? REPLAY_DAMAGED : REPLAY_OK;
+    return r.bad || r.pos != r.size || from > frames ? REPLAY_DAMAGED : REPLAY_OK;
 }
 
 const char *replay_error_text(int error) {
@@ -304,6 +315,7 @@ int replay_play(const std::uint8_t *bytes, int size, ReplayStart *start) {
         r.varint();
     }
     replay.end_frames   = r.varint();
+    replay.end_from     = r.varint();
     replay.end_checksum = r.u64();
     replay.size         = size;
     replay.playing      = true;
@@ -319,11 +331,13 @@ int replay_take(ReplayStart *start) {
         std::fprintf(stderr, "%s\n", replay_error_text(error));
         std::exit(1);
     }
+    platform_replay_playing(replay.end_from, replay.end_frames);
     return 1;
 }
 
 void replay_begin(std::uint32_t seed, int width, int height) {
     if (!replay.playing && platform_keeps_replays()) replay_record(seed, width, height);
+    replay.checking = platform_checks_frames() != 0;
 }
 
 void replay_record(std::uint32_t seed, int width, int height) {
@@ -386,6 +400,11 @@ void replay_frame_done() {
     replay.frames++;
     replay.in_frame = false;
     if (replay.playing && replay.frames >= replay.end_frames) replay.played_out = true;
+    if (replay.checking) platform_frame_checked(play_checksum());
+}
+
+void replay_game_begun() {
+    replay.game_from = frames_now();
 }
 
 void replay_game_ended(std::int32_t score, std::int32_t level) {

@@ -14,8 +14,10 @@
 //            record that took none (varint), the count of its inputs
 //            (varint, at least 1), then each input
 //   end      the pumps since the last record (varint), a count of 0, the
-//            frames played (varint) and the world's checksum after the last
-//            frame (8 bytes, little-endian)
+//            frames played (varint), the frame the recording's own game
+//            began at (varint: the frames before it are the earlier games
+//            of the run, which a player watching it may skip) and the
+//            world's checksum after the last frame (8 bytes, little-endian)
 //
 // An input is one byte of its kind (bits 0-3), its value's lowest bit (bit 4)
 // and its modifiers (bits 5-7), then its code as a varint; a stick's axis
@@ -29,7 +31,7 @@
 
 #include "platform/platform.h"
 
-constexpr std::uint8_t REPLAY_FORMAT = 1;
+constexpr std::uint8_t REPLAY_FORMAT = 2;
 // The most bytes a recording holds: some hours of busy play. Past it the
 // game plays on unrecorded.
 constexpr int REPLAY_BYTES_MAX = 1 << 18;
@@ -73,7 +75,8 @@ int replay_play(const std::uint8_t *bytes, int size, ReplayStart *start);
 
 // Called by start-up once the screen is open: begins recording a game
 // played from this seed when the host keeps recordings (nothing while a
-// replay is being played back).
+// replay is being played back), and tells the host the world's checksum
+// after every frame from now on when it asks for that (its tests do).
 void replay_begin(std::uint32_t seed, int width, int height);
 // Begins recording, whatever the host: the game seeded with seed, on a
 // screen of width by height, with the button options as they are now.
@@ -97,6 +100,10 @@ bool replay_over();
 // Called once a frame by the frame loop, after its last pump.
 void replay_frame_done();
 
+// Called by the game flow when a new game begins: the recording of its end
+// names this frame as the game's first.
+void replay_game_begun();
+
 // Called by the game flow when a game ends (game over, a new game asked
 // for) and by shutdown with a game running: hands the recording so far,
 // ended there, to the platform with the game's score and level. Nothing
@@ -113,17 +120,20 @@ struct ReplayState {
     std::uint8_t bytes[REPLAY_BYTES_MAX];
     int size;
     bool recording;
-    bool full;            // past the bound: the rest of the game is not recorded
-    std::uint32_t idle;   // pumps since the last record
-    std::uint32_t frames; // frames played since the start
-    bool in_frame;        // a frame's pump has run and the frame has not ended
-    bool playing;         // a replay is being played back
-    int read_at;          // playing: the next byte of the steps
-    std::uint32_t wait;   // playing: pumps before the next record
+    bool full;               // past the bound: the rest of the game is not recorded
+    std::uint32_t idle;      // pumps since the last record
+    std::uint32_t frames;    // frames played since the start
+    std::uint32_t game_from; // the frame the latest game began at
+    bool in_frame;           // a frame's pump has run and the frame has not ended
+    bool playing;            // a replay is being played back
+    int read_at;             // playing: the next byte of the steps
+    std::uint32_t wait;      // playing: pumps before the next record
     std::uint32_t end_frames;
+    std::uint32_t end_from; // playing: the frame the recorded game began at
     std::uint64_t end_checksum;
     bool leave; // playing: the player asked to leave
     bool played_out;
+    bool checking; // the host is told the world's checksum after every frame
 };
 
 extern ReplayState replay;

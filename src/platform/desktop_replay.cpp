@@ -14,3 +14,11 @@ int platform_replay_to_play(std::uint8_t *, int) {
 void platform_keep_replay(const std::uint8_t *, int, const std::uint8_t *, int, std::int32_t, std::int32_t) {}
 
 void platform_replay_done(int) {}
+
+void platform_replay_playing(std::uint32_t, std::uint32_t) {}
+
+int platform_checks_frames() {
+    return 0;
+}
+
+void platform_frame_checked(std::uint64_t) {}

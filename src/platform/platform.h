@@ -275,6 +275,16 @@ void platform_keep_replay(const std::uint8_t *head, int head_size, const std::ui
 // with the world as recorded, 0 when the world came out otherwise, -1 when
 // the player left it before its end.
 void platform_replay_done(int outcome);
+// Called by start-up when the replay it was handed is to be played: the
+// frame its own game begins at (the frames before it are the earlier games
+// of the run, which the host may pass through quickly) and the frames it
+// holds.
+void platform_replay_playing(std::uint32_t game_from, std::uint32_t frames);
+// For the host's tests: 1 when the host wants the world's checksum after
+// every frame, asked once by start-up; platform_frame_checked then hands it
+// over at the end of each frame, once the frame's picture is presented.
+int platform_checks_frames();
+void platform_frame_checked(std::uint64_t world);
 
 // ---- Clock and audio ------------------------------------------------------
 

@@ -59,6 +59,20 @@ mergeInto(LibraryManager.library, {
     },
 
     expose: function(views) {
+      // For the tests: FNV-1a over the red, green and blue of every pixel of
+      // the screen image last presented, as the frame-exact replay sums a
+      // window; 0 before the first present.
+      views.screenChecksum = function() {
+        var image = WEB_CANVAS.image, hash = 0x811c9dc5;
+        if (!image || WEB_CANVAS.imageKey.buffer !== HEAPU8.buffer) return 0;
+        var data = image.data, w = image.width, h = image.height;
+        for (var i = 0, n = w * h * 4; i < n; i += 4) {
+          hash = Math.imul(hash ^ data[i], 0x01000193);
+          hash = Math.imul(hash ^ data[i + 1], 0x01000193);
+          hash = Math.imul(hash ^ data[i + 2], 0x01000193);
+        }
+        return hash >>> 0;
+      };
       views.presents = function() { return WEB_CANVAS.presented; };
       views.presentedPixels = function() { return WEB_CANVAS.presentedPixels; };
     },

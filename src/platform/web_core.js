@@ -7,7 +7,8 @@
 // calls in: resumeAudio, from a key press, click or tap, and layoutChanged,
 // after the page laid itself out anew. The other concerns are in
 // web_input.js (keys, touch, visibility, gamepads), web_canvas.js (the
-// canvas, presenting, the stage's size, full screen) and web_audio.js.
+// canvas, presenting, the stage's size, full screen), web_audio.js and
+// web_replay.js (the recordings, and a replay watched at the page's speed).
 //
 // The page hands the module its canvas, its stage (the element the canvas
 // fills), its touch controls (the element holding those named by
@@ -16,7 +17,7 @@
 // which asks the player to resume a game the page's hiding paused.
 
 mergeInto(LibraryManager.library, {
-  $WEB__deps: ['$WEB_INPUT', '$WEB_CANVAS', '$WEB_AUDIO'],
+  $WEB__deps: ['$WEB_INPUT', '$WEB_CANVAS', '$WEB_AUDIO', '$WEB_REPLAY'],
   $WEB__postset: 'WEB.expose();',
   $WEB: {
     // The event queue: a ring of records of five numbers (type, key, mods, a, b).
@@ -99,6 +100,7 @@ mergeInto(LibraryManager.library, {
       WEB_INPUT.expose(Module['mirovast']);
       WEB_CANVAS.expose(Module['mirovast']);
       WEB_AUDIO.expose(Module['mirovast']);
+      WEB_REPLAY.expose(Module['mirovast']);
     },
   },
 

@@ -7,7 +7,9 @@
 // however late the timer fired; a frame that ends past the deadline has the
 // next start at once, due a period from then, so that a late frame never
 // makes up the time it lost. A benchmark run wakes each frame as soon as the
-// previous one returned, still letting the page draw in between.
+// previous one returned, still letting the page draw in between. While the
+// page plays a replay back, a tick may run more game frames than one, or
+// none (web_frame_wanted).
 
 #include "platform/frames.h"
 
@@ -27,14 +29,25 @@ double due_ms     = 0.0; // when the next frame is due, on the page's clock
 constexpr double FRAME_PERIOD_MS = 50.0;
 constexpr double AT_ONCE         = -1.0; // web_next_frame's wait for as soon as the page allows
 
-void one_frame() {
+// The program's end, from a frame: the runner stops and shutdown runs.
+void end_program() {
+    web_stop_frames();
+    stop_fn();
+    std::exit(0);
+}
+
+// One tick of the runner: in play one frame, while a replay is watched as
+// many as the page asks for (web_frame_wanted).
+void one_tick() {
     if (!started) due_ms = web_clock_ms() + FRAME_PERIOD_MS;
-    started = true;
-    web_frame_stamp();
-    if (frame_fn()) {
-        web_stop_frames();
-        stop_fn();
-        std::exit(0);
+    started              = true;
+    const double tick_ms = web_clock_ms();
+    for (int i = 0;; i++) {
+        const int wanted = web_frame_wanted(i, web_clock_ms() - tick_ms);
+        if (wanted == 0) break;
+        if (wanted < 0) end_program();
+        web_frame_stamp();
+        if (frame_fn()) end_program();
     }
     if (!paced) {
         web_next_frame(AT_ONCE);
@@ -54,6 +67,6 @@ void platform_run_frames(int (*frame)(), void (*stop)(), int paced_frames) {
     frame_fn = frame;
     stop_fn  = stop;
     paced    = paced_frames != 0;
-    web_run_frames(one_frame);
+    web_run_frames(one_tick);
     emscripten_unwind_to_js_event_loop();
 }

@@ -3,7 +3,7 @@
 // see (WEB.post); the game's frame takes it.
 
 mergeInto(LibraryManager.library, {
-  $WEB_INPUT__deps: ['$WEB'],
+  $WEB_INPUT__deps: ['$WEB', '$WEB_REPLAY'],
   $WEB_INPUT: {
     // The game's inputs by the browser's names for them, as the back end
     // hands them over at start-up (web_init): keys by KeyboardEvent.key
@@ -133,9 +133,11 @@ mergeInto(LibraryManager.library, {
       WEB.post(5, 0, 0, 0, 0);
     },
 
+    // A replay being watched is held by the page itself while hidden: the
+    // game's own pause on hiding is the player's, in a game of the player's.
     onVisibility: function() {
       if (document.hidden) WEB_INPUT.releaseAll();
-      WEB.post(3, 0, 0, document.hidden ? 0 : 1, 0);
+      if (!WEB_REPLAY.watching) WEB.post(3, 0, 0, document.hidden ? 0 : 1, 0);
     },
 
     // The touch inputs under a point of the page, as a mask.

@@ -156,8 +156,11 @@ void web_sound_volume(int channel, int volume);
 // stopped, and sounds started while held begin on resume.
 void web_sound_pause_all(int paused);
 
-// Replays (web_replay.js). The replay the page asks to be played, copied
-// into buffer when it fits: its size, 0 for none.
+// Replays (web_replay.js). 1 when the page keeps its games' recordings (it
+// does but for a benchmark of the recording's own cost).
+int web_keeps_replays(void);
+// The replay the page asks to be played, copied into buffer when it fits:
+// its size, 0 for none.
 int32_t web_replay_to_play(uint8_t *buffer, int32_t size);
 // Hands the page a game's recording (head, then tail) with its score and
 // level.
@@ -166,6 +169,20 @@ void web_keep_replay(const uint8_t *head, int32_t head_size, const uint8_t *tail
 // Tells the page how a replay played back ended: 1 as recorded, 0 otherwise,
 // -1 left before its end.
 void web_replay_done(int32_t outcome);
+// Tells the page that the replay it handed over plays: the frame its own
+// game begins at and the frames it holds.
+void web_replay_playing(double game_from, double frames);
+// While a tick of the frame runner runs frames: 1 to run one more now (the
+// index-th of this tick, elapsed_ms after the tick began), 0 when the tick
+// is done, -1 when the player left the replay being watched. One frame a
+// tick in play; while a replay is watched, as many as the page's speed asks
+// (none while it holds the replay), and as many as fit in a part of the
+// tick while passing through the run's earlier games.
+int web_frame_wanted(int index, double elapsed_ms);
+// 1 when the page's tests want the world's checksum after every frame;
+// web_frame_checked hands it over (high and low 32 bits).
+int web_checks_frames(void);
+void web_frame_checked(uint32_t high, uint32_t low);
 
 #ifdef __cplusplus
 }

@@ -6,7 +6,7 @@
 #include "platform/web_js.h"
 
 int platform_keeps_replays() {
-    return 1;
+    return web_keeps_replays();
 }
 
 int platform_replay_to_play(std::uint8_t *buffer, int size) {
@@ -20,4 +20,16 @@ void platform_keep_replay(const std::uint8_t *head, int head_size, const std::ui
 
 void platform_replay_done(int outcome) {
     web_replay_done(outcome);
+}
+
+void platform_replay_playing(std::uint32_t game_from, std::uint32_t frames) {
+    web_replay_playing(static_cast<double>(game_from), static_cast<double>(frames));
+}
+
+int platform_checks_frames() {
+    return web_checks_frames();
+}
+
+void platform_frame_checked(std::uint64_t world) {
+    web_frame_checked(static_cast<std::uint32_t>(world >> 32), static_cast<std::uint32_t>(world));
 }

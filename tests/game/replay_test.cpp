@@ -116,6 +116,36 @@ TEST_F(Replay, PlaysBackTheSameWorldEveryFrameAndEndsWithTheRecording) {
     EXPECT_TRUE(replay.played_out);
 }
 
+// A recording names the frame its own game began at: the first game's is
+// the run's first frame; after F1 the new game's is the frame after the one
+// whose end set it up (the ship back with its lives), and a replay of that
+// game is played from the run's start all the same.
+TEST_F(Replay, NamesTheFrameItsOwnGameBeganAt) {
+    std::vector<std::uint64_t> recorded;
+    std::vector<std::uint8_t> bytes = record(150, &recorded);
+    ReplayStart begin{};
+    ASSERT_EQ(replay_play(bytes.data(), static_cast<int>(bytes.size()), &begin), REPLAY_OK);
+    EXPECT_EQ(replay.end_from, 0u);
+    EXPECT_EQ(replay.end_frames, 150u);
+
+    reset_replay();
+    start(SEED);
+    replay_record(SEED, 480, 480);
+    std::uint32_t began = 0;
+    for (int f = 0; f < 400; f++) {
+        play_script(f);
+        const bool over = ship->life == 0;
+        run_frame();
+        if (over && ship->life != 0) began = static_cast<std::uint32_t>(f + 1);
+    }
+    ASSERT_GT(began, 200u) << "the script's F1 starts a new game";
+    bytes.assign(REPLAY_BYTES_MAX, 0);
+    bytes.resize(static_cast<std::size_t>(replay_recording(bytes.data(), REPLAY_BYTES_MAX)));
+    ASSERT_EQ(replay_play(bytes.data(), static_cast<int>(bytes.size()), &begin), REPLAY_OK);
+    EXPECT_EQ(replay.end_from, began);
+    EXPECT_EQ(replay.end_frames, 400u);
+}
+
 // The player's own key ends a replay at once; the window's own events do
 // not.
 TEST_F(Replay, APlayersKeyLeavesTheReplay) {
@@ -130,6 +160,18 @@ TEST_F(Replay, APlayersKeyLeavesTheReplay) {
     push_key(SDL_KEYDOWN, SDLK_z);
     EXPECT_EQ(run_frame(), 1);
     EXPECT_FALSE(replay.played_out);
+}
+
+// Gives a recording's end other frames played and another first frame of
+// its game (each under 128): the two varints before the checksum.
+void set_end_frames(std::vector<std::uint8_t> &b, std::uint8_t frames, std::uint8_t from) {
+    std::size_t at = b.size() - 8;
+    for (int varints = 0; varints < 2; varints++)
+        do
+            at--;
+        while (at > 0 && (b[at - 1] & 0x80) != 0);
+    b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.end() - 8);
+    b.insert(b.end() - 8, {frames, from});
 }
 
 // Every cut of a recording, a damaged byte in its steps, a foreign file,
@@ -159,13 +201,15 @@ TEST_F(Replay, RefusesWhatIsNotAWholeReplayOfThisVersion) {
         int error;
     };
     const Case cases[] = {
-        {"a PNG file",          [](std::vector<std::uint8_t> &b) { std::memcpy(b.data(), "\x89PNG", 4); },
-         REPLAY_NOT_A_REPLAY                                                                                                },
-        {"a newer format",      [](std::vector<std::uint8_t> &b) { b[4] = REPLAY_FORMAT + 1; },
-         REPLAY_OTHER_FORMAT                                                                                                },
-        {"another version",     [](std::vector<std::uint8_t> &b) { b[version_at] ^= 1; },                  REPLAY_OTHER_GAME},
-        {"bytes after the end", [](std::vector<std::uint8_t> &b) { b.push_back(0); },                      REPLAY_DAMAGED   },
-        {"an input of no kind", [](std::vector<std::uint8_t> &b) { b[first_input] = 0x0f; },               REPLAY_DAMAGED   },
+        {"a PNG file",                [](std::vector<std::uint8_t> &b) { std::memcpy(b.data(), "\x89PNG", 4); },
+         REPLAY_NOT_A_REPLAY                                                                                                      },
+        {"a newer format",            [](std::vector<std::uint8_t> &b) { b[4] = REPLAY_FORMAT + 1; },
+         REPLAY_OTHER_FORMAT                                                                                                      },
+        {"another version",           [](std::vector<std::uint8_t> &b) { b[version_at] ^= 1; },                  REPLAY_OTHER_GAME},
+        {"bytes after the end",       [](std::vector<std::uint8_t> &b) { b.push_back(0); },                      REPLAY_DAMAGED   },
+        {"an input of no kind",       [](std::vector<std::uint8_t> &b) { b[first_input] = 0x0f; },               REPLAY_DAMAGED   },
+        {"a game begun past the end", [](std::vector<std::uint8_t> &b) { set_end_frames(b, 0, 5); },
+         REPLAY_DAMAGED                                                                                                           },
     };
     for (const Case &c : cases) {
         std::vector<std::uint8_t> b = good;
@@ -175,6 +219,10 @@ TEST_F(Replay, RefusesWhatIsNotAWholeReplayOfThisVersion) {
         EXPECT_FALSE(replay.playing) << c.name;
         EXPECT_NE(std::string(replay_error_text(c.error)), "") << c.name;
     }
+    // The same end with its game begun within it is a whole recording.
+    std::vector<std::uint8_t> b = good;
+    set_end_frames(b, 5, 5);
+    EXPECT_EQ(replay_check(b.data(), static_cast<int>(b.size()), &begin, version), REPLAY_OK);
 }
 
 // A recording that runs out of room says so once and keeps what it holds:
