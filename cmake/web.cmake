@@ -4,7 +4,8 @@
 #         -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
 # (web/web.mk does this). The game's pages come out as build-web/NAME.html,
 # .js, .wasm and .data, the data files preloaded into the page's file system,
-# beside the pages' own script, mirovast-page.js.
+# beside the pages' own scripts: mirovast-page.js, mirovast-replays.js and
+# mirovast-watch.js.
 # The game's own page, mirovast.html, also gets what installs it and plays
 # it offline: mirovast.webmanifest, its icons mirovast-192.png, -512.png and
 # -maskable-512.png (from the data generator) and its service worker
@@ -36,18 +37,24 @@ foreach(part core input canvas audio replay)
 endforeach()
 cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
 
-# The page's own script, one file beside every page of the build.
-set(MIROVAST_WEB_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../web/page.js)
-cmake_path(NORMAL_PATH MIROVAST_WEB_SCRIPT)
-add_custom_command(
-    OUTPUT ${CMAKE_BINARY_DIR}/mirovast-page.js
-    COMMAND ${CMAKE_COMMAND} -E copy ${MIROVAST_WEB_SCRIPT} ${CMAKE_BINARY_DIR}/mirovast-page.js
-    DEPENDS ${MIROVAST_WEB_SCRIPT}
-    VERBATIM)
-add_custom_target(mirovast_web_script ALL DEPENDS ${CMAKE_BINARY_DIR}/mirovast-page.js)
+# The page's own scripts, web/NAME.js, each one file mirovast-NAME.js beside
+# every page of the build: the page (layout, games), the replays' links,
+# files and ten best, and the page's controls for replays.
+set(MIROVAST_WEB_SCRIPTS)
+foreach(part page replays watch)
+    set(script ${CMAKE_CURRENT_LIST_DIR}/../web/${part}.js)
+    cmake_path(NORMAL_PATH script)
+    add_custom_command(
+        OUTPUT ${CMAKE_BINARY_DIR}/mirovast-${part}.js
+        COMMAND ${CMAKE_COMMAND} -E copy ${script} ${CMAKE_BINARY_DIR}/mirovast-${part}.js
+        DEPENDS ${script}
+        VERBATIM)
+    list(APPEND MIROVAST_WEB_SCRIPTS ${CMAKE_BINARY_DIR}/mirovast-${part}.js)
+endforeach()
+add_custom_target(mirovast_web_script ALL DEPENDS ${MIROVAST_WEB_SCRIPTS})
 
 # Makes an executable target a page: NAME.html with the page's shell (and its
-# script, mirovast-page.js), the
+# scripts, mirovast-*.js), the
 # browser functions of web_js.h (web_*.js), and the game's data in NAME.data. The
 # module is a factory, createMirovast, so that the page can start a new game
 # in a fresh module of its own after one ended.
@@ -91,7 +98,7 @@ endfunction()
 # it keeps (cmake/web_worker.cmake).
 function(mirovast_web_app)
     set(dir ${CMAKE_BINARY_DIR})
-    set(kept mirovast.html mirovast-page.js mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest
+    set(kept mirovast.html mirovast-page.js mirovast-replays.js mirovast-watch.js mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest
              mirovast-192.png mirovast-512.png mirovast-maskable-512.png)
     set(worker_template ${CMAKE_SOURCE_DIR}/web/service-worker.js.in)
     set(worker_script ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake)
@@ -104,7 +111,7 @@ function(mirovast_web_app)
         OUTPUT ${dir}/mirovast-sw.js
         COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${worker_template} -DOUTPUT=${dir}/mirovast-sw.js -DDIR=${dir}
                 -DVERSION=${PROJECT_VERSION} "-DFILES=${kept}" -P ${worker_script}
-        DEPENDS mirovast game_data ${dir}/mirovast.webmanifest ${dir}/mirovast-page.js ${worker_template}
+        DEPENDS mirovast game_data ${dir}/mirovast.webmanifest ${MIROVAST_WEB_SCRIPTS} ${worker_template}
                 ${worker_script}
         COMMENT "Writing the page's service worker"
         VERBATIM)

@@ -1,7 +1,10 @@
 // The page's own script (served as mirovast-page.js beside the page, before
 // the module's): the options from the address, the page's layout around
 // the game's canvas, the key legend, and the games, each in a module of its
-// own, started on a key press, click or tap.
+// own, started on a key press, click or tap. A module may also play a
+// replay back instead of a game of the player's (mirovast-watch.js has the
+// page's controls for replays, mirovast-replays.js their links, files and
+// the ten best).
 'use strict';
 
 // The game's options from the page address:
@@ -17,17 +20,21 @@ var words = [];
 if (query.has('s')) words.push('-s');
 if (query.has('b')) words.push('-b', query.get('b'));
 words = words.concat(query.getAll('arg'));
+// A replay watched plays at the game's pace, whatever the benchmark.
+var watchWords = words.filter(function (word, i) { return word !== '-b' && words[i - 1] !== '-b'; });
 
 var byId = function (id) { return document.getElementById(id); };
 var stage = byId('stage'), canvas = byId('canvas'), line = byId('line'), output = byId('output');
 var legend = byId('legend'), legendShow = byId('legend-show'), touchControls = byId('touch');
 var padPanel = byId('pad-panel'), buttonsPanel = byId('buttons-panel');
 var show = function (text) { line.textContent = text; }; // a live region: the line is read out
+var showResult = function (text) { byId('result').textContent = text; }; // the line below it, read out too
 var state = function (name) { document.body.dataset.state = name; };
 var coarse = matchMedia('(pointer: coarse)');
 var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
 var resumeLine = function () { return coarse.matches ? 'tap to resume' : 'press a key or click to resume'; };
 var againLine = function () { return coarse.matches ? 'tap to play again' : 'press a key or click to play again'; };
+var watchLine = function () { return coarse.matches ? 'a replay: tap to watch it' : 'a replay: press a key or click to watch it'; };
 
 // ---- Pixels and layout -----------------------------------------------
 
@@ -90,13 +97,14 @@ function pixelRatio() {
 // field where the page is wide enough to leave the field its full height,
 // and over the field on a narrower page only when the player asks.
 var LEGEND_KEY = 'mirovast.legend';
-var legendWanted = true, legendOver = false;
+var legendWanted = true, legendOver = false, scoresOver = false;
 try { legendWanted = localStorage.getItem(LEGEND_KEY) !== 'hidden'; } catch (e) {}
 var legendFits = function () {
   return !coarse.matches && !document.fullscreenElement && innerWidth >= innerHeight + LEGEND_WIDTH;
 };
 function toggleLegend() {
   if (coarse.matches) return; // a touch screen shows its controls instead
+  scoresOver = false;
   var shown = !legend.hidden;
   legendWanted = shown ? !legendFits() && legendWanted : true;
   legendOver = !shown && !legendFits();
@@ -154,14 +162,24 @@ function layout() {
     sizeControls(Math.min(left, w - left - across), h);
   } else {
     var beside = legendWanted && legendFits();
-    legend.hidden = !(beside || (legendWanted && legendOver && !full));
+    legend.hidden = !(beside || (legendWanted && legendOver && !full) || scoresOver);
     legend.classList.toggle('over', !beside);
     var width = beside ? snap(w - LEGEND_WIDTH) : w;
     place(stage, 0, 0, width, h);
     if (beside) place(legend, width, 0, w - width, h);
     else place(legend, Math.max(0, w - LEGEND_WIDTH - 12), 12, Math.min(w, LEGEND_WIDTH), Math.max(0, h - 24));
   }
-  if (touch) legend.hidden = true;
+  // The ten best alone over the field, from the menu's button: on a touch
+  // screen, whose legend its controls replace, or where the legend is not
+  // beside the field.
+  if (touch) {
+    legend.hidden = !scoresOver;
+    legend.classList.add('over');
+    if (scoresOver) place(legend, 12, 12, Math.max(0, Math.min(w - 24, 360)), Math.max(0, Math.min(h - 24, 520)));
+  }
+  legend.classList.toggle('scores', scoresOver);
+  byId('best-close').hidden = !scoresOver;
+  byId('best-show').hidden = !legend.hidden;
   legendShow.hidden = touch || full || !legend.hidden;
   if (Module && Module.mirovast) Module.mirovast.layoutChanged();
 }
@@ -224,7 +242,10 @@ function newModule() {
     arguments: words,
     noInitialRun: true,
     print: function (text) { console.log(text); write(text); },
-    printErr: function (text) { console.warn(text); write(text); },
+    // A replay the game refuses ends its run with the game's one line.
+    printErr: function (text) { console.warn(text); write(text); if (module.replayToPlay) module.refusal = text; },
+    onReplay: function (bytes, score, level) { Watch.gameEnded(bytes, score, level); },
+    onReplayDone: function (outcome) { module.watched = outcome; },
     setStatus: function (text) { if (document.body.dataset.state === 'loading') show(text || 'Loading'); },
     onRuntimeInitialized: function () {
       module.loaded = true;
@@ -232,14 +253,15 @@ function newModule() {
         state('ready');
         // Browsers let a page's sound start only after a key press, click
         // or tap, and the game's first sound comes with its first frame.
-        show(startLine());
+        Watch.readyLines();
         if (firstGame && query.has('autostart')) startWanted = true;
       }
       if (startWanted) start();
     },
-    onExit: function () {
+    onExit: function (status) {
       module.loaded = false; // a start asked for now waits for the next module
       ended(againLine());
+      Watch.runEnded(module, status);
       listenForStart();
       setTimeout(nextModule);
     },
@@ -284,26 +306,47 @@ function write(text) {
     outputTimer = setTimeout(function () { output.hidden = document.body.dataset.state === 'running'; }, OUTPUT_SHOWN_MS);
 }
 
+// Starts the player's game, or the replay asked to be watched
+// (Watch.take), in the module waiting.
 function start() {
   startWanted = true;
   if (!Module || !Module.loaded) return; // it starts when it has loaded
   startWanted = false;
   firstGame = false;
   stopListeningForStart();
+  var replay = Watch.take();
   show('');
+  showResult('');
   output.textContent = '';
   output.hidden = false;
-  state('running');
+  state(replay ? 'watching' : 'running');
   canvas.focus();
-  Module.callMain(['-g', startSize()].concat(words));
+  testHooks(Module);
+  if (replay) {
+    Module.replayToPlay = replay;
+    Watch.started(Module);
+  }
+  Module.callMain(['-g', startSize()].concat(replay ? watchWords : words));
   Module.mirovast.resumeAudio();
 }
 
-// A key press, click or tap starts a game; not the legend's own key and
-// buttons, nor a key the keyboard repeats.
+// For the page's tests (window.mirovastTest, set before a game starts): its
+// frame(world, views) is called after every frame with the world's
+// checksum, and record false runs a game unrecorded.
+function testHooks(module) {
+  var test = window.mirovastTest;
+  if (!test) return;
+  if (test.frame) module.onFrameChecked = function (world) { test.frame(world, module.mirovast); };
+  if (test.record === false) module.recordGames = false;
+}
+
+// A key press, click or tap starts a game; not the legend's own key, nor
+// the page's own buttons (Tab moves among them), nor a key the keyboard
+// repeats, nor the end of the tap that left a replay.
 function onStartInput(event) {
   if (event.repeat || (event.key === 'h' && !event.ctrlKey && !event.altKey && !event.metaKey)) return;
-  if (event.target && event.target.closest && event.target.closest('#legend, #legend-show')) return;
+  if (event.key === 'Tab' || Watch.swallows(event)) return;
+  if (event.target && event.target.closest && event.target.closest('.page-control, #legend-show')) return;
   start();
 }
 var START_EVENTS = ['keydown', 'mousedown', 'touchend'];
@@ -355,7 +398,7 @@ function watchPads() {
 window.addEventListener('resize', layout);
 document.addEventListener('fullscreenchange', layout);
 coarse.addEventListener('change', function () {
-  if (document.body.dataset.state === 'ready') show(startLine());
+  if (document.body.dataset.state === 'ready') Watch.readyLines();
   layout();
 });
 window.addEventListener('keydown', function (event) {
@@ -379,8 +422,10 @@ watchRatio();
 layout();
 listenForStart();
 // The module's script loads after this one, before the page's load event.
+// A shared link's replay is read before the first module, so that the
+// first start watches it.
 window.addEventListener('load', function () {
-  fetchProgram().then(function () { Module = newModule(); });
+  Promise.all([fetchProgram(), Watch.readAddress()]).then(function () { Module = newModule(); });
   // Offline play: the worker keeps the page's files once it has loaded.
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('mirovast-sw.js').catch(function () {});

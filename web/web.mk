@@ -1,8 +1,8 @@
 # The browser build's front doors, for the Makefile to include:
-#   make web        build $(WEB_BUILD)/ with mirovast.html and its script
-#                   mirovast-page.js, .js, .wasm and .data, its manifest, icons
-#                   and service worker (and the fixed-seed and replay pages for
-#                   the tests)
+#   make web        build $(WEB_BUILD)/ with mirovast.html and its scripts
+#                   mirovast-page.js, -replays.js and -watch.js, .js, .wasm
+#                   and .data, its manifest, icons and service worker (and the
+#                   fixed-seed and replay pages for the tests)
 #   make serve-web  serve $(WEB_BUILD)/ on 127.0.0.1:$(WEB_PORT) and print the address
 #   make test-web   the browser tests in headless Chromium against $(WEB_BUILD)/
 #   make web-screenshots  the README's pictures of the page, taken again into doc/

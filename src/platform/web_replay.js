@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     left: false,     // the player left the replay
     from: 0,         // the frame the replay's own game begins at
     frames: 0,       // the frames the replay holds
+    ticks: 0,        // the frame runner's ticks while watching
     // Passing through the run's earlier games takes at most this much of a
     // tick, without sound.
     skipMs: 30,
@@ -42,10 +43,12 @@ mergeInto(LibraryManager.library, {
       views.watchSpeed = function(speed) { WEB_REPLAY.speed = speed; };
       views.leaveWatch = function() { WEB_REPLAY.left = true; };
       // Where the replay being watched is: the frames played, the frame its
-      // game begins at, the frames it holds and the speed.
+      // game begins at, the frames it holds, the speed, whether its sound is
+      // silenced, and the runner's ticks so far.
       views.watchProgress = function() {
         var self = WEB_REPLAY;
-        return {frame: WEB.stampCount, from: self.from, frames: self.frames, speed: self.speed};
+        return {frame: WEB.stampCount, from: self.from, frames: self.frames, speed: self.speed,
+                muted: self.muted, ticks: self.ticks};
       };
     },
   },
@@ -86,6 +89,7 @@ mergeInto(LibraryManager.library, {
     var self = WEB_REPLAY;
     if (!self.watching) return index === 0 ? 1 : 0;
     if (self.left) return -1;
+    if (index === 0) self.ticks++;
     var skipping = WEB.stampCount < self.from;
     self.mute(skipping || self.speed !== 1);
     if (skipping) return index === 0 || elapsed < self.skipMs ? 1 : 0;

@@ -14,8 +14,8 @@ import {serve, startBrowser, openGame, waitFrames, canvasColours, fieldBorder} f
 const root = process.env.WEB_BUILD;
 const TOP = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 // The page's files as the build makes them: what the worker keeps, and itself.
-const KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest',
-              'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'];
+const KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
+              'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'];
 const WORKER = 'mirovast-sw.js';
 let browser;
 
