@@ -342,11 +342,14 @@ function testHooks(module) {
 
 // A key press, click or tap starts a game; not the legend's own key, nor
 // the page's own buttons (Tab moves among them), nor a key the keyboard
-// repeats, nor the end of the tap that left a replay.
+// repeats, nor the end of the tap that left a replay. A tap that starts
+// one makes no click besides (which would start another after a replay
+// refused at once).
 function onStartInput(event) {
   if (event.repeat || (event.key === 'h' && !event.ctrlKey && !event.altKey && !event.metaKey)) return;
   if (event.key === 'Tab' || Watch.swallows(event)) return;
   if (event.target && event.target.closest && event.target.closest('.page-control, #legend-show')) return;
+  if (event.type === 'touchend') event.preventDefault();
   start();
 }
 var START_EVENTS = ['keydown', 'mousedown', 'touchend'];

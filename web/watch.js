@@ -63,6 +63,7 @@ var Watch = (function () {
   }
 
   function started(module) {
+    delete document.body.dataset.watched;
     watching = module;
     speed = 1;
     held = false;
@@ -82,6 +83,9 @@ var Watch = (function () {
       watching = null;
       LEAVE_EVENTS.forEach(function (type) { window.removeEventListener(type, onLeaveInput, true); });
       clearInterval(progressTimer);
+      // How it ended, for the tests: played out as recorded, played out
+      // otherwise, left by the player, or refused.
+      document.body.dataset.watched = status !== 0 ? 'refused' : ({1: 'recorded', 0: 'otherwise'})[module.watched] || 'left';
       if (status !== 0) {
         show(module.refusal || Replays.NOT_A_REPLAY);
         byId('output').textContent = '';
@@ -98,23 +102,23 @@ var Watch = (function () {
   }
 
   // The player's act that leaves the replay: any key but a modifier alone,
-  // a click or tap anywhere but on the page's own controls.
-  var LEAVE_EVENTS = ['keydown', 'mousedown', 'touchstart', 'touchend'];
+  // a click or touch anywhere but on the page's own controls (a pointer's
+  // press, which a tap makes once, before its touch and mouse events).
+  var LEAVE_EVENTS = ['keydown', 'pointerdown', 'touchend'];
   function onLeaveInput(event) {
-    if (event.type === 'touchend') {
-      if (event.touches.length === 0) touchLeaving = false;
-      return;
-    }
+    if (event.type === 'touchend') return swallows(event);
     if (event.type === 'keydown' && (event.repeat || MODIFIERS.indexOf(event.key) >= 0)) return;
-    if (event.type !== 'keydown' && event.target.closest && event.target.closest('.page-control')) return;
-    if (event.type === 'touchstart') touchLeaving = true;
+    if (event.type === 'pointerdown' && event.target.closest && event.target.closest('.page-control')) return;
+    if (event.pointerType === 'touch') touchLeaving = true;
     watching.mirovast.leaveWatch();
   }
 
-  // The end of the tap that left a replay starts nothing.
+  // The end of the tap that left a replay starts nothing, before the replay
+  // has ended or after: neither itself nor the click a browser makes of it.
   function swallows(event) {
     if (event.type !== 'touchend' || !touchLeaving) return false;
     if (event.touches.length === 0) touchLeaving = false;
+    event.preventDefault();
     return true;
   }
 

@@ -93,20 +93,24 @@ export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 // 'ready') or, with autostart, has started the game ('running'). A phone is
 // {scale: 3, mobile: true, touch: true}: its pixel ratio, viewport and touch
 // screen. With legend false the page opens with its key legend hidden, as
-// a player who hid it finds it. The page errors seen are collected in
-// page.errors (cdp.mjs collects them).
+// a player who hid it finds it. hash is the address's fragment (such as
+// '#replay=...'); beforeLoad(page), when given, runs before the page is
+// opened. The page errors seen are collected in page.errors (cdp.mjs
+// collects them).
 export async function openGame(browser, address, {name = 'mirovast', query = {}, width = 480, height = 480,
-                                                  scale = 1, mobile = false, touch = false, legend = true} = {}) {
+                                                  scale = 1, mobile = false, touch = false, legend = true, hash = '',
+                                                  beforeLoad = null} = {}) {
   const page = await browser.newPage();
   await page.setViewport({width, height, deviceScaleFactor: scale, mobile, touch});
+  if (beforeLoad) await beforeLoad(page);
   if (!legend)
     await page.send('Page.addScriptToEvaluateOnNewDocument', {source: "localStorage.setItem('mirovast.legend', 'hidden')"});
   const search = new URLSearchParams(query).toString().replace(/=(&|$)/g, '$1');
-  await page.goto(`${address}/${name}.html${search ? '?' + search : ''}`, {waitUntil: 'load'});
+  await page.goto(`${address}/${name}.html${search ? '?' + search : ''}${hash}`, {waitUntil: 'load'});
   const wanted = 'autostart' in query ? 'running' : 'ready';
   await page.waitForFunction(state => {
     const now = document.body.dataset.state;
-    return now === state || now === 'ended';
+    return now === state || now === 'ended' || (state === 'running' && now === 'watching');
   }, {timeout: 20000}, wanted);
   // The page has read the choice: the next pages of the browser find none.
   if (!legend) await page.evaluate(() => localStorage.removeItem('mirovast.legend'));
@@ -124,7 +128,8 @@ export function fieldBorder(w, h) {
   return {left: ((w - h) / 2 | 0) + 8, top: 16, side: h - 16};
 }
 
-// The page's state: 'loading', 'ready', 'running' or 'ended'.
+// The page's state: 'loading', 'ready', 'running' (a game of the player's),
+// 'watching' (a replay) or 'ended'.
 export const pageState = page => page.evaluate(() => document.body.dataset.state);
 // The text line over the canvas (empty while the game runs).
 export const pageLine = page => page.evaluate(() => document.getElementById('line').textContent);

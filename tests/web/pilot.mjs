@@ -5,78 +5,86 @@
 // listeners, so that the game takes them from its pump and records them. Its
 // choices come from a seed, so a run of the same game is the same.
 //
-// installPilot(page) sets window.mirovastTest on the page (before a game
-// starts), whose frame hook also logs after every frame the world's checksum
-// and the checksum of the screen image, by module:
+// installPilot(page) sets window.mirovastTest on the page now and on every
+// page it loads later (before their games start), whose frame hook also logs
+// after every frame the world's checksum and, unless screens is false, the
+// checksum of the screen image, by module:
 //   window.pilot = {seed, quitAt}   flies from the next game's first frame;
 //                                   presses Escape after frame quitAt (if any)
 //   window.frameLog                 [[world, screen], ...] for each run, in order
+//   window.pilotChanges             the keys pressed and released in its last run
 // A run of a replay has the pilot off (a key would leave the replay).
-export function installPilot(page, {screens = true} = {}) {
-  return page.evaluate(screens => {
-    window.frameLog = [];
-    window.pilot = null;
-    let views = null, run = null, step = null;
-    window.mirovastTest = {
-      frame(world, mirovast) {
-        if (mirovast !== views) {
-          views = mirovast;
-          run = [];
-          window.frameLog.push(run);
-          step = window.pilot && !document.body.dataset.state.startsWith('watch') ? makePilot(window.pilot) : null;
-        }
-        run.push(screens ? [world, mirovast.screenChecksum()] : [world]);
-        if (step) step(run.length - 1);
-      },
-    };
+export async function installPilot(page, {screens = true} = {}) {
+  const source = `(${hooks})(${screens})`;
+  await page.send('Page.addScriptToEvaluateOnNewDocument', {source});
+  await page.send('Runtime.evaluate', {expression: source});
+}
 
-    function makePilot({seed, quitAt}) {
-      let s = seed >>> 0;
-      const rnd = n => { // mulberry32
-        s = (s + 0x6d2b79f5) >>> 0;
-        let t = Math.imul(s ^ (s >>> 15), s | 1);
-        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-        return ((t ^ (t >>> 14)) >>> 0) % n;
-      };
-      const held = {}, next = {turn: 0, thrust: 0, fire: 0, shield: 120, bomb: 300, bombUp: -1};
-      const set = (key, down) => {
-        if (!!held[key] === down) return;
-        held[key] = down;
-        window.dispatchEvent(new KeyboardEvent(down ? 'keydown' : 'keyup', {key}));
-      };
-      // Keys for the frame after frame f.
-      return f => {
-        if (quitAt !== undefined && f >= quitAt) {
-          if (f === quitAt) set('Escape', true);
-          return;
-        }
-        if (f >= next.turn) {
-          const way = rnd(3);
-          set('ArrowLeft', way === 1);
-          set('ArrowRight', way === 2);
-          next.turn = f + 3 + rnd(18);
-        }
-        if (f >= next.thrust) {
-          set('ArrowUp', !held.ArrowUp);
-          next.thrust = f + (held.ArrowUp ? 3 + rnd(15) : 6 + rnd(40));
-        }
-        if (f >= next.fire) {
-          set(' ', !held[' ']);
-          next.fire = f + (held[' '] ? 8 + rnd(50) : 2 + rnd(12));
-        }
-        if (f >= next.shield) {
-          set('Tab', !held.Tab);
-          next.shield = f + (held.Tab ? 10 + rnd(25) : 150 + rnd(300));
-        }
-        if (f === next.bombUp) set('s', false);
-        if (f >= next.bomb) {
-          set('s', true);
-          next.bombUp = f + 1;
-          next.bomb = f + 400 + rnd(600);
-        }
-      };
-    }
-  }, screens);
+function hooks(screens) {
+  window.frameLog = [];
+  window.pilot = null;
+  let views = null, run = null, step = null;
+  window.mirovastTest = {
+    frame(world, mirovast) {
+      if (mirovast !== views) {
+        views = mirovast;
+        run = [];
+        window.frameLog.push(run);
+        step = window.pilot && !document.body.dataset.state.startsWith('watch') ? makePilot(window.pilot) : null;
+      }
+      run.push(screens ? [world, mirovast.screenChecksum()] : [world]);
+      if (step) step(run.length - 1);
+    },
+  };
+
+  function makePilot({seed, quitAt}) {
+    let s = seed >>> 0;
+    const rnd = n => { // mulberry32
+      s = (s + 0x6d2b79f5) >>> 0;
+      let t = Math.imul(s ^ (s >>> 15), s | 1);
+      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+      return ((t ^ (t >>> 14)) >>> 0) % n;
+    };
+    const held = {}, next = {turn: 0, thrust: 0, fire: 0, shield: 120, bomb: 300, bombUp: -1};
+    window.pilotChanges = 0;
+    const set = (key, down) => {
+      if (!!held[key] === down) return;
+      held[key] = down;
+      window.pilotChanges++;
+      window.dispatchEvent(new KeyboardEvent(down ? 'keydown' : 'keyup', {key}));
+    };
+    // Keys for the frame after frame f.
+    return f => {
+      if (quitAt !== undefined && f >= quitAt) {
+        if (f === quitAt) set('Escape', true);
+        return;
+      }
+      if (f >= next.turn) {
+        const way = rnd(3);
+        set('ArrowLeft', way === 1);
+        set('ArrowRight', way === 2);
+        next.turn = f + 3 + rnd(18);
+      }
+      if (f >= next.thrust) {
+        set('ArrowUp', !held.ArrowUp);
+        next.thrust = f + (held.ArrowUp ? 3 + rnd(15) : 6 + rnd(40));
+      }
+      if (f >= next.fire) {
+        set(' ', !held[' ']);
+        next.fire = f + (held[' '] ? 8 + rnd(50) : 2 + rnd(12));
+      }
+      if (f >= next.shield) {
+        set('Tab', !held.Tab);
+        next.shield = f + (held.Tab ? 10 + rnd(25) : 150 + rnd(300));
+      }
+      if (f === next.bombUp) set('s', false);
+      if (f >= next.bomb) {
+        set('s', true);
+        next.bombUp = f + 1;
+        next.bomb = f + 400 + rnd(600);
+      }
+    };
+  }
 }
 
 // The frames logged for each run so far.
