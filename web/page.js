@@ -330,13 +330,21 @@ function start() {
   Module.mirovast.resumeAudio();
 }
 
-// For the page's tests (window.mirovastTest, set before a game starts): its
-// frame(world, views) is called after every frame with the world's
-// checksum, and record false runs a game unrecorded.
+// For the page's tests and bench (window.mirovastTest, set before a game
+// starts): its frame(world, views) is called after every frame with the
+// world's checksum, kept(bytes, score, level) with every recording the game
+// hands over, and record false runs a game unrecorded.
 function testHooks(module) {
   var test = window.mirovastTest;
   if (!test) return;
   if (test.frame) module.onFrameChecked = function (world) { test.frame(world, module.mirovast); };
+  if (test.kept) {
+    var keep = module.onReplay;
+    module.onReplay = function (bytes, score, level) {
+      keep(bytes, score, level);
+      test.kept(bytes, score, level);
+    };
+  }
   if (test.record === false) module.recordGames = false;
 }
 

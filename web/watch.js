@@ -286,10 +286,8 @@ var Watch = (function () {
         var button = document.createElement('button');
         button.type = 'button';
         button.textContent = 'Watch';
+        button.dataset.entry = i;
         button.setAttribute('aria-label', 'Watch the game of ' + format(entry.score));
-        button.addEventListener('click', function () {
-          watchFrom(Replays.unpack(entry.replay), entry.score);
-        });
         item.append(button);
       }
       list.append(item);
@@ -324,6 +322,11 @@ var Watch = (function () {
     var file = event.target.files[0];
     event.target.value = '';
     if (file) watchFrom(Replays.fromFile(file), 0);
+  });
+  // One listener for the Watch buttons of the list, however it changes.
+  click('best-list', function (event) {
+    var button = event.target.closest('button[data-entry]'), entry = button && Replays.best()[button.dataset.entry];
+    if (entry) watchFrom(Replays.unpack(entry.replay), entry.score);
   });
   click('best-show', function () {
     scoresOver = true;

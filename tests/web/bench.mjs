@@ -5,19 +5,23 @@
 // and TaskDuration over the run, divided by its frames), the first frame
 // after the click, the paced frame rate over 15 seconds with the CPU slowed
 // six times (a slow phone: a phone's page at a pixel ratio of 3, and the
-// large page at 2), and the unpaced benchmark rate. Prints one "name value"
-// line per figure.
+// large page at 2), the unpaced benchmark rate, and replays: ten minutes of
+// busy play (the pilot's, 12,000 frames, unpaced) recorded, its link's
+// length, and the main thread's work a frame with the recording and without
+// it. Prints one "name value" line per figure.
 // usage: WEB_BUILD=/path/to/build-web node bench.mjs
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput} from './harness.mjs';
+import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput, pressKey} from './harness.mjs';
+import {installPilot} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
 const PACED_FRAMES = Number(process.env.PACED_FRAMES || 100);
 const BENCH_FRAMES = Number(process.env.BENCH_FRAMES || 2000);
 const THROTTLED_FRAMES = Number(process.env.THROTTLED_FRAMES || 300);
 const THROTTLING = 6;
+const PILOT_FRAMES = 12000, PILOT_RUNS = Number(process.env.PILOT_RUNS || 3);
 const figure = (name, value) => console.log(`${name} ${value}`);
 
 // Everything the page downloads to play and to install: the page and its
@@ -88,6 +92,38 @@ try {
     figure(`throttled_worst_gap_ms_${name}`, Math.max(...gaps).toFixed(1));
     await page.close();
   }
+
+  // Ten minutes of the pilot's play, unpaced, recorded and not, in turns:
+  // the main thread's work a frame (the best of the runs of each), the
+  // recording's size and its link's length.
+  const pilot = {recorded: [], unrecorded: []};
+  for (let run = 0; run < 2 * PILOT_RUNS; run++) {
+    const record = run % 2 === 0;
+    const page = await openGame(browser, server.address, {query: {s: '', b: String(PILOT_FRAMES)}, legend: false,
+                                                          beforeLoad: page => installPilot(page, {screens: false})});
+    await page.evaluate(record => {
+      window.pilot = {seed: 2026};
+      window.mirovastTest.record = record;
+      window.mirovastTest.kept = bytes => { window.recording = bytes; };
+    }, record);
+    await page.send('Performance.enable');
+    const metric = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
+    const before = await metric();
+    await pressKey(page, 'Enter');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 300000});
+    const after = await metric();
+    (record ? pilot.recorded : pilot.unrecorded).push((after.TaskDuration - before.TaskDuration) * 1e6 / PILOT_FRAMES);
+    if (record) {
+      const made = await page.evaluate(() => Replays.linkFor(window.recording).then(made => ({
+        bytes: window.recording.length, link: made.link ? made.link.length : made.length, changes: window.pilotChanges})));
+      figure('pilot_recording_bytes', made.bytes);
+      figure('pilot_link_chars', made.link);
+      figure('pilot_changes_per_second', (made.changes * 20 / PILOT_FRAMES).toFixed(1));
+    }
+    await page.close();
+  }
+  figure('pilot_task_us_per_frame_recorded', Math.min(...pilot.recorded).toFixed(1));
+  figure('pilot_task_us_per_frame_unrecorded', Math.min(...pilot.unrecorded).toFixed(1));
 } finally {
   await browser.close();
   await server.close();
