@@ -10,10 +10,10 @@ var Replays = (function () {
   // own bound (256 KiB), nor does the page unpack one.
   var MAGIC = 'MVRP', BYTES_MAX = 1 << 18;
 
-  // The longest link offered for a replay, in characters: most places a
-  // link is pasted into carry this many (a recording of ten minutes of busy
-  // play takes about 5,000); a longer replay is offered as a file to save.
-  var LINK_MAX = 16000;
+  // The longest link offered for a replay, in characters: 8 K, which most
+  // places a link is pasted into carry (ten minutes of busy play take about
+  // 6,500); a longer replay is offered as a file to save.
+  var LINK_MAX = 8192;
 
   // The page's own lines for what it refuses before any game starts; the
   // game's own refusals (another version, a damaged recording) come from

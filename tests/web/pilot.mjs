@@ -63,15 +63,15 @@ function hooks(screens) {
         const way = rnd(3);
         set('ArrowLeft', way === 1);
         set('ArrowRight', way === 2);
-        next.turn = f + 3 + rnd(18);
+        next.turn = f + 2 + rnd(8);
       }
       if (f >= next.thrust) {
         set('ArrowUp', !held.ArrowUp);
-        next.thrust = f + (held.ArrowUp ? 3 + rnd(15) : 6 + rnd(40));
+        next.thrust = f + (held.ArrowUp ? 3 + rnd(12) : 4 + rnd(20));
       }
       if (f >= next.fire) {
         set(' ', !held[' ']);
-        next.fire = f + (held[' '] ? 8 + rnd(50) : 2 + rnd(12));
+        next.fire = f + (held[' '] ? 4 + rnd(20) : 2 + rnd(6));
       }
       if (f >= next.shield) {
         set('Tab', !held.Tab);

@@ -285,25 +285,57 @@ async function openFile(page, file) {
   await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
 }
 
+// The file the page saved into folder, once the browser has written it
+// whole (under its own name until then).
+async function savedFile(page, folder) {
+  let saved = [];
+  for (let i = 0; i < 3000 && saved.length === 0; i++) {
+    saved = fs.readdirSync(folder).filter(name => /^mirovast-\d{8}-\d{4}-\d+\.mvr$/.test(name));
+    if (!saved.length) await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
+  }
+  assert.equal(saved.length, 1, `the saved file in ${fs.readdirSync(folder)}`);
+  return path.join(folder, saved[0]);
+}
+
 test('Save: the recording as a file, which Open plays again as it was recorded', async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-saved-'));
   try {
     await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
     await click(home, '#save-replay');
-    await home.waitForFunction(() => true); // the click's work is done
-    let saved = [];
-    for (let i = 0; i < 2000 && saved.length === 0; i++) {
-      saved = fs.readdirSync(folder).filter(name => /^mirovast-\d{8}-\d{4}-\d+\.mvr$/.test(name));
-      if (!saved.length) await home.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
-    }
-    assert.equal(saved.length, 1, `the saved file in ${fs.readdirSync(folder)}`);
-    const file = path.join(folder, saved[0]);
+    const file = await savedFile(home, folder);
     assert.deepEqual(fs.readFileSync(file), recorded.bytes);
     const opened = await watch(home, () => openFile(home, file), {speed: 4});
     assertSameFrames(opened, 'the file opened');
   } finally {
     fs.rmSync(folder, {recursive: true, force: true});
   }
+});
+
+test('a replay too long for a link is offered as a file to save', async () => {
+  // Forty minutes of the pilot's play, unpaced.
+  const page = await openGame(browser, server.address, {query: {s: '', b: '48000'}, width: SIZE, height: SIZE,
+                                                        beforeLoad: page => installPilot(page, {screens: false})});
+  await page.evaluate(() => {
+    window.pilot = {seed: 3};
+    window.mirovastTest.kept = bytes => { window.recording = bytes; };
+  });
+  await pressKey(page, 'Enter');
+  await waitState(page, 'ended');
+  await click(page, '#share-replay');
+  await page.waitForFunction(() => !document.getElementById('share').hidden);
+  assert.match(await text(page, 'share-note'), /^This replay is too long for a link \([\d,]+ characters\): Save keeps it as a file/);
+  assert.equal(await page.evaluate(() => document.getElementById('share-link').hidden), true);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-saved-'));
+  try {
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+    await click(page, '#save-replay');
+    const file = await savedFile(page, folder);
+    assert.deepEqual(fs.readFileSync(file), Buffer.from(await page.evaluate(() => [...window.recording])));
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 // The ten best as the page lists them: [score, has Watch].
