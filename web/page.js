@@ -175,7 +175,8 @@ function layout() {
   if (touch) {
     legend.hidden = !scoresOver;
     legend.classList.add('over');
-    if (scoresOver) place(legend, 12, 12, Math.max(0, Math.min(w - 24, 360)), Math.max(0, Math.min(h - 24, 520)));
+    var box = stage.getBoundingClientRect();
+    if (scoresOver) place(legend, box.left + 8, box.top + 8, Math.max(0, box.width - 16), Math.max(0, box.height - 16));
   }
   legend.classList.toggle('scores', scoresOver);
   byId('best-close').hidden = !scoresOver;

@@ -9,8 +9,10 @@
 // page it loads later (before their games start), whose frame hook also logs
 // after every frame the world's checksum and, unless screens is false, the
 // checksum of the screen image, by module:
-//   window.pilot = {seed, quitAt}   flies from the next game's first frame;
-//                                   presses Escape after frame quitAt (if any)
+//   window.pilot = {seed, quitAt, newGameAt}  flies from the next game's
+//                                   first frame; presses F1 after frame
+//                                   newGameAt and Escape after frame quitAt
+//                                   (each if any)
 //   window.frameLog                 [[world, screen], ...] for each run, in order
 //   window.pilotChanges             the keys pressed and released in its last run
 // A run of a replay has the pilot off (a key would leave the replay).
@@ -37,7 +39,7 @@ function hooks(screens) {
     },
   };
 
-  function makePilot({seed, quitAt}) {
+  function makePilot({seed, quitAt, newGameAt}) {
     let s = seed >>> 0;
     const rnd = n => { // mulberry32
       s = (s + 0x6d2b79f5) >>> 0;
@@ -59,6 +61,8 @@ function hooks(screens) {
         if (f === quitAt) set('Escape', true);
         return;
       }
+      if (f === newGameAt) set('F1', true);
+      if (f === newGameAt + 1) set('F1', false);
       if (f >= next.turn) {
         const way = rnd(3);
         set('ArrowLeft', way === 1);

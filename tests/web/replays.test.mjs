@@ -146,6 +146,29 @@ test('a game of the pilot, recorded, is watched again frame for frame at 1x and 
   assert.deepEqual(home.errors, []);
 });
 
+test("a later game of a run is watched from its own start, the run's games before it passed through in a few ticks", async () => {
+  const page = await openGame(browser, server.address, {name: 'mirovast_fixed_seed', width: SIZE, height: SIZE,
+                                                        beforeLoad: installPilot});
+  await page.evaluate(() => { window.pilot = {seed: 5, newGameAt: 100, quitAt: 320}; });
+  await pressKey(page, 'Enter');
+  await waitState(page, 'running', 20000);
+  await waitState(page, 'ended');
+  const [run] = await frameLog(page);
+  assert.match(await text(page, 'result'), /^Score [1-9]/, 'the second game scored: it is the one to watch again');
+  let start = null;
+  const watched = await watch(page, '#watch-again', {during: async () => {
+    await page.waitForFunction(() => { const p = Module.mirovast.watchProgress(); return p.frames && p.frame >= p.from; });
+    start = await progress(page);
+  }});
+  assert.ok(start.from > 100 && start.from < 320, `the second game's first frame ${start.from}`);
+  assert.ok(start.ticks <= 5, `${start.ticks} ticks to pass ${start.from} frames`);
+  assert.equal(watched.watched, 'recorded');
+  const first = firstDifference(run, watched.frames);
+  assert.equal(first, -1, `first differing frame ${first} of ${run.length}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('the replay held by its Pause and by hiding the page, until Play; its buttons do not leave it; a key does', async () => {
   await click(home, '#watch-again');
   await waitState(home, 'watching', 20000);
