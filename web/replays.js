@@ -191,12 +191,18 @@ var Replays = (function () {
     cannotKeep();
   }
 
-  // The best score before a game of score ended, and whether that game is a
-  // new best; the game joins the ten best when it is among them (its replay
-  // packed meanwhile, the storage written once that is done).
-  function addBest(score, level, bytes) {
+  // The best score with a game of score, and whether that game is a new
+  // best.
+  function standing(score) {
     var before = best.length ? best[0].score : 0;
-    var result = {best: Math.max(before, score), newBest: score > before};
+    return {best: Math.max(before, score), newBest: score > before};
+  }
+
+  // A game's standing (as above); the game joins the ten best when it is
+  // among them (its replay packed meanwhile, the storage written once that
+  // is done).
+  function addBest(score, level, bytes) {
+    var result = standing(score);
     if (score <= 0 || (best.length === BEST_COUNT && score <= best[BEST_COUNT - 1].score)) return result;
     var date = new Date().toISOString();
     queue = queue.then(function () { return pack(bytes); }).then(function (replay) {
@@ -220,7 +226,7 @@ var Replays = (function () {
     NOT_A_REPLAY: NOT_A_REPLAY, LINK_MAX: LINK_MAX, BEST_COUNT: BEST_COUNT, REPLAY_KEPT_MAX: REPLAY_KEPT_MAX,
     isReplay: isReplay, pack: pack, unpack: unpack, linkFor: linkFor, fromAddress: fromAddress,
     save: save, fromFile: fromFile,
-    loadBest: loadBest, addBest: addBest, clearBest: clearBest,
+    loadBest: loadBest, standing: standing, addBest: addBest, clearBest: clearBest,
     best: function () { return best.slice(); },
     // Every change to the ten best waits for those asked for before it.
     settled: function () { return queue; },

@@ -28,10 +28,11 @@ var Watch = (function () {
 
   // A game of the player's ended: its recording (of the run up to its end)
   // is the one to watch again when it has points or the run's others had
-  // none; its score goes among the ten best, and its line says how it did.
+  // none; its score goes among the ten best (not a benchmark run's, which
+  // no one played), and its line says how it did.
   function gameEnded(bytes, score, level) {
     if (!runChoice || score > 0 || runChoice.score === 0) runChoice = {bytes: bytes, score: score};
-    var best = Replays.addBest(score, level, bytes);
+    var best = query.has('b') ? Replays.standing(score) : Replays.addBest(score, level, bytes);
     showResult(best.newBest ? 'Score ' + format(score) + ': a new best' :
                'Score ' + format(score) + (best.best > 0 ? ' \u00b7 best ' + format(best.best) : ''));
     clearTimeout(resultTimer);

@@ -17,7 +17,9 @@ import {serve, startBrowser, openGame, pageLine, pressKey, setPageHidden, plugIn
 import {installPilot, frameLog} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
-const QUIT_AT = 200, SIZE = 480;
+// The pilot's game, and the shorter ones of the fixed-seed page (which score
+// by then).
+const QUIT_AT = 200, SHORT = 100, SIZE = 480;
 const DAMAGED_LINK = 'This replay link is damaged or cut short, and cannot be played.';
 const NOT_A_REPLAY = 'This is not a replay of Mirovast.';
 const OTHER_VERSION = 'This replay was recorded by another version of Mirovast, which this one cannot play.';
@@ -53,9 +55,9 @@ async function click(page, selector) {
 }
 
 // The pilot plays a game from a key press until it quits after frame
-// QUIT_AT: the frames logged of its run.
-async function pilotGame(page, seed) {
-  await page.evaluate((seed, quitAt) => { window.pilot = {seed, quitAt}; }, seed, QUIT_AT);
+// quitAt: the frames logged of its run.
+async function pilotGame(page, seed, quitAt = QUIT_AT) {
+  await page.evaluate((seed, quitAt) => { window.pilot = {seed, quitAt}; }, seed, quitAt);
   const runs = (await frameLog(page)).length;
   await pressKey(page, 'Enter');
   await waitState(page, 'running', 20000);
@@ -156,7 +158,7 @@ test("a later game of a run is watched from its own start, the run's games befor
   const [run] = await frameLog(page);
   assert.match(await text(page, 'result'), /^Score [1-9]/, 'the second game scored: it is the one to watch again');
   let start = null;
-  const watched = await watch(page, '#watch-again', {during: async () => {
+  const watched = await watch(page, '#watch-again', {speed: 4, during: async () => {
     await page.waitForFunction(() => { const p = Module.mirovast.watchProgress(); return p.frames && p.frame >= p.from; });
     start = await progress(page);
   }});
@@ -377,12 +379,12 @@ test('the ten best: each game with points kept with its replay, the best first, 
 
   // The same game twice (a fixed seed, the same pilot): a new best, then
   // its equal, which is no new best and comes after it.
-  await pilotGame(page, 7);
+  await pilotGame(page, 7, SHORT);
   const result = await text(page, 'result');
   const score = Number(/^Score ([\d,]+): a new best$/.exec(result)?.[1].replace(/,/g, ''));
   assert.ok(score > 100, result);
   await page.evaluate(() => Replays.settled());
-  await pilotGame(page, 7);
+  await pilotGame(page, 7, SHORT);
   assert.equal(await text(page, 'result'), `Score ${score.toLocaleString('en-US')} \u00b7 best ${score.toLocaleString('en-US')}`);
   await page.evaluate(() => Replays.settled());
   const ten = [[score, true], [score, true], [100, false], [90, false], [80, false], [70, false], [60, false],
@@ -394,7 +396,7 @@ test('the ten best: each game with points kept with its replay, the best first, 
 
   const watched = await watch(page, '#best-list li button', {speed: 4});
   assert.equal(watched.watched, 'recorded');
-  assert.equal(watched.frames.length, QUIT_AT + 2);
+  assert.equal(watched.frames.length, SHORT + 2);
 
   // A replay past the bound is not kept; its game is.
   await page.evaluate(() => {
@@ -442,7 +444,7 @@ test('storage turned off or full: the games play on, and the page says once that
           }).observe(document, {subtree: true, childList: true, characterData: true});`});
       }});
     assert.equal(await page.evaluate(() => window.noticesSaid), c.off ? 1 : 0, `${c.name}: said at load`);
-    await pilotGame(page, 7);
+    await pilotGame(page, 7, SHORT);
     await page.evaluate(() => Replays.settled());
     assert.match(await text(page, 'result'), /^Score [1-9]/, c.name);
     assert.match(await text(page, 'best-note'), /^Scores cannot be kept/, c.name);
