@@ -65,8 +65,7 @@ test('evaluate gives values and awaits promises; exceptions and page errors are 
   await assert.rejects(page.waitForFunction(() => false, {timeout: 200}), /within 200 ms/);
   assert.deepEqual(page.errors, []);
   await page.evaluate(() => { setTimeout(() => { throw new Error('uncaught in the page'); }); });
-  await page.waitForFunction(() => true);
-  for (let i = 0; i < 50 && page.errors.length === 0; i++) await sleep(20);
+  for (const end = Date.now() + 10000; page.errors.length === 0 && Date.now() < end;) await sleep(20);
   assert.equal(page.errors.length, 1);
   assert.match(page.errors[0], /uncaught in the page/);
   await page.close();

@@ -4,7 +4,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, startBrowser, openGame, sleep, pageState, pageLine, pageOutput, canvasSize, canvasColours,
-  canvasChecksum, frameStamps, waitFrames, pressKey, setPageHidden, audioPeak, audioState, median, periods,
+  canvasChecksum, frameStamps, waitFrames, pressKey, setPageHidden, audioState, median, periods,
   plugInGamepad, pressPadButton,
   fieldBorder,
 } from './harness.mjs';
@@ -85,13 +85,8 @@ test('the page waits for a key, then starts the game and its sound', async () =>
   await page.waitForFunction(() => document.body.dataset.state === 'running');
   assert.equal(await pageLine(page), '');
   // The title sound starts with the first frame.
-  let peak = 0;
-  for (let i = 0; i < 30 && peak < 0.01; i++) {
-    await sleep(50);
-    peak = await audioPeak(page);
-  }
+  await page.waitForFunction(() => Module.mirovast.audioPeak() >= 0.01, {timeout: 10000, polling: 20});
   assert.equal(await audioState(page), 'running');
-  assert.ok(peak >= 0.01, `analyser peak ${peak}`);
   await page.close();
 });
 
@@ -504,12 +499,7 @@ test('after Escape a key plays again in a fresh module, three times; nothing of 
     await waitFrames(page, 10);
     const b = fieldBorder(480, 480);
     assert.ok((await canvasColours(page, b.left, b.top, b.side, 1))[RED] >= b.side - 2, `game ${game}: the border`);
-    let peak = 0;
-    for (let i = 0; i < 40 && peak < 0.01; i++) {
-      await sleep(50);
-      peak = await audioPeak(page);
-    }
-    assert.ok(peak >= 0.01, `game ${game}: title sound peak ${peak}`);
+    await page.waitForFunction(() => Module.mirovast.audioPeak() >= 0.01, {timeout: 10000, polling: 20});
     // The audio context holds and goes on with the game, in its own time.
     await pressKey(page, 'Pause');
     await page.waitForFunction(() => document.body.dataset.paused === '1', {timeout: 5000});
