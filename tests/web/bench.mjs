@@ -96,7 +96,7 @@ try {
   // Ten minutes of the pilot's play, unpaced, recorded and not, in turns:
   // the main thread's work a frame (the best of the runs of each), the
   // recording's size and its link's length.
-  const pilot = {recorded: [], unrecorded: []};
+  const pilot = {recorded: [], unrecorded: [], made: []};
   for (let run = 0; run < 2 * PILOT_RUNS; run++) {
     const record = run % 2 === 0;
     const page = await openGame(browser, server.address, {query: {s: '', b: String(PILOT_FRAMES)}, legend: false,
@@ -116,12 +116,15 @@ try {
     if (record) {
       const made = await page.evaluate(() => Replays.linkFor(window.recording).then(made => ({
         bytes: window.recording.length, link: made.link ? made.link.length : made.length, changes: window.pilotChanges})));
-      figure('pilot_recording_bytes', made.bytes);
-      figure('pilot_link_chars', made.link);
-      figure('pilot_changes_per_second', (made.changes * 20 / PILOT_FRAMES).toFixed(1));
+      pilot.made.push(made);
     }
     await page.close();
   }
+  // The longest of the recordings and links (a link's length also depends on
+  // the test server's port).
+  figure('pilot_recording_bytes', Math.max(...pilot.made.map(made => made.bytes)));
+  figure('pilot_link_chars', Math.max(...pilot.made.map(made => made.link)));
+  figure('pilot_changes_per_second', (Math.max(...pilot.made.map(made => made.changes)) * 20 / PILOT_FRAMES).toFixed(1));
   figure('pilot_task_us_per_frame_recorded', Math.min(...pilot.recorded).toFixed(1));
   figure('pilot_task_us_per_frame_unrecorded', Math.min(...pilot.unrecorded).toFixed(1));
 } finally {
