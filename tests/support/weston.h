@@ -62,4 +62,4 @@ struct Box {
 bool find_border(const Picture &picture, Box &border);
 
 // Waits up to timeout_ms for the game's border to show on the desktop.
-bool wait_for_border(const Weston &weston, Box &border, int timeout_ms = 10000);
+bool wait_for_border(const Weston &weston, Box &border, int timeout_ms = PATIENCE_MS);
