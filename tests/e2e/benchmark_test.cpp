@@ -132,6 +132,8 @@ TEST_F(E2eBenchmark, EscapeEndsItEarlyWithTheCountSoFar) {
     GameProcess game(x, {game_binary(), "-s", "-b", "100000000"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
+    ASSERT_TRUE(wait_for_frames(x, window));
+    // Run on for a while, so that the report's seconds have something to count.
     pause_ms(300);
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
@@ -149,7 +151,9 @@ TEST_F(E2eBenchmark, ZeroFramesPlaysPacedWithoutReport) {
     GameProcess game(x, {game_binary(), "-s", "-b", "0"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
+    ASSERT_TRUE(wait_for_frames(x, window));
+    // The CPU time used over two seconds of play, start-up left out: the span
+    // is what is measured.
     const long before = cpu_ticks(game.pid());
     pause_ms(2000);
     const long used             = cpu_ticks(game.pid()) - before;

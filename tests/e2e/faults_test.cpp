@@ -318,15 +318,13 @@ TEST(OutsideFaults, ResizeBeyondASurfaceKeepsTheWindowsSize) {
     ASSERT_NE(window, "");
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowsize", window, "23171", "23171"}).status, 0);
     int w = 0, h = 0;
-    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && game.running(); pause_ms(50))
-        if (window_size(x, window, w, h) && w == 480 && h == 480) break;
+    eventually([&] { return !game.running() || (window_size(x, window, w, h) && w == 480 && h == 480); });
     ASSERT_TRUE(game.running()) << game.err();
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 480);
     // The border stands where it does in a new window, once drawn again.
     int border = 0;
-    for (const long long deadline = now_ms() + 10000; now_ms() < deadline && border != 464; pause_ms(50))
-        border = screenshot(x, window).count(8, 16, 8, 479, Rgb{255, 0, 0});
+    eventually([&] { return (border = screenshot(x, window).count(8, 16, 8, 479, Rgb{255, 0, 0})) == 464; });
     EXPECT_EQ(border, 464);
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));

@@ -85,38 +85,41 @@ TEST(E2ePresent, TheWindowShowsExactlyTheGamesSurface) {
     play(2000);
     expect_window_is_surface("after 2000 frames");
 
+    // Frames run until the game has taken the window's new size.
+    auto play_until_width = [](int width) {
+        eventually(
+            [&] {
+                play(1);
+                return screen.width == width;
+            },
+            PATIENCE_MS, 10);
+    };
     ASSERT_TRUE(resize_window(x, id, 640, 400));
-    for (int i = 0; i < 100 && screen.width != 640; i++) {
-        play(1);
-        pause_ms(10);
-    }
+    play_until_width(640);
     ASSERT_EQ(screen.width, 640);
     play(500);
     expect_window_is_surface("after a resize and 500 frames");
 
     // Covered by another window and uncovered: the window is shown whole.
+    // Frames run until it shows the surface again (the events of the
+    // uncovering come in their own time), then many more.
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowunmap", "--sync", id}).status, 0);
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowmap", "--sync", id}).status, 0);
-    for (int i = 0; i < 20; i++) {
+    eventually([&] {
         play(1);
-        pause_ms(10);
-    }
+        std::string first;
+        return differing_pixels(screenshot(x, id), first) == 0;
+    });
     play(300);
     expect_window_is_surface("after the window was unmapped and mapped again");
 
     platform_toggle_fullscreen();
-    for (int i = 0; i < 100 && screen.width != 1280; i++) {
-        play(1);
-        pause_ms(10);
-    }
+    play_until_width(1280);
     ASSERT_EQ(screen.width, 1280);
     play(300);
     expect_window_is_surface("in full screen");
     platform_toggle_fullscreen();
-    for (int i = 0; i < 100 && screen.width != 640; i++) {
-        play(1);
-        pause_ms(10);
-    }
+    play_until_width(640);
     ASSERT_EQ(screen.width, 640);
     play(300);
     expect_window_is_surface("back in a window");

@@ -57,12 +57,16 @@ Layout layout_for(int w, int h) {
 
 // Panel cells that always show the blank glyph: after the level, the score
 // and the shields.
-bool blank_cell(int i) { return i == 3 || i == 12 || i == 17; }
+bool blank_cell(int i) {
+    return i == 3 || i == 12 || i == 17;
+}
 
 // The life and bomb places: the game plays on while the test runs, and a rock
 // may take a life (or a new game give them back) before the screenshot, so
 // each of these shows an icon or the blank glyph.
-bool icon_cell(int i) { return i >= 18; }
+bool icon_cell(int i) {
+    return i >= 18;
+}
 
 // Checks every pixel of the screenshot against the layout: the border red,
 // each panel cell lit or dark as its glyph, and everything else outside the
@@ -87,7 +91,8 @@ void expect_layout(const Picture &shot, const Layout &l) {
         if (blank_cell(i))
             EXPECT_EQ(lit, 0) << "panel cell " << i << " should be blank";
         else if (icon_cell(i))
-            EXPECT_TRUE(lit == 0 || lit > l.glyph / 2) << "panel cell " << i << " shows part of a glyph: " << lit;
+            EXPECT_TRUE(lit == 0 || lit > l.glyph / 2)
+                << "panel cell " << i << " shows part of a glyph: " << lit;
         else
             EXPECT_GT(lit, l.glyph / 2) << "panel cell " << i << " shows nothing";
     }
@@ -113,45 +118,43 @@ void expect_layout(const Picture &shot, const Layout &l) {
 }
 
 // A screenshot once the window shows the layout's border and first panel
-// glyph, taken again every tenth of a second for up to five seconds (a busy
-// machine may take a while to lay a resized window out); the last one taken
-// when it never does.
+// glyph (a busy machine may take a while to lay a resized window out); the
+// last one taken when it never does.
 Picture settled_screenshot(const XServer &x, const std::string &window, const Layout &l) {
     Picture shot;
-    for (int tries = 0; tries < 50; tries++) {
-        shot = screenshot(x, window);
-        const Rgb red{255, 0, 0};
-        const int right  = std::min(l.border_right, l.w - 1);
-        const int bottom = std::min(l.border_bottom, l.h - 1);
-        if (shot.width == l.w && shot.height == l.h &&
-            near_colour(shot.at(l.border_left, l.border_top), red) &&
-            near_colour(shot.at(right, bottom), red) &&
-            shot.count_lit(l.panel_x, l.panel_y, l.panel_x + l.glyph - 1, l.panel_y + l.glyph - 1) > 0)
-            return shot;
-        pause_ms(100);
-    }
+    eventually(
+        [&] {
+            shot = screenshot(x, window);
+            const Rgb red{255, 0, 0};
+            const int right  = std::min(l.border_right, l.w - 1);
+            const int bottom = std::min(l.border_bottom, l.h - 1);
+            return shot.width == l.w && shot.height == l.h &&
+                   near_colour(shot.at(l.border_left, l.border_top), red) &&
+                   near_colour(shot.at(right, bottom), red) &&
+                   shot.count_lit(l.panel_x, l.panel_y, l.panel_x + l.glyph - 1, l.panel_y + l.glyph - 1) > 0;
+        },
+        PATIENCE_MS, 100);
     return shot;
 }
 
-// The window's size once it is w by h, polled for up to five seconds.
+// The window's size once it is w by h.
 bool settled_size(const XServer &x, const std::string &window, int w, int h, int &shown_w, int &shown_h) {
-    for (int tries = 0; tries < 50; tries++) {
-        if (window_size(x, window, shown_w, shown_h) && shown_w == w && shown_h == h) return true;
-        pause_ms(100);
-    }
-    return false;
+    return eventually(
+        [&] { return window_size(x, window, shown_w, shown_h) && shown_w == w && shown_h == h; }, PATIENCE_MS,
+        100);
 }
 
 // The window's size once it stops changing: the same in two readings half a
-// second apart, polled for up to five seconds.
+// second apart.
 bool resting_size(const XServer &x, const std::string &window, int &w, int &h) {
     int last_w = -1, last_h = -1;
-    for (int tries = 0; tries < 10; tries++) {
-        if (window_size(x, window, w, h) && w == last_w && h == last_h) return true;
-        last_w = w, last_h = h;
-        pause_ms(500);
-    }
-    return false;
+    return eventually(
+        [&] {
+            if (window_size(x, window, w, h) && w == last_w && h == last_h) return true;
+            last_w = w, last_h = h;
+            return false;
+        },
+        PATIENCE_MS, 500);
 }
 
 TEST(E2eScreen, BorderAndPanelWhereTheLayoutPutsThem) {
@@ -236,7 +239,7 @@ TEST(E2eScreen, AStormOfResizesEndsLaidOutForTheSizeItRestsAt) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
+    ASSERT_TRUE(wait_for_frames(x, window));
 
     std::uint32_t state = 12345;
     auto draw           = [&state](int lo, int hi) {
@@ -260,6 +263,7 @@ TEST(E2eScreen, AStormOfResizesEndsLaidOutForTheSizeItRestsAt) {
             break; // square
         }
         ASSERT_TRUE(resize_window(x, window, w, h)) << "resize " << i;
+        // The storm's own rhythm: bursts of quick resizes with short rests.
         pause_ms(i % 5 == 0 ? 150 : 20);
     }
     // A window manager and the game both set the window's size, so on a busy

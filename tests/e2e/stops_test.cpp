@@ -25,7 +25,7 @@ std::vector<std::string> clock_jump_env() {
             std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
-// Stops the game and lets it go on.
+// Stops the game for a fifth of a second and lets it go on.
 void stop_and_continue(pid_t pid) {
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
     pause_ms(200);
@@ -56,11 +56,9 @@ TEST(E2eStops, ALongStopIsOverInTheNextFrame) {
         GameProcess game(x, {game_binary(), "-s"}, env);
         const std::string window = find_window(x);
         ASSERT_NE(window, "") << game.err();
-        pause_ms(300);
+        ASSERT_TRUE(wait_for_frames(x, window)) << game.err();
         stop_and_continue(game.pid());
-        const Picture before = screenshot(x, window);
-        pause_ms(500);
-        EXPECT_FALSE(before.same_as(screenshot(x, window))) << "the picture stands still after the stop";
+        EXPECT_TRUE(picture_moves(View{x, window})) << "the picture stands still after the stop";
         if (c.term)
             ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
         else
@@ -83,7 +81,7 @@ TEST(E2eStops, AKeyStormTypedWhileStoppedIsTaken) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "") << game.err();
-    pause_ms(300);
+    ASSERT_TRUE(wait_for_frames(x, window));
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowfocus", "--sync", window}).status, 0);
     ASSERT_EQ(kill(game.pid(), SIGSTOP), 0);
     const ProcessResult storm = x_tool(x, {helper("e2e_key_storm"), "40000", "x", "Escape"}, 60000);

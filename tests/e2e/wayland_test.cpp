@@ -27,17 +27,10 @@ void expect_field_side(const Box &border, int v) {
     EXPECT_EQ(border.height(), v + 1);
 }
 
-// Whether the picture inside the border moves over half a second.
-bool field_moves(const Weston &weston, const Box &border) {
-    const Picture before = weston.screenshot();
-    pause_ms(500);
-    const Picture after = weston.screenshot();
-    for (int y = border.top + 1; y < border.bottom; y++)
-        for (int x = border.left + 1; x < border.right; x++) {
-            const Rgb a = before.at(x, y), b = after.at(x, y);
-            if (a.r != b.r || a.g != b.g || a.b != b.b) return true;
-        }
-    return false;
+// The field inside the border, as weston shows it.
+View field_view(const Weston &weston, const Box &border) {
+    return View{weston.x(),     weston.output_window(), border.left + 1,
+                border.top + 1, border.right - 1,       border.bottom - 1};
 }
 
 // In a window at its size, or full screen at the output's, with the driver
@@ -64,7 +57,7 @@ TEST_F(E2eWayland, PlaysInAWindowOrFullScreenAndEndsOnEscape) {
         Box border;
         ASSERT_TRUE(wait_for_border(weston, border)) << game.err();
         expect_field_side(border, c.side);
-        EXPECT_TRUE(field_moves(weston, border)) << "the rocks stand still";
+        EXPECT_TRUE(picture_moves(field_view(weston, border))) << "the rocks stand still";
         ASSERT_TRUE(weston.press_key("Escape"));
         ASSERT_TRUE(game.wait(5000)) << "still running after Escape";
         EXPECT_EQ(game.status(), 0);
@@ -95,25 +88,27 @@ TEST_F(E2eWayland, PauseAndFullScreenKeys) {
     GameProcess game(weston.x(), {game_binary(), "-s"}, weston.game_env());
     Box border;
     ASSERT_TRUE(wait_for_border(weston, border)) << game.err();
+    const View field = field_view(weston, border);
+    ASSERT_TRUE(picture_moves(field)) << "the rocks stand still";
     ASSERT_TRUE(weston.press_key("Pause", 100));
-    pause_ms(200);
-    EXPECT_FALSE(field_moves(weston, border)) << "the picture moved while paused";
+    const Picture frozen = wait_until_still(field);
+    ASSERT_FALSE(frozen.empty()) << "the picture moved while paused";
+    EXPECT_TRUE(stays_still(field, frozen, 500)) << "the picture moved while paused";
     ASSERT_TRUE(weston.press_key("Pause", 100));
-    EXPECT_TRUE(field_moves(weston, border)) << "the picture stands still after the pause";
+    EXPECT_FALSE(wait_for_change(field, frozen).empty()) << "the picture stands still after the pause";
 
+    // The border of a field of that side, once weston shows it.
+    auto wait_for_side = [&](int side) {
+        eventually([&] { return find_border(weston.screenshot(), border) && border.width() == side + 2; });
+        expect_field_side(border, side);
+    };
     const int full_side = weston.height() - 16 - 2;
     for (const char *key : {"BackSpace", "alt+Return"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(weston.press_key(key));
-        const long long deadline = now_ms() + 5000;
-        while (wait_for_border(weston, border) && border.width() != full_side + 2 && now_ms() < deadline)
-            pause_ms(50);
-        expect_field_side(border, full_side);
+        wait_for_side(full_side);
         ASSERT_TRUE(weston.press_key(key));
-        const long long back_by = now_ms() + 5000;
-        while (wait_for_border(weston, border) && border.width() != 462 + 2 && now_ms() < back_by)
-            pause_ms(50);
-        expect_field_side(border, 462);
+        wait_for_side(462);
     }
     EXPECT_TRUE(game.running());
     ASSERT_TRUE(weston.press_key("Escape"));
@@ -131,12 +126,10 @@ TEST_F(E2eWayland, CtrlZPausesUntilTheWindowComesBack) {
     GameProcess game(weston.x(), {game_binary(), "-s"}, weston.game_env({"WAYLAND_DEBUG=client"}));
     Box border;
     ASSERT_TRUE(wait_for_border(weston, border)) << game.err();
+    ASSERT_TRUE(picture_moves(field_view(weston, border))) << "the rocks stand still";
     ASSERT_TRUE(weston.press_key("ctrl+z"));
-    const long long deadline = now_ms() + 5000;
-    while (find_border(weston.screenshot(), border) && now_ms() < deadline)
-        pause_ms(50);
-    ASSERT_FALSE(find_border(weston.screenshot(), border)) << "the window is still there";
-    pause_ms(200);
+    ASSERT_TRUE(eventually([&] { return !find_border(weston.screenshot(), border); }))
+        << "the window is still there";
     auto commits = [&] {
         const std::string log = game.err();
         int n                 = 0;
@@ -145,13 +138,25 @@ TEST_F(E2eWayland, CtrlZPausesUntilTheWindowComesBack) {
             n++;
         return n;
     };
-    const int before = commits();
+    // The frames under way when the keyboard went are committed; then the
+    // count stands.
+    int before = commits();
+    ASSERT_TRUE(eventually(
+        [&] {
+            pause_ms(STILL_MS);
+            const int now    = commits();
+            const bool stood = now == before;
+            before           = now;
+            return stood;
+        },
+        PATIENCE_MS, 0))
+        << "the game played on while minimised";
     pause_ms(1000); // twice the wait for a minimise that never comes
     EXPECT_LE(commits() - before, 1) << "the game played on while minimised";
 
     ASSERT_TRUE(weston.press_key("super+Tab"));
     ASSERT_TRUE(wait_for_border(weston, border)) << "the window did not come back";
-    EXPECT_TRUE(field_moves(weston, border)) << "the game did not play on";
+    EXPECT_TRUE(picture_moves(field_view(weston, border))) << "the game did not play on";
     ASSERT_TRUE(weston.press_key("Escape"));
     ASSERT_TRUE(game.wait(5000));
     EXPECT_EQ(game.status(), 0);

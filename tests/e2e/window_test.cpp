@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -52,7 +51,7 @@ TEST_F(E2eWindow, OpensAtItsSizeWithItsCaptionAndEndsOnEscapeOrQ) {
         EXPECT_NE(icon.out.find("Icon (32 x 32)"), std::string::npos)
             << "no window icon: " << icon.out.substr(0, 80);
 
-        pause_ms(300);
+        ASSERT_TRUE(wait_for_frames(x, window)) << "no frames run";
         EXPECT_TRUE(game.running());
         ASSERT_TRUE(press_key(x, window, c.key));
         ASSERT_TRUE(game.wait(5000)) << "still running after " << c.key;
@@ -67,8 +66,13 @@ TEST_F(E2eWindow, OtherKeysDoNotEndTheGame) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
+    ASSERT_TRUE(wait_for_frames(x, window));
     for (const char *key : {"Return", "w", "Tab", "F2", "Left"})
         ASSERT_TRUE(press_key(x, window, key, 120));
+    // Frames shown after the last key has gone up have taken every key; a
+    // key that ended the game would have closed the window in its frame,
+    // and the process gets a little longer to be gone.
+    EXPECT_TRUE(wait_for_frames(x, window)) << "the frames stopped after the keys";
     pause_ms(200);
     EXPECT_TRUE(game.running());
     ASSERT_TRUE(press_key(x, window, "Escape"));
@@ -82,7 +86,7 @@ TEST_F(E2eWindow, CloseRequestEndsAtOnceWithoutReport) {
     GameProcess game(x, {game_binary(), "-b", "100000000"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
+    ASSERT_TRUE(wait_for_frames(x, window));
     ASSERT_TRUE(game.running()) << game.out();
     ASSERT_TRUE(close_window(x, window));
     ASSERT_TRUE(game.wait(3000)) << "still running after the close request";
@@ -96,20 +100,16 @@ TEST_F(E2eWindow, PauseFreezesThePicture) {
     GameProcess game(x, {game_binary()});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(400);
+    ASSERT_TRUE(wait_for_frames(x, window));
     ASSERT_TRUE(press_key(x, window, "Pause", 100));
-    pause_ms(200);
-    const Picture frozen = screenshot(x, window);
-    pause_ms(1000);
-    const Picture later = screenshot(x, window);
-    ASSERT_FALSE(frozen.empty());
-    EXPECT_TRUE(frozen.same_as(later)) << "the picture moved while paused";
+    const View view{x, window};
+    const Picture frozen = wait_until_still(view);
+    ASSERT_FALSE(frozen.empty()) << "the picture never stood still after Pause";
+    EXPECT_TRUE(stays_still(view, frozen, 1000)) << "the picture moved while paused";
     EXPECT_GT(frozen.count_lit(FIELD_X0, FIELD_Y0, FIELD_X1, FIELD_Y1), 100);
 
     ASSERT_TRUE(press_key(x, window, "Pause", 100));
-    pause_ms(500);
-    const Picture resumed = screenshot(x, window);
-    EXPECT_FALSE(frozen.same_as(resumed)) << "the picture did not move after unpausing";
+    EXPECT_FALSE(wait_for_change(view, frozen).empty()) << "the picture did not move after unpausing";
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
     EXPECT_EQ(game.status(), 0);
@@ -162,17 +162,24 @@ TEST_F(E2eWindow, FullScreenTogglesSharpAndTheInputGrab) {
         GameProcess game(x, {game_binary(), "-s"});
         const std::string window = find_window(x);
         ASSERT_NE(window, "");
-        pause_ms(300);
+        ASSERT_TRUE(wait_for_frames(x, window));
         EXPECT_FALSE(pointer_grabbed(x));
 
+        // In full screen once the window covers the screen, the game has
+        // drawn its border there and holds the grab.
         ASSERT_TRUE(press_key(x, window, toggle, 100));
-        pause_ms(700);
-        EXPECT_TRUE(pointer_grabbed(x)) << "full screen did not grab the input";
         int w = 0, h = 0;
-        ASSERT_TRUE(window_size(x, window, w, h));
+        Picture full;
+        eventually(
+            [&] {
+                return window_size(x, window, w, h) && w == 1280 && h == 1024 &&
+                       (full = screenshot(x, window)).count(136, 16, 136, 1023, red, 0) == 1008 &&
+                       pointer_grabbed(x);
+            },
+            PATIENCE_MS, 100);
+        EXPECT_TRUE(pointer_grabbed(x)) << "full screen did not grab the input";
         EXPECT_EQ(w, 1280);
         EXPECT_EQ(h, 1024);
-        const Picture full = screenshot(x, window);
         ASSERT_FALSE(full.empty());
         int other = 0;
         EXPECT_TRUE(only_game_colours(full, other)) << other << " pixels of other colours: smoothed";
@@ -185,22 +192,28 @@ TEST_F(E2eWindow, FullScreenTogglesSharpAndTheInputGrab) {
             << "the border is more than a pixel wide";
 
         ASSERT_TRUE(press_key(x, window, toggle, 100));
-        pause_ms(700);
+        Picture back;
+        eventually(
+            [&] {
+                if (!window_size(x, window, w, h) || w != 480 || h != 480) return false;
+                back = screenshot(x, window);
+                return back.count(8, 16, 8, 479, red) == 464 && back.count(472, 16, 472, 479, red) == 464 &&
+                       !pointer_grabbed(x);
+            },
+            PATIENCE_MS, 100);
         EXPECT_FALSE(pointer_grabbed(x)) << "back in a window, the grab stayed";
-        ASSERT_TRUE(window_size(x, window, w, h));
         EXPECT_EQ(w, 480);
         EXPECT_EQ(h, 480);
-        const Picture back = screenshot(x, window);
         EXPECT_EQ(back.count(8, 16, 8, 479, red), 464);
         EXPECT_EQ(back.count(472, 16, 472, 479, red), 464);
         EXPECT_TRUE(only_game_colours(back, other)) << other;
 
         ASSERT_TRUE(press_key(x, window, "ctrl+g", 100));
-        pause_ms(200);
-        EXPECT_TRUE(pointer_grabbed(x)) << "Ctrl+g did not grab the input";
+        EXPECT_TRUE(eventually([&] { return pointer_grabbed(x); }, PATIENCE_MS, 100))
+            << "Ctrl+g did not grab the input";
         ASSERT_TRUE(press_key(x, window, "ctrl+g", 100));
-        pause_ms(200);
-        EXPECT_FALSE(pointer_grabbed(x)) << "a second Ctrl+g did not release the grab";
+        EXPECT_TRUE(eventually([&] { return !pointer_grabbed(x); }, PATIENCE_MS, 100))
+            << "a second Ctrl+g did not release the grab";
 
         EXPECT_TRUE(game.running());
         ASSERT_TRUE(press_key(x, window, "Escape"));
@@ -215,24 +228,24 @@ TEST_F(E2eWindow, FullScreenOptionStartsAtTheScreensSize) {
     GameProcess game(x, {game_binary(), "-s", "-f"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(700);
     int w = 0, h = 0;
-    ASSERT_TRUE(window_size(x, window, w, h));
+    Picture full;
+    eventually([&] {
+        return window_size(x, window, w, h) && w == 1280 && h == 1024 &&
+               (full = screenshot(x, window)).count(136, 16, 136, 1023, Rgb{255, 0, 0}, 0) == 1008;
+    });
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 1024);
-    const Picture full = screenshot(x, window);
     EXPECT_EQ(full.count(136, 16, 136, 1023, Rgb{255, 0, 0}, 0), 1008);
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
     EXPECT_EQ(game.status(), 0);
 }
 
-// Whether the picture moves over half a second.
-bool picture_moves(const XServer &x, const std::string &window) {
-    const Picture before = screenshot(x, window);
-    pause_ms(500);
-    const Picture after = screenshot(x, window);
-    return !before.empty() && !before.same_as(after);
+// Whether the picture stands still once it has stopped: after Pause, say.
+bool picture_stays_still(const View &view) {
+    const Picture still = wait_until_still(view);
+    return !still.empty() && stays_still(view, still, 500);
 }
 
 // Losing the window (iconified: SDL reports it minimised when it is
@@ -244,25 +257,22 @@ TEST_F(E2eWindow, PauseKeyIconifyAndRestore) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
-    ASSERT_TRUE(picture_moves(x, window));
+    const View view{x, window};
+    ASSERT_TRUE(wait_for_frames(x, window));
 
     ASSERT_TRUE(press_key(x, window, "Pause", 100));
-    pause_ms(150);
-    EXPECT_FALSE(picture_moves(x, window)) << "Pause did not pause";
+    EXPECT_TRUE(picture_stays_still(view)) << "Pause did not pause";
 
+    // The window is away for a while, as an iconified one is.
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowunmap", "--sync", window}).status, 0);
     pause_ms(200);
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowmap", "--sync", window}).status, 0);
-    pause_ms(300);
-    EXPECT_TRUE(picture_moves(x, window)) << "still paused after the window came back";
+    EXPECT_TRUE(picture_moves(view)) << "still paused after the window came back";
 
     ASSERT_TRUE(press_key(x, window, "Pause", 100));
-    pause_ms(150);
-    ASSERT_FALSE(picture_moves(x, window));
+    ASSERT_TRUE(picture_stays_still(view));
     ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
-    pause_ms(700);
-    EXPECT_TRUE(picture_moves(x, window)) << "paused after an iconify that did not happen";
+    EXPECT_TRUE(picture_moves(view)) << "paused after an iconify that did not happen";
 
     ASSERT_TRUE(press_key(x, window, "Escape"));
     ASSERT_TRUE(game.wait(5000));
@@ -279,24 +289,28 @@ TEST_F(E2eWindow, CtrlZAsksToBeIconifiedAndResumesWhenMappedAgain) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(300);
-    ASSERT_TRUE(picture_moves(x, window));
-    ProcessResult iconified;
-    std::thread wm([&] {
-        iconified = x_tool(x, {MIROVAST_BUILD_DIR "/tests/e2e/e2e_iconify_wm", window, "5000"}, 8000);
-    });
-    pause_ms(300); // the helper is watching by now
+    const View view{x, window};
+    ASSERT_TRUE(wait_for_frames(x, window));
+    // The helper runs as the game does, its output in a file read while it
+    // runs: it says when it is watching for the request.
+    GameProcess wm(x, {MIROVAST_BUILD_DIR "/tests/e2e/e2e_iconify_wm", window, std::to_string(PATIENCE_MS)});
+    ASSERT_TRUE(eventually([&] { return wm.out() == "watching\n"; })) << "the helper is not watching";
     ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
-    wm.join();
-    ASSERT_EQ(iconified.status, 0) << "no request to be iconified";
-    pause_ms(1000); // past the game's wait for the minimise
+    ASSERT_TRUE(wm.wait(2 * PATIENCE_MS));
+    ASSERT_EQ(wm.status(), 0) << "no request to be iconified";
+    // Twice the game's wait for the minimise, in which it must not take its
+    // pause back nor show the window again.
+    pause_ms(1000);
     const ProcessResult state = x_tool(x, {"/usr/bin/xwininfo", "-id", window});
     EXPECT_NE(state.out.find("IsUnMapped"), std::string::npos) << state.out;
 
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowmap", "--sync", window}).status, 0);
-    pause_ms(300);
-    EXPECT_TRUE(picture_moves(x, window)) << "still paused after the window came back";
-    const Picture shown = screenshot(x, window);
+    EXPECT_TRUE(picture_moves(view)) << "still paused after the window came back";
+    Picture shown;
+    eventually([&] {
+        shown = screenshot(x, window);
+        return shown.count(8, 16, 8, 479, Rgb{255, 0, 0}) == 464 && shown.count_lit(9, 0, 456, 15) > 200;
+    });
     EXPECT_EQ(shown.count(8, 16, 8, 479, Rgb{255, 0, 0}), 464) << "the border was not shown again";
     EXPECT_GT(shown.count_lit(9, 0, 456, 15), 200) << "the panel was not shown again";
     EXPECT_TRUE(game.running());
@@ -347,10 +361,14 @@ TEST(E2eWindowDepth, SixteenBitScreenShowsTheBorder) {
     GameProcess game(x, {game_binary(), "-s"});
     const std::string window = find_window(x);
     ASSERT_NE(window, "");
-    pause_ms(400);
-    const Picture shot = screenshot(x, window);
-    ASSERT_FALSE(shot.empty());
     const Rgb red{255, 0, 0};
+    Picture shot;
+    eventually([&] {
+        shot = screenshot(x, window);
+        return shot.count(8, 16, 8, 479, red) == 464 && shot.count(8, 479, 472, 479, red) == 465 &&
+               shot.count_lit(9, 0, 456, 15) > 200;
+    });
+    ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.count(8, 16, 8, 479, red), 464);
     EXPECT_EQ(shot.count(472, 16, 472, 479, red), 464);
     EXPECT_EQ(shot.count(8, 16, 472, 16, red), 465);

@@ -20,6 +20,10 @@ long long now_ms() {
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+void pause_ms(int ms) {
+    usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
 namespace {
 
 // The name part of "NAME=VALUE" (or the whole of a bare "NAME").

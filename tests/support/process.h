@@ -35,6 +35,26 @@ inline bool sanitizer_reported(const std::string &err) {
 // Milliseconds on the monotonic clock, for deadlines.
 long long now_ms();
 
+// Sleeps for ms milliseconds.
+void pause_ms(int ms);
+
+// How long a test waits for something the game does: far longer than it
+// takes even on a busy machine, so that only a broken program runs out of it.
+constexpr int PATIENCE_MS = 15000;
+
+// Asks holds() until it is true, poll_ms apart, for up to timeout_ms; whether
+// it came true. A test waits for the state it needs this way, never for a
+// guessed time: a loaded machine only takes longer to get there.
+template <typename Condition>
+bool eventually(Condition holds, int timeout_ms = PATIENCE_MS, int poll_ms = 50) {
+    const long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        if (holds()) return true;
+        if (now_ms() >= deadline) return false;
+        pause_ms(poll_ms);
+    }
+}
+
 // This process's environment with the entries of each layer applied in turn:
 // "NAME=VALUE" sets a variable, a bare "NAME" removes it.
 std::vector<std::string> environment_with(const std::vector<std::vector<std::string>> &layers);

@@ -78,7 +78,12 @@ Weston::Weston(int width, int height) : width_(width), height_(height) {
             const ProcessResult r = x_tool(x_, {"/usr/bin/xdotool", "search", "--class", "Weston"}, 5000);
             if (r.status == 0 && !r.out.empty()) window_ = r.out.substr(0, r.out.find('\n'));
         }
-        if (!window_.empty() && !screenshot().empty()) return;
+        // Its window takes the X focus now, before any client: weston takes
+        // the keyboard from its clients when the window loses the focus, and
+        // a client mapped later keeps it, as no focus moves again.
+        if (!window_.empty() && !screenshot().empty() &&
+            x_tool(x_, {"/usr/bin/xdotool", "windowfocus", "--sync", window_}).status == 0)
+            return;
         pause_ms(50);
     }
     failure_ = "weston did not come up";

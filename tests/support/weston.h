@@ -34,9 +34,10 @@ class Weston {
     // Wayland driver itself), then extra on top.
     std::vector<std::string> game_env(const std::vector<std::string> &extra = {}) const;
 
-    // Gives weston's window the focus and presses a key there (an X keysym
-    // name, "ctrl+z" for chords), held for hold_ms: weston hands it to the
-    // window it gave the keyboard, as a desktop's keyboard does.
+    // Presses a key in weston's window, which has had the X focus since
+    // weston came up (an X keysym name, "ctrl+z" for chords), held for
+    // hold_ms: weston hands it to the window it gave the keyboard, as a
+    // desktop's keyboard does.
     bool press_key(const std::string &key, int hold_ms = 200) const;
 
     // What weston shows now.
@@ -62,4 +63,4 @@ struct Box {
 bool find_border(const Picture &picture, Box &border);
 
 // Waits up to timeout_ms for the game's border to show on the desktop.
-bool wait_for_border(const Weston &weston, Box &border, int timeout_ms = 10000);
+bool wait_for_border(const Weston &weston, Box &border, int timeout_ms = PATIENCE_MS);

@@ -11,8 +11,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,10 +51,6 @@ int status_of(int wait_status) {
 }
 
 } // namespace
-
-void pause_ms(int ms) {
-    usleep(static_cast<useconds_t>(ms) * 1000);
-}
 
 XServer::XServer(const std::string &screen) {
     int ready[2];
@@ -92,10 +90,8 @@ XServer::XServer(const std::string &screen) {
     display_ = ":" + number.substr(0, number.find('\n'));
 
     // And it answers a client.
-    for (int attempt = 0; attempt < 50; attempt++) {
-        if (x_tool(*this, {"/usr/bin/xdpyinfo"}, 5000).status == 0) return;
-        pause_ms(100);
-    }
+    if (eventually([&] { return x_tool(*this, {"/usr/bin/xdpyinfo"}, 5000).status == 0; }, PATIENCE_MS, 100))
+        return;
     failure_ = "Xvfb on " + display_ + " does not answer";
     display_.clear();
 }
@@ -131,12 +127,10 @@ bool XServer::start_window_manager() {
     // (the default font comes only with an extra font package).
     wm_pid_ = start_quiet({"/usr/bin/evilwm", "-fn", "fixed"}, env);
     if (wm_pid_ < 0) return false;
-    for (int attempt = 0; attempt < 100; attempt++) {
+    return eventually([&] {
         const ProcessResult r = x_tool(*this, {"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
-        if (r.status == 0 && r.out.find("window id") != std::string::npos) return true;
-        pause_ms(50);
-    }
-    return false;
+        return r.status == 0 && r.out.find("window id") != std::string::npos;
+    });
 }
 
 ProcessResult x_tool(const XServer &x, const std::vector<std::string> &argv, int timeout_ms) {
@@ -250,9 +244,10 @@ bool key_up(const XServer &x, const std::string &key) {
 }
 
 bool press_key(const XServer &x, const std::string &window, const std::string &key, int hold_ms) {
-    if (!key_down(x, window, key)) return false;
-    pause_ms(hold_ms);
-    return key_up(x, key);
+    if (x_tool(x, {"/usr/bin/xdotool", "windowfocus", "--sync", window}).status != 0) return false;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%d.%03d", hold_ms / 1000, hold_ms % 1000);
+    return x_tool(x, {"/usr/bin/xdotool", "keydown", key, "sleep", seconds, "keyup", key}).status == 0;
 }
 
 bool window_size(const XServer &x, const std::string &window, int &width, int &height) {
@@ -373,6 +368,68 @@ Picture screenshot(const XServer &x, const std::string &window) {
 
 bool save_screenshot(const XServer &x, const std::string &window, const std::string &path) {
     return x_tool(x, {"/usr/bin/import", "-window", window, path}, 15000).status == 0;
+}
+
+bool View::alike(const Picture &a, const Picture &b) const {
+    if (a.empty() || b.empty() || a.width != b.width || a.height != b.height) return false;
+    if (x1 < x0) return a.rgb == b.rgb;
+    const int left = std::max(x0, 0), right = std::min(x1, a.width - 1);
+    const int top = std::max(y0, 0), bottom = std::min(y1, a.height - 1);
+    if (right < left || bottom < top) return true;
+    const std::size_t row_bytes = static_cast<std::size_t>(right - left + 1) * 3;
+    for (int y = top; y <= bottom; y++) {
+        const std::size_t at = (static_cast<std::size_t>(y) * a.width + left) * 3;
+        if (std::memcmp(a.rgb.data() + at, b.rgb.data() + at, row_bytes) != 0) return false;
+    }
+    return true;
+}
+
+Picture wait_for_change(const View &view, const Picture &before, int timeout_ms) {
+    Picture next;
+    if (eventually(
+            [&] {
+                next = view.shoot();
+                return !next.empty() && !view.alike(before, next);
+            },
+            timeout_ms))
+        return next;
+    return Picture{};
+}
+
+bool picture_moves(const View &view, int timeout_ms) {
+    Picture first;
+    if (!eventually([&] { return !(first = view.shoot()).empty(); }, timeout_ms)) return false;
+    return !wait_for_change(view, first, timeout_ms).empty();
+}
+
+Picture wait_until_still(const View &view, int timeout_ms) {
+    const long long deadline = now_ms() + timeout_ms;
+    Picture last             = view.shoot();
+    while (now_ms() < deadline) {
+        pause_ms(STILL_MS);
+        Picture next = view.shoot();
+        if (view.alike(last, next)) return next;
+        last = std::move(next);
+    }
+    return Picture{};
+}
+
+bool stays_still(const View &view, const Picture &still, int span_ms) {
+    const long long end = now_ms() + span_ms;
+    for (;;) {
+        const bool last = now_ms() >= end;
+        if (!view.alike(still, view.shoot())) return false;
+        if (last) return true;
+        pause_ms(50);
+    }
+}
+
+bool wait_for_frames(const XServer &x, const std::string &window, int timeout_ms) {
+    const View view{x, window};
+    Picture shown = wait_for_change(view, Picture{}, timeout_ms);
+    for (int change = 0; change < 2 && !shown.empty(); change++)
+        shown = wait_for_change(view, shown, timeout_ms);
+    return !shown.empty();
 }
 
 std::string copy_game_to(const std::string &dir, bool with_data) {

@@ -95,11 +95,14 @@ std::string game_build_dir();
 
 // The id of the first window whose name matches, waiting up to timeout_ms;
 // "" when none appeared.
-std::string find_window(const XServer &x, const std::string &name = GAME_CAPTION, int timeout_ms = 10000);
+std::string find_window(const XServer &x, const std::string &name = GAME_CAPTION,
+                        int timeout_ms = PATIENCE_MS);
 
 // Gives the window the input focus, then presses the key (an X keysym name,
 // with modifiers as in "alt+Return") and holds it for hold_ms before letting
-// go: the game reads held keys once a frame, so a press must outlast a frame.
+// go, in one xdotool run, so that no process start stretches the hold. The
+// game takes a press shorter than a frame too; a longer hold is the length
+// of time the key is down, as in turning the ship.
 bool press_key(const XServer &x, const std::string &window, const std::string &key, int hold_ms = 200);
 // The two halves of a press, for looking at the window while a key is held.
 bool key_down(const XServer &x, const std::string &window, const std::string &key);
@@ -147,11 +150,43 @@ Picture screenshot(const XServer &x, const std::string &window);
 // Writes the window's picture to a PNG file.
 bool save_screenshot(const XServer &x, const std::string &window, const std::string &path);
 
+// What a test watches of the game: a window's picture, or only its part
+// from column x0 to x1 and row y0 to y1 (the playfield, say, where the rest
+// of the picture has a life of its own). Pictures of two sizes, or an empty
+// one, are never alike.
+struct View {
+    const XServer &x;
+    std::string window;
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1; // the part compared; the whole picture while x1 < x0
+
+    Picture shoot() const { return screenshot(x, window); }
+    bool alike(const Picture &a, const Picture &b) const;
+};
+
+// The time between two pictures that show the game standing still: four
+// frames (at 20 a second) in which a running game would have moved.
+constexpr int STILL_MS = 200;
+
+// The first picture of the view unlike before, taken within timeout_ms;
+// empty when none came.
+Picture wait_for_change(const View &view, const Picture &before, int timeout_ms = PATIENCE_MS);
+// Whether the view's picture moves: a first picture, then one unlike it.
+bool picture_moves(const View &view, int timeout_ms = PATIENCE_MS);
+// A picture of the view once it has stopped moving: one alike to the
+// picture taken STILL_MS before it. Empty when it never stops in timeout_ms.
+Picture wait_until_still(const View &view, int timeout_ms = PATIENCE_MS);
+// Whether the view goes on showing the still picture, and nothing else, for
+// span_ms. The span is that of a check that nothing happens, after the still
+// picture was reached by condition: on a busy machine it can only pass more
+// easily, never fail for want of time.
+bool stays_still(const View &view, const Picture &still, int span_ms);
+// Waits up to timeout_ms for the game in the window to run its frames: its
+// picture changes twice (start-up shows the window once before the first
+// frame), so that a key pressed now is taken by a running frame loop.
+bool wait_for_frames(const XServer &x, const std::string &window, int timeout_ms = PATIENCE_MS);
+
 // Near the given colour, each channel within tolerance.
 bool near_colour(Rgb a, Rgb b, int tolerance = 24);
-
-// Sleeps for ms milliseconds.
-void pause_ms(int ms);
 
 // Copies the game's binary and its data (bmp/, sounds/) into dir, so a test
 // can remove or spoil one file; returns the binary's path in dir.
