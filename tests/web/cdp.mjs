@@ -212,12 +212,26 @@ class Page {
 
   async goto(url, {waitUntil = 'load', timeout = 30000} = {}) {
     if (waitUntil !== 'load') throw new Error(`goto: only waitUntil 'load' is known, not '${waitUntil}'`);
+    await this.untilLoaded(`goto ${url}`, timeout, async () => {
+      const {errorText} = await this.send('Page.navigate', {url});
+      if (errorText) throw new Error(`goto ${url}: ${errorText}`);
+    });
+  }
+
+  // Loads the page again and waits for its load event, so that what the
+  // caller looks at next is the new document, not the old one or a half-made
+  // one.
+  reload({timeout = 30000} = {}) {
+    return this.untilLoaded('reload', timeout, () => this.send('Page.reload'));
+  }
+
+  // Starts a load by start() and waits for its load event.
+  async untilLoaded(what, timeout, start) {
     const loaded = this.owner.connection.once('Page.loadEventFired', this.sessionId);
-    const {errorText} = await this.send('Page.navigate', {url});
-    if (errorText) throw new Error(`goto ${url}: ${errorText}`);
+    await start();
     let timer;
     const late = new Promise((resolve, reject) => {
-      timer = setTimeout(() => reject(new Error(`goto ${url}: no load event within ${timeout} ms`)), timeout);
+      timer = setTimeout(() => reject(new Error(`${what}: no load event within ${timeout} ms`)), timeout);
     });
     try {
       await Promise.race([loaded, late]);
