@@ -371,6 +371,24 @@ function stopListeningForStart() {
   padWatch = null;
 }
 
+// The pads' buttons at a look, by pad index ({held}), and whether one that
+// counts(pad, button) was pressed since the look before (pressed): a pad the
+// browser shows only now was shown by a press. With no look before, the
+// first look only notes what is held.
+function padPresses(before, counts) {
+  var pads = navigator.getGamepads ? navigator.getGamepads() : [], pressed = false, held = {};
+  for (var i = 0; i < pads.length; i++) {
+    var pad = pads[i];
+    if (!pad || !pad.connected) continue;
+    held[i] = pad.buttons.map(function (button, b) {
+      return counts(pad, b) && (button.pressed || button.value > 0.5);
+    });
+    var was = before ? before[i] || [] : held[i];
+    held[i].forEach(function (down, b) { pressed = pressed || (down && !was[b]); });
+  }
+  return {held: held, pressed: pressed};
+}
+
 // A pad's A or Start (on a pad the browser knows the layout of; any button
 // on another) starts a game too. The page looks at the pads once a
 // displayed frame while it waits, and counts only a button pressed since it
@@ -378,28 +396,15 @@ function stopListeningForStart() {
 // browser may keep the sound off until a key press or tap.)
 var PAD_START_BUTTONS = [0, 9];
 var padWatch = null; // the buttons held at the last look, by pad index
-function padStartPressed() {
-  var pads = navigator.getGamepads ? navigator.getGamepads() : [], pressed = false, held = {};
-  for (var i = 0; i < pads.length; i++) {
-    var pad = pads[i];
-    if (!pad || !pad.connected) continue;
-    held[i] = pad.buttons.map(function (button, b) {
-      var counts = pad.mapping !== 'standard' || PAD_START_BUTTONS.indexOf(b) >= 0;
-      return counts && (button.pressed || button.value > 0.5);
-    });
-    var before = padWatch[i] || []; // a pad the browser shows only now was shown by a press
-    held[i].forEach(function (down, b) { pressed = pressed || (down && !before[b]); });
-  }
-  padWatch = held;
-  return pressed;
-}
+var startButton = function (pad, b) { return pad.mapping !== 'standard' || PAD_START_BUTTONS.indexOf(b) >= 0; };
 function watchPads() {
   if (padWatch) return;
-  padWatch = {};
-  padStartPressed();
+  padWatch = padPresses(null, startButton).held;
   var look = function () {
     if (!padWatch) return;
-    if (padStartPressed()) start();
+    var now = padPresses(padWatch, startButton);
+    padWatch = now.held;
+    if (now.pressed) start();
     else requestAnimationFrame(look);
   };
   requestAnimationFrame(look);

@@ -127,15 +127,9 @@ var Watch = (function () {
   // the pad only while it runs frames, not while the replay is held).
   function lookAtPads() {
     if (!watching) return;
-    var pads = navigator.getGamepads ? navigator.getGamepads() : [], now = {}, pressed = false;
-    for (var i = 0; i < pads.length; i++) {
-      if (!pads[i] || !pads[i].connected) continue;
-      now[i] = pads[i].buttons.map(function (b) { return b.pressed || b.value > 0.5; });
-      var was = padsHeld ? padsHeld[i] || [] : now[i];
-      now[i].forEach(function (down, b) { pressed = pressed || (down && !was[b]); });
-    }
-    padsHeld = now;
-    if (pressed) watching.mirovast.leaveWatch();
+    var now = padPresses(padsHeld, function () { return true; });
+    padsHeld = now.held;
+    if (now.pressed) watching.mirovast.leaveWatch();
     else requestAnimationFrame(lookAtPads);
   }
 
