@@ -95,12 +95,12 @@ var Replays = (function () {
 
   // ---- Links -----------------------------------------------------------
 
-  // The page's address with a replay: {link}, or {tooLong} when the replay
-  // would make a link longer than LINK_MAX.
+  // The page's address with a replay: {link}, or only the {length} of the
+  // link when it would be longer than LINK_MAX.
   function linkFor(bytes) {
     return pack(bytes).then(function (data) {
       var link = location.origin + location.pathname + '#replay=' + data;
-      return link.length > LINK_MAX ? {tooLong: true, length: link.length} : {link: link};
+      return link.length > LINK_MAX ? {length: link.length} : {link: link};
     });
   }
 
@@ -223,8 +223,7 @@ var Replays = (function () {
   }
 
   var api = {
-    NOT_A_REPLAY: NOT_A_REPLAY, LINK_MAX: LINK_MAX, BEST_COUNT: BEST_COUNT, REPLAY_KEPT_MAX: REPLAY_KEPT_MAX,
-    isReplay: isReplay, pack: pack, unpack: unpack, linkFor: linkFor, fromAddress: fromAddress,
+    NOT_A_REPLAY: NOT_A_REPLAY, unpack: unpack, linkFor: linkFor, fromAddress: fromAddress,
     save: save, fromFile: fromFile,
     loadBest: loadBest, standing: standing, addBest: addBest, clearBest: clearBest,
     best: function () { return best.slice(); },
