@@ -25,16 +25,16 @@ mergeInto(LibraryManager.library, {
     // Passing through the run's earlier games takes at most this much of a
     // tick, without sound.
     skipMs: 30,
-    mutedFor: null,  // the audio whose master gain was set last, and whether to silence
-    muted: false,
+    muted: false,    // whether the sound is silenced
 
     // The sound at the game's own speed only: muted while held, faster, or
-    // passing through the earlier games.
+    // passing through the earlier games. The module makes its audio once,
+    // its master gain at 1: a mute asked for before it exists is asked
+    // again on the next tick, and takes effect then.
     mute: function(muted) {
       var self = WEB_REPLAY, audio = WEB_AUDIO.audio;
-      if (!audio || (self.mutedFor === audio && self.muted === muted)) return;
+      if (!audio || self.muted === muted) return;
       audio.master.gain.value = muted ? 0 : 1;
-      self.mutedFor = audio;
       self.muted = muted;
     },
 
