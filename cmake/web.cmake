@@ -41,6 +41,7 @@ cmake_path(NORMAL_PATH MIROVAST_WEB_SHELL)
 # every page of the build: the page (layout, games), the replays' links,
 # files and ten best, and the page's controls for replays.
 set(MIROVAST_WEB_SCRIPTS)
+set(MIROVAST_WEB_SCRIPT_NAMES)
 foreach(part page replays watch)
     set(script ${CMAKE_CURRENT_LIST_DIR}/../web/${part}.js)
     cmake_path(NORMAL_PATH script)
@@ -50,6 +51,7 @@ foreach(part page replays watch)
         DEPENDS ${script}
         VERBATIM)
     list(APPEND MIROVAST_WEB_SCRIPTS ${CMAKE_BINARY_DIR}/mirovast-${part}.js)
+    list(APPEND MIROVAST_WEB_SCRIPT_NAMES mirovast-${part}.js)
 endforeach()
 add_custom_target(mirovast_web_script ALL DEPENDS ${MIROVAST_WEB_SCRIPTS})
 
@@ -98,8 +100,8 @@ endfunction()
 # it keeps (cmake/web_worker.cmake).
 function(mirovast_web_app)
     set(dir ${CMAKE_BINARY_DIR})
-    set(kept mirovast.html mirovast-page.js mirovast-replays.js mirovast-watch.js mirovast.js mirovast.wasm mirovast.data mirovast.webmanifest
-             mirovast-192.png mirovast-512.png mirovast-maskable-512.png)
+    set(kept mirovast.html ${MIROVAST_WEB_SCRIPT_NAMES} mirovast.js mirovast.wasm mirovast.data
+             mirovast.webmanifest mirovast-192.png mirovast-512.png mirovast-maskable-512.png)
     set(worker_template ${CMAKE_SOURCE_DIR}/web/service-worker.js.in)
     set(worker_script ${CMAKE_SOURCE_DIR}/cmake/web_worker.cmake)
     add_custom_command(
