@@ -229,16 +229,19 @@ function fetchProgram() {
     .then(function (files) { program = {compiled: files[0], data: files[1]}; }, function () {});
 }
 
+// The game's pause, shown over the field.
+function showPaused(paused) {
+  byId('paused').textContent = paused ? 'Paused' : '';
+  document.body.dataset.paused = paused ? '1' : '0';
+}
+
 function newModule() {
   var module = {
     canvas: canvas,
     stage: stage,
     touchControls: touchControls,
     pixelRatio: pixelRatio,
-    showPaused: function (paused) {
-      byId('paused').textContent = paused ? 'Paused' : '';
-      document.body.dataset.paused = paused ? '1' : '0';
-    },
+    showPaused: showPaused,
     showResume: function (waiting) { show(waiting ? resumeLine() : ''); },
     arguments: words,
     noInitialRun: true,
@@ -289,8 +292,7 @@ function nextModule() {
 function ended(text) {
   state('ended');
   show(text);
-  byId('paused').textContent = '';
-  document.body.dataset.paused = '0';
+  showPaused(false);
   clearTimeout(outputTimer);
   output.hidden = false;
 }
@@ -442,7 +444,7 @@ listenForStart();
 // A shared link's replay is read before the first module, so that the
 // first start watches it.
 window.addEventListener('load', function () {
-  Promise.all([fetchProgram(), Watch.readAddress()]).then(function () { Module = newModule(); });
+  Promise.all([fetchProgram(), Watch.readAddress()]).then(nextModule);
   // Offline play: the worker keeps the page's files once it has loaded.
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
     navigator.serviceWorker.register('mirovast-sw.js').catch(function () {});

@@ -89,7 +89,7 @@ var Watch = (function () {
       document.body.dataset.watched = status !== 0 ? 'refused' : ({1: 'recorded', 0: 'otherwise'})[module.watched] || 'left';
       if (status !== 0) {
         show(module.refusal || Replays.NOT_A_REPLAY);
-        byId('output').textContent = '';
+        output.textContent = '';
         current = before;
       } else if (module.watched === 0) {
         showResult('This replay did not play as it was recorded.');
