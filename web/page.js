@@ -31,10 +31,9 @@ var show = function (text) { line.textContent = text; }; // a live region: the l
 var showResult = function (text) { byId('result').textContent = text; }; // the line below it, read out too
 var state = function (name) { document.body.dataset.state = name; };
 var coarse = matchMedia('(pointer: coarse)');
-var startLine = function () { return coarse.matches ? 'tap to start' : 'press a key or click to start'; };
-var resumeLine = function () { return coarse.matches ? 'tap to resume' : 'press a key or click to resume'; };
-var againLine = function () { return coarse.matches ? 'tap to play again' : 'press a key or click to play again'; };
-var watchLine = function () { return coarse.matches ? 'a replay: tap to watch it' : 'a replay: press a key or click to watch it'; };
+// The page's line asking the player to act: 'tap to start' on a touch
+// screen, 'press a key or click to start' on another.
+var act = function (what) { return (coarse.matches ? 'tap to ' : 'press a key or click to ') + what; };
 
 // ---- Pixels and layout -----------------------------------------------
 
@@ -242,7 +241,7 @@ function newModule() {
     touchControls: touchControls,
     pixelRatio: pixelRatio,
     showPaused: showPaused,
-    showResume: function (waiting) { show(waiting ? resumeLine() : ''); },
+    showResume: function (waiting) { show(waiting ? act('resume') : ''); },
     arguments: words,
     noInitialRun: true,
     print: function (text) { console.log(text); write(text); },
@@ -264,7 +263,7 @@ function newModule() {
     },
     onExit: function (status) {
       module.loaded = false; // a start asked for now waits for the next module
-      ended(againLine());
+      ended(act('play again'));
       Watch.runEnded(module, status);
       listenForStart();
       setTimeout(nextModule);

@@ -221,7 +221,7 @@ var Watch = (function () {
 
   function refused(error) {
     show(error.message);
-    showResult(document.body.dataset.state === 'ended' ? againLine() : startLine());
+    showResult(document.body.dataset.state === 'ended' ? act('play again') : act('start'));
   }
 
   // The lines of a page waiting for its first start: a replay link waits
@@ -229,9 +229,9 @@ var Watch = (function () {
   function readyLines() {
     if (linkError) {
       show(linkError);
-      showResult(startLine());
+      showResult(act('start'));
     } else {
-      show(wanted ? watchLine() : startLine());
+      show(wanted ? 'a replay: ' + act('watch it') : act('start'));
     }
   }
 
@@ -255,7 +255,7 @@ var Watch = (function () {
     readAddress().then(function () {
       if (linkError) refused(new Error(linkError));
       else if (wanted) {
-        show(watchLine());
+        show('a replay: ' + act('watch it'));
         showResult('');
       }
     });
