@@ -179,12 +179,15 @@ var Watch = (function () {
     ['watch-again', 'share-replay', 'save-replay'].forEach(function (id) { byId(id).hidden = !current; });
   }
 
+  // The ten best alone over the field, or not.
+  function showScores(over) {
+    scoresOver = over;
+    layout();
+  }
+
   function closePanels() {
     byId('share').hidden = true;
-    if (scoresOver) {
-      scoresOver = false;
-      layout();
-    }
+    if (scoresOver) showScores(false);
   }
 
   // The link to the replay in a field to copy, and on the clipboard where
@@ -323,14 +326,8 @@ var Watch = (function () {
     var button = event.target.closest('button[data-entry]'), entry = button && Replays.best()[button.dataset.entry];
     if (entry) watchFrom(Replays.unpack(entry.replay), entry.score);
   });
-  click('best-show', function () {
-    scoresOver = true;
-    layout();
-  });
-  click('best-close', function () {
-    scoresOver = false;
-    layout();
-  });
+  click('best-show', function () { showScores(true); });
+  click('best-close', function () { showScores(false); });
   click('best-clear', function () { confirmClear(true); });
   click('best-no', function () { confirmClear(false); });
   click('best-yes', function () {
