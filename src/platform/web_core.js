@@ -66,16 +66,10 @@ mergeInto(LibraryManager.library, {
       WEB.queueLength++;
     },
 
-    // The page's listeners while the game runs, as [target, type, handler,
-    // options]: added by web_init, removed again at the game's exit.
-    listeners: function() {
-      return WEB_INPUT.listeners();
-    },
-
     // Everything web_init set up, undone at the game's exit: the page may
     // start another game in a fresh module.
     shutdown: function() {
-      WEB.listeners().forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+      WEB_INPUT.listeners().forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
       WEB_INPUT.stop();
       WEB.listening = false;
       WEB_AUDIO.close();
@@ -109,7 +103,7 @@ mergeInto(LibraryManager.library, {
     WEB_INPUT.start(inputs, count, inputCount);
     WEB.queue = new Int32Array(WEB.queueSize * 5);
     WEB_CANVAS.start();
-    WEB.listeners().forEach(function(l) { l[0].addEventListener(l[1], l[2], l[3]); });
+    WEB_INPUT.listeners().forEach(function(l) { l[0].addEventListener(l[1], l[2], l[3]); });
     WEB.listening = true;
     addOnExit(WEB.shutdown);
   },

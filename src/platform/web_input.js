@@ -239,7 +239,8 @@ mergeInto(LibraryManager.library, {
       self.showHeld();
     },
 
-    // The listeners of the input while the game runs (see WEB.listeners).
+    // The page's listeners while the game runs, as [target, type, handler,
+    // options]: added by web_init, removed again at the game's exit.
     listeners: function() {
       var self = WEB_INPUT;
       var list = [[window, 'keydown', self.onKeyDown, true], [window, 'keyup', self.onKeyUp, true],
