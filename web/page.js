@@ -92,6 +92,12 @@ function pixelRatio() {
   return (window.devicePixelRatio || 1) / gamePixel();
 }
 
+// A length of CSS pixels in whole canvas pixels, r of them to a CSS pixel,
+// as web_canvas.js measures the stage.
+function canvasPixels(length, r) {
+  return Math.floor(length * r + 0.1);
+}
+
 // The legend: wanted unless the player hid it (remembered), beside the
 // field where the page is wide enough to leave the field its full height,
 // and over the field on a narrower page only when the player asks.
@@ -142,18 +148,17 @@ function layout() {
   var w = innerWidth, h = innerHeight, device = window.devicePixelRatio || 1, r = pixelRatio();
   var snap = function (v) { return Math.round(v * device) / device; };
   var snapUp = function (v) { return Math.ceil(v * device - 0.01) / device; };
-  var pixels = function (v) { return Math.floor(v * r + 0.1); }; // as web_canvas.js measures the stage
   var touch = coarse.matches, full = !!document.fullscreenElement, field;
   document.body.classList.toggle('touch', touch);
   if (touch && h >= w) {
-    field = pixels(w) + PANEL_PIXELS + PORTRAIT_SPARE;
+    field = canvasPixels(w, r) + PANEL_PIXELS + PORTRAIT_SPARE;
     var height = Math.min(snapUp(field / r), snap(Math.max(h / 3, h - CONTROLS_MIN)));
     place(stage, 0, 0, w, height);
     place(padPanel, 0, height, snap(w / 2), h - height);
     place(buttonsPanel, snap(w / 2), height, w - snap(w / 2), h - height);
     sizeControls(w - snap(w / 2), h - height);
   } else if (touch) {
-    field = pixels(h) - PANEL_PIXELS + LANDSCAPE_SPARE;
+    field = canvasPixels(h, r) - PANEL_PIXELS + LANDSCAPE_SPARE;
     var across = Math.min(snapUp(field / r), snap(Math.max(w / 3, w - 2 * SIDE_MIN))), left = snap((w - across) / 2);
     place(stage, left, 0, across, h);
     place(padPanel, 0, 0, left, h);
@@ -199,7 +204,7 @@ function startSize() {
   var asked = /^(\d+)x(\d+)$/.exec(query.get('g') || '');
   if (query.has('g') && !asked) return query.get('g'); // the game says what is wrong with it
   var w = asked ? Number(asked[1]) : rect.width, h = asked ? Number(asked[2]) : rect.height;
-  return Math.floor(w * r + 0.1) + 'x' + Math.floor(h * r + 0.1); // as web_canvas.js measures the stage
+  return canvasPixels(w, r) + 'x' + canvasPixels(h, r);
 }
 
 // ---- Games -------------------------------------------------------------

@@ -23,12 +23,17 @@ mergeInto(LibraryManager.library, {
       self.stageSize = self.measureStage(Module['stage'] || document.documentElement);
     },
 
+    // A length of CSS pixels in whole canvas pixels, ratio of them to a CSS
+    // pixel. The page lays out in 64ths of a CSS pixel: a stage of a whole
+    // number of device pixels may measure a hair below it.
+    canvasPixels: function(length, ratio) {
+      return Math.floor(length * ratio + 0.1);
+    },
+
     // The stage's size in canvas pixels.
     measureStage: function(stage) {
       var rect = stage.getBoundingClientRect(), ratio = WEB_CANVAS.pixelRatio();
-      // The page lays out in 64ths of a CSS pixel: a stage of a whole number
-      // of device pixels may measure a hair below it.
-      return [Math.floor(rect.width * ratio + 0.1), Math.floor(rect.height * ratio + 0.1)];
+      return [WEB_CANVAS.canvasPixels(rect.width, ratio), WEB_CANVAS.canvasPixels(rect.height, ratio)];
     },
 
     pixelRatio: function() {
@@ -81,8 +86,8 @@ mergeInto(LibraryManager.library, {
   web_screen_size__deps: ['$WEB_CANVAS'],
   web_screen_size: function(width, height) {
     var ratio = WEB_CANVAS.pixelRatio();
-    HEAP32[width >> 2] = Math.floor(screen.width * ratio + 0.1);
-    HEAP32[height >> 2] = Math.floor(screen.height * ratio + 0.1);
+    HEAP32[width >> 2] = WEB_CANVAS.canvasPixels(screen.width, ratio);
+    HEAP32[height >> 2] = WEB_CANVAS.canvasPixels(screen.height, ratio);
   },
 
   // The canvas's CSS size is its pixels at the page's ratio, so that one
