@@ -180,7 +180,14 @@ function layout() {
     legend.hidden = !scoresOver;
     legend.classList.add('over');
     var box = stage.getBoundingClientRect();
-    if (scoresOver) place(legend, box.left + 8, box.top + 8, Math.max(0, box.width - 16), Math.max(0, box.height - 16));
+    if (scoresOver) {
+      // Below the panel's strip, which stays in view: on a tall canvas the
+      // strip and the field under it are centred down the canvas.
+      var wide = canvasPixels(box.width, r), tall = canvasPixels(box.height, r);
+      var strip = (tall - PANEL_PIXELS > wide ? (tall - PANEL_PIXELS - wide) >> 1 : 0) + PANEL_PIXELS;
+      var top = strip / r;
+      place(legend, box.left + 8, box.top + top + 8, Math.max(0, box.width - 16), Math.max(0, box.height - top - 16));
+    }
   }
   legend.classList.toggle('scores', scoresOver);
   byId('best-close').hidden = !scoresOver;
