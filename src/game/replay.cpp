@@ -239,6 +239,41 @@ void read_wait(Reader &r) {
     replay.wait = r.varint();
 }
 
+// Where a replay's steps start and what its end holds.
+struct ReplayTail {
+    int steps_at;             // the byte after the first record's wait
+    std::uint32_t first_wait; // the pumps before the first record
+    std::uint32_t frames;     // the frames played
+    std::uint32_t from;       // the frame the recorded game began at
+    std::uint64_t checksum;   // the world after the last frame
+};
+
+// Reads a whole replay: REPLAY_OK with *start and *tail filled when every
+// byte of it makes one recording of this game's version, else the error.
+int read_replay(const std::uint8_t *bytes, int size, ReplayStart *start, char (&version)[32],
+                ReplayTail *tail) {
+    Reader r{bytes, size, 0, false};
+    const int header = read_header(r, start, version);
+    if (header != REPLAY_OK) return header;
+    tail->first_wait = r.varint();
+    tail->steps_at   = r.pos;
+    // Every record, to the end, and nothing after it.
+    for (;;) {
+        const std::uint32_t count = r.varint();
+        if (r.bad) return REPLAY_DAMAGED;
+        if (count == 0) break;
+        if (count > PUMP_INPUTS_MAX) return REPLAY_DAMAGED;
+        PlatformEvent e;
+        for (std::uint32_t i = 0; i < count; i++)
+            if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
+        r.varint(); // the next record's wait
+    }
+    tail->frames   = r.varint();
+    tail->from     = r.varint();
+    tail->checksum = r.u64();
+    return r.bad || r.pos != r.size || tail->from > tail->frames ? REPLAY_DAMAGED : REPLAY_OK;
+}
+
 } // namespace
 
 void reset_replay() {
@@ -261,24 +296,8 @@ void reset_replay() {
 }
 
 int replay_check(const std::uint8_t *bytes, int size, ReplayStart *start, char (&version)[32]) {
-    Reader r{bytes, size, 0, false};
-    const int header = read_header(r, start, version);
-    if (header != REPLAY_OK) return header;
-    // Every record, to the end, and nothing after it.
-    for (;;) {
-        r.varint();
-        const std::uint32_t count = r.varint();
-        if (r.bad) return REPLAY_DAMAGED;
-        if (count == 0) break;
-        if (count > PUMP_INPUTS_MAX) return REPLAY_DAMAGED;
-        PlatformEvent e;
-        for (std::uint32_t i = 0; i < count; i++)
-            if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
-    }
-    const std::uint32_t frames = r.varint();
-    const std::uint32_t from   = r.varint();
-    r.u64();
-    return r.bad || r.pos != r.size || from > frames ? REPLAY_DAMAGED : REPLAY_OK;
+    ReplayTail tail;
+    return read_replay(bytes, size, start, version, &tail);
 }
 
 const char *replay_error_text(int error) {
@@ -296,27 +315,17 @@ const char *replay_error_text(int error) {
 
 int replay_play(const std::uint8_t *bytes, int size, ReplayStart *start) {
     reset_replay();
+    if (size > REPLAY_BYTES_MAX) return REPLAY_DAMAGED;
     char version[32];
-    const int error = size > REPLAY_BYTES_MAX ? REPLAY_DAMAGED : replay_check(bytes, size, start, version);
+    ReplayTail tail;
+    const int error = read_replay(bytes, size, start, version, &tail);
     if (error != REPLAY_OK) return error;
     if (bytes != replay.bytes) std::memcpy(replay.bytes, bytes, static_cast<std::size_t>(size));
-    // The steps start after the header with the first record's wait; the
-    // frames played stand after the last record, before the checksum.
-    Reader r{replay.bytes, size, 0, false};
-    read_header(r, start, version);
-    read_wait(r);
-    replay.read_at = r.pos;
-    for (;;) {
-        const std::uint32_t count = r.varint();
-        if (count == 0) break;
-        PlatformEvent e;
-        for (std::uint32_t i = 0; i < count; i++)
-            read_input(r, &e);
-        r.varint();
-    }
-    replay.end_frames   = r.varint();
-    replay.end_from     = r.varint();
-    replay.end_checksum = r.u64();
+    replay.read_at      = tail.steps_at;
+    replay.wait         = tail.first_wait;
+    replay.end_frames   = tail.frames;
+    replay.end_from     = tail.from;
+    replay.end_checksum = tail.checksum;
     replay.size         = size;
     replay.playing      = true;
     return REPLAY_OK;
