@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/events.h"
 #include "game/options.h"
 #include "game/version.h"
 #include "hostiles/checksum.h"
@@ -20,7 +21,6 @@ constexpr int VERSION_TEXT_MAX  = 31;
 constexpr int INPUT_BYTES_MAX   = 1 + 5 + 5; // the kind byte, the code and an axis reading
 constexpr int RECORD_HEAD_MAX   = 5 + 5;     // the pumps before it and its count
 constexpr int END_BYTES_MAX     = 5 + 1 + 5 + 5 + 8;
-constexpr int PUMP_INPUTS_MAX   = 1024; // as many as a pump takes
 constexpr std::uint32_t NEVER   = 0xffffffffu;
 
 // What a pump took that changes the world.
@@ -120,7 +120,7 @@ ReplayEnd frozen_end;
 
 // The pump's inputs as one record, written whole or not at all.
 void record_pump(const PlatformEvent *events, int count) {
-    static std::uint8_t scratch[RECORD_HEAD_MAX + PUMP_INPUTS_MAX * INPUT_BYTES_MAX];
+    static std::uint8_t scratch[RECORD_HEAD_MAX + PUMP_EVENTS_MAX * INPUT_BYTES_MAX];
     int inputs = 0;
     for (int i = 0; i < count; i++)
         inputs += recorded(events[i]);
@@ -262,7 +262,7 @@ int read_replay(const std::uint8_t *bytes, int size, ReplayStart *start, char (&
         const std::uint32_t count = r.varint();
         if (r.bad) return REPLAY_DAMAGED;
         if (count == 0) break;
-        if (count > PUMP_INPUTS_MAX) return REPLAY_DAMAGED;
+        if (count > PUMP_EVENTS_MAX) return REPLAY_DAMAGED;
         PlatformEvent e;
         for (std::uint32_t i = 0; i < count; i++)
             if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
