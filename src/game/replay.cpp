@@ -335,7 +335,7 @@ int replay_take(ReplayStart *start) {
     reset_replay();
     const int size = platform_replay_to_play(replay.bytes, REPLAY_BYTES_MAX);
     if (size <= 0) return 0;
-    const int error = size > REPLAY_BYTES_MAX ? REPLAY_DAMAGED : replay_play(replay.bytes, size, start);
+    const int error = replay_play(replay.bytes, size, start);
     if (error != REPLAY_OK) {
         std::fprintf(stderr, "%s\n", replay_error_text(error));
         std::exit(1);
