@@ -118,6 +118,12 @@ ReplayEnd ending_now() {
 // describes ends there.
 ReplayEnd frozen_end;
 
+// The end a recording handed over now carries: the one kept when it ran out
+// of room, else one cut now.
+ReplayEnd recording_end() {
+    return replay.full ? frozen_end : ending_now();
+}
+
 // The pump's inputs as one record, written whole or not at all.
 void record_pump(const PlatformEvent *events, int count) {
     static std::uint8_t scratch[RECORD_HEAD_MAX + PUMP_EVENTS_MAX * INPUT_BYTES_MAX];
@@ -418,13 +424,13 @@ void replay_game_begun() {
 
 void replay_game_ended(std::int32_t score, std::int32_t level) {
     if (!replay.recording) return;
-    const ReplayEnd end = replay.full ? frozen_end : ending_now();
+    const ReplayEnd end = recording_end();
     platform_keep_replay(replay.bytes, replay.size, end.bytes, end.size, score, level);
 }
 
 int replay_recording(std::uint8_t *out, int room) {
     if (!replay.recording) return 0;
-    const ReplayEnd end = replay.full ? frozen_end : ending_now();
+    const ReplayEnd end = recording_end();
     if (replay.size + end.size > room) return 0;
     std::memcpy(out, replay.bytes, static_cast<std::size_t>(replay.size));
     std::memcpy(out + replay.size, end.bytes, static_cast<std::size_t>(end.size));
