@@ -240,11 +240,6 @@ int read_header(Reader &r, ReplayStart *start, char (&version)[32]) {
     return r.bad ? REPLAY_DAMAGED : REPLAY_OK;
 }
 
-// The next record's pumps to wait, or NEVER after the end.
-void read_wait(Reader &r) {
-    replay.wait = r.varint();
-}
-
 // Where a replay's steps start and what its end holds.
 struct ReplayTail {
     int steps_at;             // the byte after the first record's wait
@@ -402,7 +397,7 @@ int replay_pump(PlatformEvent *events, int count, int capacity) {
         read_input(r, &e);
         if (kept < capacity) events[kept++] = e;
     }
-    read_wait(r);
+    replay.wait    = r.varint();
     replay.read_at = r.pos;
     return kept;
 }
