@@ -25,14 +25,6 @@ namespace {
 
 constexpr std::uint32_t SEED = 4711;
 
-void push_key(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type           = type;
-    event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
 // A player who fires, turns, thrusts, uses the shield and a bomb, pauses,
 // and starts a new game with F1 (whose frame pumps twice).
 void play_script(int frame) {
