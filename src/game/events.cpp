@@ -20,10 +20,7 @@ void set_paused(int flag) {
     platform_game_paused(play.paused);
 }
 
-// The events of the latest pump, kept for process_events. A pump takes at
-// most this many; the rest wait in the system's queue for the next pump.
-constexpr int PUMP_EVENTS_MAX = 1024;
-
+// The events of the latest pump, kept for process_events.
 static PlatformEvent pumped[PUMP_EVENTS_MAX];
 static int pumped_count = 0;
 

@@ -4,6 +4,10 @@
 // game).
 #pragma once
 
+// The most events one pump takes; the rest wait in the system's queue for
+// the next pump.
+constexpr int PUMP_EVENTS_MAX = 1024;
+
 // Pauses or resumes the game, the audio device with it, and tells the
 // platform so.
 void set_paused(int flag);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/events.h"
 #include "game/options.h"
 #include "game/version.h"
 #include "hostiles/checksum.h"
@@ -20,7 +21,6 @@ constexpr int VERSION_TEXT_MAX  = 31;
 constexpr int INPUT_BYTES_MAX   = 1 + 5 + 5; // the kind byte, the code and an axis reading
 constexpr int RECORD_HEAD_MAX   = 5 + 5;     // the pumps before it and its count
 constexpr int END_BYTES_MAX     = 5 + 1 + 5 + 5 + 8;
-constexpr int PUMP_INPUTS_MAX   = 1024; // as many as a pump takes
 constexpr std::uint32_t NEVER   = 0xffffffffu;
 
 // What a pump took that changes the world.
@@ -118,9 +118,15 @@ ReplayEnd ending_now() {
 // describes ends there.
 ReplayEnd frozen_end;
 
+// The end a recording handed over now carries: the one kept when it ran out
+// of room, else one cut now.
+ReplayEnd recording_end() {
+    return replay.full ? frozen_end : ending_now();
+}
+
 // The pump's inputs as one record, written whole or not at all.
 void record_pump(const PlatformEvent *events, int count) {
-    static std::uint8_t scratch[RECORD_HEAD_MAX + PUMP_INPUTS_MAX * INPUT_BYTES_MAX];
+    static std::uint8_t scratch[RECORD_HEAD_MAX + PUMP_EVENTS_MAX * INPUT_BYTES_MAX];
     int inputs = 0;
     for (int i = 0; i < count; i++)
         inputs += recorded(events[i]);
@@ -234,9 +240,39 @@ int read_header(Reader &r, ReplayStart *start, char (&version)[32]) {
     return r.bad ? REPLAY_DAMAGED : REPLAY_OK;
 }
 
-// The next record's pumps to wait, or NEVER after the end.
-void read_wait(Reader &r) {
-    replay.wait = r.varint();
+// Where a replay's steps start and what its end holds.
+struct ReplayTail {
+    int steps_at;             // the byte after the first record's wait
+    std::uint32_t first_wait; // the pumps before the first record
+    std::uint32_t frames;     // the frames played
+    std::uint32_t from;       // the frame the recorded game began at
+    std::uint64_t checksum;   // the world after the last frame
+};
+
+// Reads a whole replay: REPLAY_OK with *start and *tail filled when every
+// byte of it makes one recording of this game's version, else the error.
+int read_replay(const std::uint8_t *bytes, int size, ReplayStart *start, char (&version)[32],
+                ReplayTail *tail) {
+    Reader r{bytes, size, 0, false};
+    const int header = read_header(r, start, version);
+    if (header != REPLAY_OK) return header;
+    tail->first_wait = r.varint();
+    tail->steps_at   = r.pos;
+    // Every record, to the end, and nothing after it.
+    for (;;) {
+        const std::uint32_t count = r.varint();
+        if (r.bad) return REPLAY_DAMAGED;
+        if (count == 0) break;
+        if (count > PUMP_EVENTS_MAX) return REPLAY_DAMAGED;
+        PlatformEvent e;
+        for (std::uint32_t i = 0; i < count; i++)
+            if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
+        r.varint(); // the next record's wait
+    }
+    tail->frames   = r.varint();
+    tail->from     = r.varint();
+    tail->checksum = r.u64();
+    return r.bad || r.pos != r.size || tail->from > tail->frames ? REPLAY_DAMAGED : REPLAY_OK;
 }
 
 } // namespace
@@ -261,24 +297,8 @@ void reset_replay() {
 }
 
 int replay_check(const std::uint8_t *bytes, int size, ReplayStart *start, char (&version)[32]) {
-    Reader r{bytes, size, 0, false};
-    const int header = read_header(r, start, version);
-    if (header != REPLAY_OK) return header;
-    // Every record, to the end, and nothing after it.
-    for (;;) {
-        r.varint();
-        const std::uint32_t count = r.varint();
-        if (r.bad) return REPLAY_DAMAGED;
-        if (count == 0) break;
-        if (count > PUMP_INPUTS_MAX) return REPLAY_DAMAGED;
-        PlatformEvent e;
-        for (std::uint32_t i = 0; i < count; i++)
-            if (!read_input(r, &e) || r.bad) return REPLAY_DAMAGED;
-    }
-    const std::uint32_t frames = r.varint();
-    const std::uint32_t from   = r.varint();
-    r.u64();
-    return r.bad || r.pos != r.size || from > frames ? REPLAY_DAMAGED : REPLAY_OK;
+    ReplayTail tail;
+    return read_replay(bytes, size, start, version, &tail);
 }
 
 const char *replay_error_text(int error) {
@@ -296,27 +316,17 @@ const char *replay_error_text(int error) {
 
 int replay_play(const std::uint8_t *bytes, int size, ReplayStart *start) {
     reset_replay();
+    if (size > REPLAY_BYTES_MAX) return REPLAY_DAMAGED;
     char version[32];
-    const int error = size > REPLAY_BYTES_MAX ? REPLAY_DAMAGED : replay_check(bytes, size, start, version);
+    ReplayTail tail;
+    const int error = read_replay(bytes, size, start, version, &tail);
     if (error != REPLAY_OK) return error;
     if (bytes != replay.bytes) std::memcpy(replay.bytes, bytes, static_cast<std::size_t>(size));
-    // The steps start after the header with the first record's wait; the
-    // frames played stand after the last record, before the checksum.
-    Reader r{replay.bytes, size, 0, false};
-    read_header(r, start, version);
-    read_wait(r);
-    replay.read_at = r.pos;
-    for (;;) {
-        const std::uint32_t count = r.varint();
-        if (count == 0) break;
-        PlatformEvent e;
-        for (std::uint32_t i = 0; i < count; i++)
-            read_input(r, &e);
-        r.varint();
-    }
-    replay.end_frames   = r.varint();
-    replay.end_from     = r.varint();
-    replay.end_checksum = r.u64();
+    replay.read_at      = tail.steps_at;
+    replay.wait         = tail.first_wait;
+    replay.end_frames   = tail.frames;
+    replay.end_from     = tail.from;
+    replay.end_checksum = tail.checksum;
     replay.size         = size;
     replay.playing      = true;
     return REPLAY_OK;
@@ -326,7 +336,7 @@ int replay_take(ReplayStart *start) {
     reset_replay();
     const int size = platform_replay_to_play(replay.bytes, REPLAY_BYTES_MAX);
     if (size <= 0) return 0;
-    const int error = size > REPLAY_BYTES_MAX ? REPLAY_DAMAGED : replay_play(replay.bytes, size, start);
+    const int error = replay_play(replay.bytes, size, start);
     if (error != REPLAY_OK) {
         std::fprintf(stderr, "%s\n", replay_error_text(error));
         std::exit(1);
@@ -387,7 +397,7 @@ int replay_pump(PlatformEvent *events, int count, int capacity) {
         read_input(r, &e);
         if (kept < capacity) events[kept++] = e;
     }
-    read_wait(r);
+    replay.wait    = r.varint();
     replay.read_at = r.pos;
     return kept;
 }
@@ -409,13 +419,13 @@ void replay_game_begun() {
 
 void replay_game_ended(std::int32_t score, std::int32_t level) {
     if (!replay.recording) return;
-    const ReplayEnd end = replay.full ? frozen_end : ending_now();
+    const ReplayEnd end = recording_end();
     platform_keep_replay(replay.bytes, replay.size, end.bytes, end.size, score, level);
 }
 
 int replay_recording(std::uint8_t *out, int room) {
     if (!replay.recording) return 0;
-    const ReplayEnd end = replay.full ? frozen_end : ending_now();
+    const ReplayEnd end = recording_end();
     if (replay.size + end.size > room) return 0;
     std::memcpy(out, replay.bytes, static_cast<std::size_t>(replay.size));
     std::memcpy(out + replay.size, end.bytes, static_cast<std::size_t>(end.size));

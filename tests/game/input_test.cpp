@@ -87,18 +87,6 @@ void push_axis(int axis, int value) {
     push(event);
 }
 
-void push_key(Uint32 type, SDL_Keycode key, int mod = KMOD_NONE, bool repeat = false,
-              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
-    SDL_Event event{};
-    event.type                = type;
-    event.key.state           = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat          = repeat ? 1 : 0;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym      = key;
-    event.key.keysym.mod      = static_cast<Uint16>(mod);
-    push(event);
-}
-
 // The physical key at `scancode` going down or up while the keyboard layout
 // gives it the symbol `key`.
 void push_key_at(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {

@@ -226,13 +226,8 @@ TEST_F(Frame, QuitIsAskedWhileEscapeOrQIsHeld) {
 }
 
 void push_tap(SDL_Keycode key) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type           = type;
-        event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    push_key(SDL_KEYDOWN, key);
+    push_key(SDL_KEYUP, key);
 }
 
 // The frame's one presenter: every handling of the events presents at most

@@ -25,14 +25,6 @@ namespace {
 
 constexpr std::uint32_t SEED = 4711;
 
-void push_key(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type           = type;
-    event.key.state      = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
 // A player who fires, turns, thrusts, uses the shield and a bomb, pauses,
 // and starts a new game with F1 (whose frame pumps twice).
 void play_script(int frame) {
@@ -84,6 +76,13 @@ class Replay : public ::testing::Test {
     }
 };
 
+// The recording so far, ended now.
+std::vector<std::uint8_t> recording() {
+    std::vector<std::uint8_t> bytes(REPLAY_BYTES_MAX);
+    bytes.resize(static_cast<std::size_t>(replay_recording(bytes.data(), REPLAY_BYTES_MAX)));
+    return bytes;
+}
+
 // Records `frames` frames of the script, and the world after each.
 std::vector<std::uint8_t> record(int frames, std::vector<std::uint64_t> *worlds) {
     replay_record(SEED, 480, 480);
@@ -92,9 +91,7 @@ std::vector<std::uint8_t> record(int frames, std::vector<std::uint64_t> *worlds)
         run_frame();
         worlds->push_back(play_checksum());
     }
-    std::vector<std::uint8_t> bytes(REPLAY_BYTES_MAX);
-    bytes.resize(static_cast<std::size_t>(replay_recording(bytes.data(), REPLAY_BYTES_MAX)));
-    return bytes;
+    return recording();
 }
 
 TEST_F(Replay, PlaysBackTheSameWorldEveryFrameAndEndsWithTheRecording) {
@@ -139,8 +136,7 @@ TEST_F(Replay, NamesTheFrameItsOwnGameBeganAt) {
         if (over && ship->life != 0) began = static_cast<std::uint32_t>(f + 1);
     }
     ASSERT_GT(began, 200u) << "the script's F1 starts a new game";
-    bytes.assign(REPLAY_BYTES_MAX, 0);
-    bytes.resize(static_cast<std::size_t>(replay_recording(bytes.data(), REPLAY_BYTES_MAX)));
+    bytes = recording();
     ASSERT_EQ(replay_play(bytes.data(), static_cast<int>(bytes.size()), &begin), REPLAY_OK);
     EXPECT_EQ(replay.end_from, began);
     EXPECT_EQ(replay.end_frames, 400u);
@@ -247,8 +243,7 @@ TEST_F(Replay, ARecordingPastItsBoundStopsAndStillPlaysBack) {
         }
     });
     EXPECT_EQ(said, "This game is too long to record: the rest of it is not kept.\n");
-    std::vector<std::uint8_t> bytes(REPLAY_BYTES_MAX);
-    bytes.resize(static_cast<std::size_t>(replay_recording(bytes.data(), REPLAY_BYTES_MAX)));
+    const std::vector<std::uint8_t> bytes = recording();
     ASSERT_GT(bytes.size(), static_cast<std::size_t>(REPLAY_BYTES_MAX / 2));
 
     ReplayStart begin{};

@@ -32,6 +32,17 @@ void hold_input_stick(float x, float y) {
     build_controls(&controls);
 }
 
+void push_key(Uint32 type, SDL_Keycode key, int mod, bool repeat, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type                = type;
+    event.key.state           = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat          = repeat ? 1 : 0;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym      = key;
+    event.key.keysym.mod      = static_cast<Uint16>(mod);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
 // Every raw input up and no taps; the stick stays where it is.
 void release_all_keys() {
     for (std::uint8_t &held : inputs.held)

@@ -1,7 +1,9 @@
 // Test support of the game layer: a fresh game as the program starts one,
-// the player's keys held at the game's binding table, and the frame runner.
+// the player's keys held at the game's binding table or pushed through SDL's
+// queue, and the frame runner.
 #pragma once
 
+#include <SDL.h>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,12 @@ void hold_input_stick(float x, float y);
 void release_all_keys();
 // The level of one control as the binding table gives it now.
 float read_control(int id);
+
+// A key going down or up (type SDL_KEYDOWN or SDL_KEYUP) pushed onto SDL's
+// queue for the next pump, with its modifiers, as a repeat or not, and at a
+// physical key when one is named.
+void push_key(Uint32 type, SDL_Keycode key, int mod = KMOD_NONE, bool repeat = false,
+              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN);
 
 // Runs n frames of the real frame loop body (the pump, world, status,
 // events, messages, new game), without pacing.
