@@ -2,7 +2,6 @@
 // environment there, keys through weston's window, and its picture.
 #include "support/weston.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,18 +89,7 @@ Weston::Weston(int width, int height) : width_(width), height_(height) {
 }
 
 Weston::~Weston() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    const long long deadline = now_ms() + 5000;
-    int status               = 0;
-    while (waitpid(pid_, &status, WNOHANG) != pid_) {
-        if (now_ms() >= deadline) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        pause_ms(10);
-    }
+    stop_child(pid_, true);
 }
 
 std::vector<std::string> Weston::game_env(const std::vector<std::string> &extra) const {
