@@ -196,8 +196,7 @@ std::string fixed_seed_binary() {
     return game_build_dir() + "/mirovast_fixed_seed";
 }
 
-// The Xlib helpers built beside the end-to-end tests.
-static std::string helper(const std::string &name) {
+std::string e2e_helper(const std::string &name) {
     return std::string(MIROVAST_BUILD_DIR) + "/tests/e2e/" + name;
 }
 
@@ -271,11 +270,11 @@ bool resize_window(const XServer &x, const std::string &window, int width, int h
 }
 
 bool close_window(const XServer &x, const std::string &window) {
-    return x_tool(x, {helper("e2e_wm_close"), window}).status == 0;
+    return x_tool(x, {e2e_helper("e2e_wm_close"), window}).status == 0;
 }
 
 bool pointer_grabbed(const XServer &x) {
-    return x_tool(x, {helper("e2e_grab_probe")}).status == 3;
+    return x_tool(x, {e2e_helper("e2e_grab_probe")}).status == 3;
 }
 
 Rgb Picture::at(int x, int y) const {
