@@ -13,7 +13,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput, pressKey} from './harness.mjs';
+import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput, pressKey, PAGE_KEPT,
+        PAGE_WORKER} from './harness.mjs';
 import {installPilot} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -28,8 +29,7 @@ const figure = (name, value) => console.log(`${name} ${value}`);
 // script, the module's three files, the manifest, the service worker and the
 // icons.
 let gzipped = 0;
-for (const file of ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
-                    'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'])
+for (const file of [...PAGE_KEPT, PAGE_WORKER])
   gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));
 

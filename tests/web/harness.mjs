@@ -11,6 +11,13 @@ import {launch} from './cdp.mjs';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
+// The page's files as the build makes them: what its service worker keeps,
+// and the worker itself. Together they are everything the page fetches.
+export const PAGE_KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js',
+                          'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-192.png',
+                          'mirovast-512.png', 'mirovast-maskable-512.png'];
+export const PAGE_WORKER = 'mirovast-sw.js';
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',

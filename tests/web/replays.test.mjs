@@ -12,8 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {serve, startBrowser, openGame, pageLine, pressKey, setPageHidden, plugInGamepad, pressPadButton}
-  from './harness.mjs';
+import {serve, startBrowser, openGame, pageLine, pressKey, setPageHidden, plugInGamepad, pressPadButton, PAGE_KEPT,
+        PAGE_WORKER} from './harness.mjs';
 import {installPilot, frameLog} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -26,9 +26,7 @@ const OTHER_VERSION = 'This replay was recorded by another version of Mirovast, 
 const NEWER = 'This replay was recorded by a newer Mirovast, which this one cannot play.';
 const DAMAGED = 'This replay is damaged or cut short, and cannot be played.';
 // The page's files: everything it may fetch.
-const PAGE_FILES = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
-                    'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-sw.js', 'mirovast-192.png',
-                    'mirovast-512.png', 'mirovast-maskable-512.png'];
+const PAGE_FILES = [...PAGE_KEPT, PAGE_WORKER];
 
 let server, browser, home, recorded; // home: the page the pilot's game was played on
 
