@@ -191,6 +191,13 @@ export async function pressKey(page, key, ms = 0) {
   await page.keyboard.up(key);
 }
 
+// A tap of a finger at point ({x, y, id}): down and up again before the
+// game's next frame.
+export async function tap(page, point) {
+  await page.touchscreen.start([point]);
+  await page.touchscreen.end();
+}
+
 // Hides the page as a switch to another tab does (a blank tab brought to the
 // front), or shows it again; waits until the page sees its new visibility.
 export async function setPageHidden(page, hidden) {
