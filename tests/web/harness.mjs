@@ -172,9 +172,8 @@ export function canvasChecksum(page, x, y, w, h) {
 // The page's stamps of its latest frames, in milliseconds of its own clock.
 export const frameStamps = page => page.evaluate(() => Module.mirovast.frameStamps());
 export const frameCount = page => page.evaluate(() => Module.mirovast.frameCount());
-// The loudest sample the sound's analyser holds now (0 .. 1), and the audio
-// context's state ('suspended', 'running', or 'none' before the game made one).
-export const audioPeak = page => page.evaluate(() => Module.mirovast.audioPeak());
+// The audio context's state ('suspended', 'running', or 'none' before the game
+// made one).
 export const audioState = page => page.evaluate(() => Module.mirovast.audioState());
 
 // Waits until the page has run at least n more frames.
