@@ -13,15 +13,11 @@
 
 namespace {
 
-std::string helper(const std::string &name) {
-    return std::string(MIROVAST_BUILD_DIR) + "/tests/e2e/" + name;
-}
-
 // The preload that moves the game's clock on at every SIGCONT, as a stop of
 // 36 minutes does. A sanitizer runtime would ask to come first.
 std::vector<std::string> clock_jump_env() {
     const char *asan = std::getenv("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" + helper("libe2e_clock_jump.so"),
+    return {"LD_PRELOAD=" + e2e_helper("libe2e_clock_jump.so"),
             std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
 }
 
@@ -84,7 +80,7 @@ TEST(E2eStops, AKeyStormTypedWhileStoppedIsTaken) {
     ASSERT_TRUE(wait_for_frames(x, window));
     ASSERT_EQ(x_tool(x, {"/usr/bin/xdotool", "windowfocus", "--sync", window}).status, 0);
     ASSERT_EQ(kill(game.pid(), SIGSTOP), 0);
-    const ProcessResult storm = x_tool(x, {helper("e2e_key_storm"), "40000", "x", "Escape"}, 60000);
+    const ProcessResult storm = x_tool(x, {e2e_helper("e2e_key_storm"), "40000", "x", "Escape"}, 60000);
     ASSERT_EQ(kill(game.pid(), SIGCONT), 0);
     ASSERT_EQ(storm.status, 0) << storm.err;
     ASSERT_TRUE(game.wait(20000)) << "the Escape after the storm was not taken";

@@ -293,7 +293,7 @@ TEST_F(E2eWindow, CtrlZAsksToBeIconifiedAndResumesWhenMappedAgain) {
     ASSERT_TRUE(wait_for_frames(x, window));
     // The helper runs as the game does, its output in a file read while it
     // runs: it says when it is watching for the request.
-    GameProcess wm(x, {MIROVAST_BUILD_DIR "/tests/e2e/e2e_iconify_wm", window, std::to_string(PATIENCE_MS)});
+    GameProcess wm(x, {e2e_helper("e2e_iconify_wm"), window, std::to_string(PATIENCE_MS)});
     ASSERT_TRUE(eventually([&] { return wm.out() == "watching\n"; })) << "the helper is not watching";
     ASSERT_TRUE(press_key(x, window, "ctrl+z", 100));
     ASSERT_TRUE(wm.wait(2 * PATIENCE_MS));

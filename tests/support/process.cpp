@@ -201,3 +201,25 @@ pid_t start_quiet(std::vector<std::string> argv, std::vector<std::string> env, b
     if (null_fd >= 0) close(null_fd);
     return pid;
 }
+
+bool reap(pid_t pid, int timeout_ms, int &wait_status) {
+    const long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        const pid_t done = waitpid(pid, &wait_status, WNOHANG);
+        if (done == pid) return true;
+        if (done < 0 && errno != EINTR) return false;
+        if (now_ms() >= deadline) return false;
+        usleep(5000);
+    }
+}
+
+void stop_child(pid_t pid, bool group) {
+    if (pid <= 0) return;
+    const pid_t target = group ? -pid : pid;
+    kill(target, SIGTERM);
+    int wait_status = 0;
+    if (!reap(pid, 5000, wait_status)) {
+        kill(target, SIGKILL);
+        reap(pid, 5000, wait_status);
+    }
+}

@@ -67,3 +67,11 @@ std::vector<char *> c_vector(std::vector<std::string> &strings);
 // on /dev/null, and in a process group of its own when own_group is set (its
 // own children then end with the group). Returns its process id, or -1.
 pid_t start_quiet(std::vector<std::string> argv, std::vector<std::string> env = {}, bool own_group = false);
+
+// Waits for the child to end, up to timeout_ms; true with its raw status.
+bool reap(pid_t pid, int timeout_ms, int &wait_status);
+
+// Ends a child started here: SIGTERM, up to five seconds for it to go, then
+// SIGKILL, and reaps it. With group set the signals go to its process group
+// (started with own_group), so that its own children end with it.
+void stop_child(pid_t pid, bool group = false);

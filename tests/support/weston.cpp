@@ -2,7 +2,6 @@
 // environment there, keys through weston's window, and its picture.
 #include "support/weston.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,18 +89,7 @@ Weston::Weston(int width, int height) : width_(width), height_(height) {
 }
 
 Weston::~Weston() {
-    if (pid_ <= 0) return;
-    kill(-pid_, SIGTERM);
-    const long long deadline = now_ms() + 5000;
-    int status               = 0;
-    while (waitpid(pid_, &status, WNOHANG) != pid_) {
-        if (now_ms() >= deadline) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-            break;
-        }
-        pause_ms(10);
-    }
+    stop_child(pid_, true);
 }
 
 std::vector<std::string> Weston::game_env(const std::vector<std::string> &extra) const {
@@ -124,24 +112,15 @@ Picture Weston::screenshot() const {
 // the field or a few red pixels elsewhere make no line of that length.
 bool find_border(const Picture &picture, Box &border) {
     constexpr int LINE_MIN = 100;
-    auto red               = [&](int x, int y) {
-        const Rgb c = picture.at(x, y);
-        return c.r >= 250 && c.g <= 5 && c.b <= 5;
-    };
+    constexpr Rgb RED{255, 0, 0};
     border = Box{picture.width, picture.height, -1, -1};
     for (int x = 0; x < picture.width; x++) {
-        int n = 0;
-        for (int y = 0; y < picture.height; y++)
-            n += red(x, y);
-        if (n < LINE_MIN) continue;
+        if (picture.count(x, 0, x, picture.height - 1, RED, 5) < LINE_MIN) continue;
         if (x < border.left) border.left = x;
         border.right = x;
     }
     for (int y = 0; y < picture.height; y++) {
-        int n = 0;
-        for (int x = 0; x < picture.width; x++)
-            n += red(x, y);
-        if (n < LINE_MIN) continue;
+        if (picture.count(0, y, picture.width - 1, y, RED, 5) < LINE_MIN) continue;
         if (y < border.top) border.top = y;
         border.bottom = y;
     }
@@ -149,10 +128,6 @@ bool find_border(const Picture &picture, Box &border) {
 }
 
 bool wait_for_border(const Weston &weston, Box &border, int timeout_ms) {
-    const long long deadline = now_ms() + timeout_ms;
-    do {
-        if (find_border(weston.screenshot(), border) && border.width() > 100) return true;
-        pause_ms(50);
-    } while (now_ms() < deadline);
-    return false;
+    return eventually([&] { return find_border(weston.screenshot(), border) && border.width() > 100; },
+                      timeout_ms);
 }

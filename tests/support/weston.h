@@ -15,7 +15,7 @@
 
 class Weston {
   public:
-    // output is the size of weston's output, WxH.
+    // width and height are the size of weston's output, in pixels.
     explicit Weston(int width = 1024, int height = 768);
     ~Weston();
     Weston(const Weston &)            = delete;

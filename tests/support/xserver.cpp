@@ -32,18 +32,6 @@ std::string read_file(const std::string &path) {
     return text.str();
 }
 
-// Waits for the child to end, up to timeout_ms; true with its raw status.
-bool reap(pid_t pid, int timeout_ms, int &wait_status) {
-    const long long deadline = now_ms() + timeout_ms;
-    for (;;) {
-        const pid_t done = waitpid(pid, &wait_status, WNOHANG);
-        if (done == pid) return true;
-        if (done < 0 && errno != EINTR) return false;
-        if (now_ms() >= deadline) return false;
-        usleep(5000);
-    }
-}
-
 int status_of(int wait_status) {
     if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
     if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
@@ -94,17 +82,6 @@ XServer::XServer(const std::string &screen) {
         return;
     failure_ = "Xvfb on " + display_ + " does not answer";
     display_.clear();
-}
-
-// Ends a child: SIGTERM, then SIGKILL if it lingers.
-static void stop_child(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int wait_status = 0;
-    if (!reap(pid, 5000, wait_status)) {
-        kill(pid, SIGKILL);
-        reap(pid, 5000, wait_status);
-    }
 }
 
 XServer::~XServer() {
@@ -219,8 +196,7 @@ std::string fixed_seed_binary() {
     return game_build_dir() + "/mirovast_fixed_seed";
 }
 
-// The Xlib helpers built beside the end-to-end tests.
-static std::string helper(const std::string &name) {
+std::string e2e_helper(const std::string &name) {
     return std::string(MIROVAST_BUILD_DIR) + "/tests/e2e/" + name;
 }
 
@@ -294,11 +270,11 @@ bool resize_window(const XServer &x, const std::string &window, int width, int h
 }
 
 bool close_window(const XServer &x, const std::string &window) {
-    return x_tool(x, {helper("e2e_wm_close"), window}).status == 0;
+    return x_tool(x, {e2e_helper("e2e_wm_close"), window}).status == 0;
 }
 
 bool pointer_grabbed(const XServer &x) {
-    return x_tool(x, {helper("e2e_grab_probe")}).status == 3;
+    return x_tool(x, {e2e_helper("e2e_grab_probe")}).status == 3;
 }
 
 Rgb Picture::at(int x, int y) const {

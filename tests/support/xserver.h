@@ -92,6 +92,8 @@ class GameProcess {
 std::string game_binary();
 std::string fixed_seed_binary();
 std::string game_build_dir();
+// A helper program (or preload) built beside the end-to-end tests, by name.
+std::string e2e_helper(const std::string &name);
 
 // The id of the first window whose name matches, waiting up to timeout_ms;
 // "" when none appeared.

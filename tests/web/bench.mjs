@@ -13,7 +13,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput, pressKey} from './harness.mjs';
+import {serve, startBrowser, openGame, frameStamps, waitFrames, sleep, pageOutput, pressKey, periods, PAGE_KEPT,
+        PAGE_WORKER} from './harness.mjs';
 import {installPilot} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -23,13 +24,15 @@ const THROTTLED_FRAMES = Number(process.env.THROTTLED_FRAMES || 300);
 const THROTTLING = 6;
 const PILOT_FRAMES = 12000, PILOT_RUNS = Number(process.env.PILOT_RUNS || 3);
 const figure = (name, value) => console.log(`${name} ${value}`);
+// The page's DevTools performance metrics now, by name (after Performance.enable).
+const metrics = async page =>
+  Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
 
 // Everything the page downloads to play and to install: the page and its
 // script, the module's three files, the manifest, the service worker and the
 // icons.
 let gzipped = 0;
-for (const file of ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
-                    'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-sw.js', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'])
+for (const file of [...PAGE_KEPT, PAGE_WORKER])
   gzipped += zlib.gzipSync(fs.readFileSync(path.join(root, file)), {level: 9}).length;
 figure('download_kb', (gzipped / 1024).toFixed(1));
 
@@ -50,16 +53,12 @@ try {
     const first = await page.evaluate(() => Module.mirovast.frameStamps()[0] - window.clickedAt);
 
     await waitFrames(page, 20);
-    const metric = async () => {
-      const {metrics} = await page.send('Performance.getMetrics');
-      return Object.fromEntries(metrics.map(m => [m.name, m.value]));
-    };
-    const before = await metric(), framesBefore = await page.evaluate(() => Module.mirovast.frameCount());
+    const before = await metrics(page), framesBefore = await page.evaluate(() => Module.mirovast.frameCount());
     await waitFrames(page, PACED_FRAMES, 60000);
-    const after = await metric(), framesAfter = await page.evaluate(() => Module.mirovast.frameCount());
+    const after = await metrics(page), framesAfter = await page.evaluate(() => Module.mirovast.frameCount());
     const stamps = (await frameStamps(page)).slice(-PACED_FRAMES);
     const fps = (stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0]);
-    const perFrame = metric => (after[metric] - before[metric]) * 1000 / (framesAfter - framesBefore);
+    const perFrame = name => (after[name] - before[name]) * 1000 / (framesAfter - framesBefore);
     figure(`paced_fps_${name}`, fps.toFixed(2));
     figure(`script_ms_per_frame_${name}`, perFrame('ScriptDuration').toFixed(3));
     figure(`task_ms_per_frame_${name}`, perFrame('TaskDuration').toFixed(3));
@@ -87,7 +86,7 @@ try {
     await waitFrames(page, 20);
     await waitFrames(page, THROTTLED_FRAMES, 120000);
     const stamps = (await frameStamps(page)).slice(-THROTTLED_FRAMES);
-    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]);
+    const gaps = periods(stamps);
     figure(`throttled_fps_${name}`, ((stamps.length - 1) * 1000 / (stamps.at(-1) - stamps[0])).toFixed(2));
     figure(`throttled_worst_gap_ms_${name}`, Math.max(...gaps).toFixed(1));
     await page.close();
@@ -107,11 +106,10 @@ try {
       window.mirovastTest.kept = bytes => { window.recording = bytes; };
     }, record);
     await page.send('Performance.enable');
-    const metric = async () => Object.fromEntries((await page.send('Performance.getMetrics')).metrics.map(m => [m.name, m.value]));
-    const before = await metric();
+    const before = await metrics(page);
     await pressKey(page, 'Enter');
     await page.waitForFunction(() => document.body.dataset.state === 'ended', {timeout: 300000});
-    const after = await metric();
+    const after = await metrics(page);
     (record ? pilot.recorded : pilot.unrecorded).push((after.TaskDuration - before.TaskDuration) * 1e6 / PILOT_FRAMES);
     if (record) {
       const made = await page.evaluate(() => Replays.linkFor(window.recording).then(made => ({

@@ -11,6 +11,13 @@ import {launch} from './cdp.mjs';
 
 export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
+// The page's files as the build makes them: what its service worker keeps,
+// and the worker itself. Together they are everything the page fetches.
+export const PAGE_KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js',
+                          'mirovast.js', 'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-192.png',
+                          'mirovast-512.png', 'mirovast-maskable-512.png'];
+export const PAGE_WORKER = 'mirovast-sw.js';
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -165,9 +172,8 @@ export function canvasChecksum(page, x, y, w, h) {
 // The page's stamps of its latest frames, in milliseconds of its own clock.
 export const frameStamps = page => page.evaluate(() => Module.mirovast.frameStamps());
 export const frameCount = page => page.evaluate(() => Module.mirovast.frameCount());
-// The loudest sample the sound's analyser holds now (0 .. 1), and the audio
-// context's state ('suspended', 'running', or 'none' before the game made one).
-export const audioPeak = page => page.evaluate(() => Module.mirovast.audioPeak());
+// The audio context's state ('suspended', 'running', or 'none' before the game
+// made one).
 export const audioState = page => page.evaluate(() => Module.mirovast.audioState());
 
 // Waits until the page has run at least n more frames.
@@ -182,6 +188,13 @@ export async function pressKey(page, key, ms = 0) {
   await page.keyboard.down(key);
   if (ms > 0) await sleep(ms);
   await page.keyboard.up(key);
+}
+
+// A tap of a finger at point ({x, y, id}): down and up again before the
+// game's next frame.
+export async function tap(page, point) {
+  await page.touchscreen.start([point]);
+  await page.touchscreen.end();
 }
 
 // Hides the page as a switch to another tab does (a blank tab brought to the

@@ -9,14 +9,11 @@ import {promisify} from 'node:util';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {serve, startBrowser, openGame, waitFrames, canvasColours, fieldBorder} from './harness.mjs';
+import {serve, startBrowser, openGame, waitFrames, canvasColours, fieldBorder, PAGE_KEPT,
+        PAGE_WORKER} from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
 const TOP = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
-// The page's files as the build makes them: what the worker keeps, and itself.
-const KEPT = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
-              'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-192.png', 'mirovast-512.png', 'mirovast-maskable-512.png'];
-const WORKER = 'mirovast-sw.js';
 let browser;
 
 before(async () => {
@@ -29,7 +26,7 @@ after(async () => { await browser?.close(); });
 // change the page as a new build would.
 async function servedCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-page-'));
-  for (const file of [...KEPT, WORKER]) fs.copyFileSync(path.join(root, file), path.join(dir, file));
+  for (const file of [...PAGE_KEPT, PAGE_WORKER]) fs.copyFileSync(path.join(root, file), path.join(dir, file));
   const server = await serve(dir);
   return {dir, server, close: async () => { await server.close(); fs.rmSync(dir, {recursive: true, force: true}); }};
 }
@@ -117,8 +114,8 @@ test('a new build\'s worker replaces the old cache, and the page comes from the 
     fs.appendFileSync(path.join(copy.dir, 'mirovast.html'), '<!-- a new build -->\n');
     const version = old.split('-')[1];
     await promisify(execFile)('cmake', [
-      `-DTEMPLATE=${TOP}/web/service-worker.js.in`, `-DOUTPUT=${path.join(copy.dir, WORKER)}`, `-DDIR=${copy.dir}`,
-      `-DVERSION=${version}`, `-DFILES=${KEPT.join(';')}`, '-P', `${TOP}/cmake/web_worker.cmake`]);
+      `-DTEMPLATE=${TOP}/web/service-worker.js.in`, `-DOUTPUT=${path.join(copy.dir, PAGE_WORKER)}`, `-DDIR=${copy.dir}`,
+      `-DVERSION=${version}`, `-DFILES=${PAGE_KEPT.join(';')}`, '-P', `${TOP}/cmake/web_worker.cmake`]);
 
     await page.goto(`${copy.server.address}/mirovast.html`);
     const caches = await page.waitForFunction(old => caches.keys().then(names =>

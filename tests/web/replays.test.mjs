@@ -12,8 +12,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {serve, startBrowser, openGame, pageLine, pressKey, setPageHidden, plugInGamepad, pressPadButton}
-  from './harness.mjs';
+import {serve, startBrowser, openGame, pageLine, pageState, pressKey, tap, setPageHidden, plugInGamepad,
+        pressPadButton, PAGE_KEPT, PAGE_WORKER} from './harness.mjs';
 import {installPilot, frameLog} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -26,9 +26,7 @@ const OTHER_VERSION = 'This replay was recorded by another version of Mirovast, 
 const NEWER = 'This replay was recorded by a newer Mirovast, which this one cannot play.';
 const DAMAGED = 'This replay is damaged or cut short, and cannot be played.';
 // The page's files: everything it may fetch.
-const PAGE_FILES = ['mirovast.html', 'mirovast-page.js', 'mirovast-replays.js', 'mirovast-watch.js', 'mirovast.js',
-                    'mirovast.wasm', 'mirovast.data', 'mirovast.webmanifest', 'mirovast-sw.js', 'mirovast-192.png',
-                    'mirovast-512.png', 'mirovast-maskable-512.png'];
+const PAGE_FILES = [...PAGE_KEPT, PAGE_WORKER];
 
 let server, browser, home, recorded; // home: the page the pilot's game was played on
 
@@ -36,7 +34,6 @@ let server, browser, home, recorded; // home: the page the pilot's game was play
 const pack = bytes => zlib.deflateRawSync(bytes).toString('base64url');
 const unpack = data => zlib.inflateRawSync(Buffer.from(data, 'base64url'));
 
-const state = page => page.evaluate(() => document.body.dataset.state);
 const text = (page, id) => page.evaluate(id => document.getElementById(id).textContent, id);
 const waitState = (page, name, timeout = 120000) =>
   page.waitForFunction(name => document.body.dataset.state === name, {timeout}, name);
@@ -191,7 +188,7 @@ test('the replay held by its Pause and by hiding the page, until Play; its butto
   await setPageHidden(home, true);
   await setPageHidden(home, false);
   await heldFor('hidden and back');
-  assert.equal(await state(home), 'watching');
+  assert.equal(await pageState(home), 'watching');
   await pressKey(home, 'x'); // no key of the game's
   await waitState(home, 'ended', 20000);
   assert.equal(await home.evaluate(() => document.body.dataset.watched), 'left');
@@ -270,13 +267,13 @@ test('links and files that are no replay of this game are refused with their lin
   const page = await openGame(browser, server.address, {width: SIZE, height: SIZE, beforeLoad: installPilot});
   for (const [i, c] of cases.entries()) {
     await page.goto(`${server.address}/mirovast.html?case=${i}${c.hash}`);
-    await page.waitForFunction(() => document.body.dataset.state === 'ready', {timeout: 20000});
+    await waitState(page, 'ready', 20000);
     if (c.game) {
       // The page cannot tell: the game checks the replay whole before it plays.
       assert.equal(await pageLine(page), 'a replay: press a key or click to watch it', c.name);
       await pressKey(page, 'Enter');
       await page.waitForFunction(() => document.body.dataset.watched === 'refused', {timeout: 20000});
-      assert.equal(await state(page), 'ended', c.name);
+      assert.equal(await pageState(page), 'ended', c.name);
       assert.equal(await text(page, 'output'), '', `${c.name}: only the one line`);
     } else {
       assert.equal(await text(page, 'result'), 'press a key or click to start', c.name);
@@ -295,7 +292,7 @@ test('links and files that are no replay of this game are refused with their lin
   const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-replay-')), 'picture.mvr');
   fs.copyFileSync(path.join(root, 'mirovast-192.png'), file);
   await page.goto(`${server.address}/mirovast.html`);
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', {timeout: 20000});
+  await waitState(page, 'ready', 20000);
   await openFile(page, file);
   await page.waitForFunction(line => document.getElementById('line').textContent === line, {}, NOT_A_REPLAY);
   assert.deepEqual(await frameLog(page), []);
@@ -311,30 +308,32 @@ async function openFile(page, file) {
   await page.send('DOM.setFileInputFiles', {nodeId, files: [file]});
 }
 
-// The file the page saved into folder, once the browser has written it
-// whole (under its own name until then).
-async function savedFile(page, folder) {
-  let saved = [];
-  for (let i = 0; i < 3000 && saved.length === 0; i++) {
-    saved = fs.readdirSync(folder).filter(name => /^mirovast-\d{8}-\d{4}-\d+\.mvr$/.test(name));
-    if (!saved.length) await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
-  }
-  assert.equal(saved.length, 1, `the saved file in ${fs.readdirSync(folder)}`);
-  return path.join(folder, saved[0]);
-}
-
-test('Save: the recording as a file, which Open plays again as it was recorded', async () => {
+// Clicks the page's Save and hands check() the file the browser saved, once
+// it has written it whole (under its own name until then); the file's
+// folder is removed afterwards.
+async function savedReplay(page, check) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-saved-'));
   try {
     await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-    await click(home, '#save-replay');
-    const file = await savedFile(home, folder);
-    assert.deepEqual(fs.readFileSync(file), recorded.bytes);
-    const opened = await watch(home, () => openFile(home, file), {speed: 4});
-    assertSameFrames(opened, 'the file opened');
+    await click(page, '#save-replay');
+    let saved = [];
+    for (let i = 0; i < 3000 && saved.length === 0; i++) {
+      saved = fs.readdirSync(folder).filter(name => /^mirovast-\d{8}-\d{4}-\d+\.mvr$/.test(name));
+      if (!saved.length) await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 10)));
+    }
+    assert.equal(saved.length, 1, `the saved file in ${fs.readdirSync(folder)}`);
+    await check(path.join(folder, saved[0]));
   } finally {
     fs.rmSync(folder, {recursive: true, force: true});
   }
+}
+
+test('Save: the recording as a file, which Open plays again as it was recorded', async () => {
+  await savedReplay(home, async file => {
+    assert.deepEqual(fs.readFileSync(file), recorded.bytes);
+    const opened = await watch(home, () => openFile(home, file), {speed: 4});
+    assertSameFrames(opened, 'the file opened');
+  });
 });
 
 test('a replay too long for a link is offered as a file to save', async () => {
@@ -351,15 +350,8 @@ test('a replay too long for a link is offered as a file to save', async () => {
   await page.waitForFunction(() => !document.getElementById('share').hidden);
   assert.match(await text(page, 'share-note'), /^This replay is too long for a link \([\d,]+ characters\): Save keeps it as a file/);
   assert.equal(await page.evaluate(() => document.getElementById('share-link').hidden), true);
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mirovast-saved-'));
-  try {
-    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
-    await click(page, '#save-replay');
-    const file = await savedFile(page, folder);
-    assert.deepEqual(fs.readFileSync(file), Buffer.from(await page.evaluate(() => [...window.recording])));
-  } finally {
-    fs.rmSync(folder, {recursive: true, force: true});
-  }
+  await savedReplay(page, async file =>
+    assert.deepEqual(fs.readFileSync(file), Buffer.from(await page.evaluate(() => [...window.recording]))));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -375,7 +367,7 @@ test('the ten best: each game with points kept with its replay, the best first, 
   const entries = Array.from({length: 10}, (_, i) => ({score: 10 * (i + 1), level: 1, date: `2026-01-0${i % 9 + 1}T10:00:00.000Z`, replay: ''}));
   await page.evaluate(list => localStorage.setItem('mirovast.best', JSON.stringify(list)), entries);
   await page.reload();
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', {timeout: 20000});
+  await waitState(page, 'ready', 20000);
   assert.deepEqual((await listed(page)).map(e => e[0]), [100, 90, 80, 70, 60, 50, 40, 30, 20, 10]);
 
   // The same game twice (a fixed seed, the same pilot): a new best, then
@@ -392,7 +384,7 @@ test('the ten best: each game with points kept with its replay, the best first, 
                [50, false], [40, false], [30, false]];
   assert.deepEqual(await listed(page), ten);
   await page.reload();
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', {timeout: 20000});
+  await waitState(page, 'ready', 20000);
   assert.deepEqual(await listed(page), ten, 'after a reload');
 
   const watched = await watch(page, '#best-list li button', {speed: 4});
@@ -419,7 +411,7 @@ test('the ten best: each game with points kept with its replay, the best first, 
   assert.deepEqual(await listed(page), []);
   assert.equal(await page.evaluate(() => document.getElementById('best-none').hidden), false);
   await page.reload();
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', {timeout: 20000});
+  await waitState(page, 'ready', 20000);
   assert.deepEqual(await listed(page), [], 'cleared after a reload');
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -461,11 +453,7 @@ test('on a phone: a tap watches a link, a tap leaves it and its lift starts noth
   const page = await openGame(browser, server.address, {width: 390, height: 844, scale: 3, mobile: true, touch: true,
                                                         hash: recorded.hash, beforeLoad: installPilot});
   assert.equal(await pageLine(page), 'a replay: tap to watch it');
-  const tap = async (x, y) => {
-    await page.touchscreen.start([{x, y, id: 1}]);
-    await page.touchscreen.end();
-  };
-  await tap(195, 200);
+  await tap(page, {x: 195, y: 200, id: 1});
   await waitState(page, 'watching', 20000);
   await page.waitForFunction(() => Module.mirovast.watchProgress().frame >= 10);
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('watchbar')).display), 'flex');
@@ -474,7 +462,7 @@ test('on a phone: a tap watches a link, a tap leaves it and its lift starts noth
   await waitState(page, 'ended', 20000);
   await page.touchscreen.end();
   await page.waitForFunction(() => Module && Module.loaded);
-  assert.deepEqual([await state(page), await page.evaluate(() => startWanted)], ['ended', false]);
+  assert.deepEqual([await pageState(page), await page.evaluate(() => startWanted)], ['ended', false]);
   assert.equal(await page.evaluate(() => document.body.dataset.watched), 'left');
 
   const panel = () => page.evaluate(() => {

@@ -7,7 +7,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {
   serve, startBrowser, openGame, pageLine, canvasSize, canvasColours, canvasChecksum, waitFrames, setPageHidden,
-  fieldBorder, decodePng,
+  fieldBorder, decodePng, tap,
 } from './harness.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -45,12 +45,6 @@ async function at(page, name, degrees = null, id = 1) {
   return {x: box.x + Math.cos(a) * box.radius * 0.6, y: box.y - Math.sin(a) * box.radius * 0.6, id};
 }
 const heldInputs = page => page.evaluate(() => Module.mirovast.heldInputs());
-
-// A tap: down and up again before the game's next frame.
-async function tap(page, point) {
-  await page.touchscreen.start([point]);
-  await page.touchscreen.end();
-}
 
 // The field on the canvas now.
 async function field(page) {
