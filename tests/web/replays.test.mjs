@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {serve, startBrowser, openGame, pageLine, pageState, pressKey, tap, setPageHidden, plugInGamepad,
-        pressPadButton, PAGE_KEPT, PAGE_WORKER} from './harness.mjs';
+        pressPadButton, canvasSize, fieldBorder, PAGE_KEPT, PAGE_WORKER} from './harness.mjs';
 import {installPilot, frameLog} from './pilot.mjs';
 
 const root = process.env.WEB_BUILD;
@@ -465,11 +465,15 @@ test('on a phone: a tap watches a link, a tap leaves it and its lift starts noth
   assert.deepEqual([await pageState(page), await page.evaluate(() => startWanted)], ['ended', false]);
   assert.equal(await page.evaluate(() => document.body.dataset.watched), 'left');
 
-  const panel = () => page.evaluate(() => {
+  // Inside the page, and below the panel's strip (the field's top edge), which stays in view.
+  const [across, down] = await canvasSize(page);
+  const fieldTop = fieldBorder(across, down).top;
+  const panel = () => page.evaluate(fieldTop => {
     const legend = document.getElementById('legend'), r = legend.getBoundingClientRect();
+    const c = canvas.getBoundingClientRect(), field = c.top + fieldTop * c.height / canvas.height;
     return {shown: !legend.hidden, keys: getComputedStyle(document.getElementById('keys')).display,
-            inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight};
-  });
+            inside: r.left >= 0 && r.top >= field - 0.01 && r.right <= innerWidth && r.bottom <= innerHeight};
+  }, fieldTop);
   assert.equal((await panel()).shown, false);
   await click(page, '#best-show');
   assert.deepEqual(await panel(), {shown: true, keys: 'none', inside: true});
